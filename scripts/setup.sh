@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing VarnokLVP needs, from Debian's packages:
+#   g++, make, cmake              the C++20 toolchain and build system
+#   qt6-base-dev, qt6-svg-dev     Qt 6 Widgets for the windows, Qt Svg for their artwork
+#   libgtest-dev                  GoogleTest for the test suite
+#   fonts-liberation              Liberation Mono, the fixed-pitch stand-in for Courier New
+#   fonts-urw-base35              Z003, the calligraphic stand-in for Lucida Calligraphy
+#   xvfb, xauth                   a virtual X server, to run the window on a machine without a display
+# Only what is missing is installed; run as root or through sudo.
+set -euo pipefail
+
+packages=(g++ make cmake qt6-base-dev qt6-svg-dev libgtest-dev fonts-liberation fonts-urw-base35
+          xvfb xauth "$@")
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+
+if ((${#missing[@]} > 0)); then
+    echo "Installation de : ${missing[*]}"
+    sudo=()
+    if ((EUID != 0)); then
+        sudo=(sudo)
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update
+    "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite
+# (GUI tests on Qt's offscreen platform). Exits non-zero on any failure.
+# With "sanitize" as argument, does the same in the AddressSanitizer + UBSan build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+preset="${1:-default}"
+scripts/setup.sh
+cmake --preset "$preset"
+cmake --build --preset "$preset" -j "$(nproc)"
+QT_QPA_PLATFORM=offscreen ctest --preset "$preset" -j "$(nproc)"

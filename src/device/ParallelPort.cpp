@@ -1,0 +1,46 @@
+#include "device/ParallelPort.h"
+
+namespace varnok {
+
+bool ParallelPort::Port_Out(std::uint16_t port, std::uint8_t value) {
+    openFor(port);
+    backend_.write(port, value);
+    return true;
+}
+
+std::uint8_t ParallelPort::Port_In(std::uint16_t port) {
+    openFor(port);
+    return backend_.read(port);
+}
+
+void ParallelPort::Wait_ms(std::int32_t ms) {
+    if (waitListener_ != nullptr) {
+        waitListener_->waited(ms);
+    }
+    const std::chrono::nanoseconds start = clock_.now();
+    const std::chrono::milliseconds wanted(ms);
+    while (ms > 0 && clock_.now() - start < wanted) {
+        clock_.relax();
+    }
+}
+
+void ParallelPort::open() { openFor(pair_.data); }
+
+void ParallelPort::release() {
+    if (openBase_) {
+        backend_.close();
+        openBase_.reset();
+    }
+}
+
+void ParallelPort::openFor(std::uint16_t address) {
+    const std::uint16_t base = portBase(address);
+    if (openBase_ == base) {
+        return;
+    }
+    release();
+    backend_.open(base);
+    openBase_ = base;
+}
+
+}  // namespace varnok

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/PortBackend.h"
+#include "platform/RecordingPort.h"
+#include "platform/TickClock.h"
+
+namespace varnok {
+
+// The lowest layer of the device link: byte writes and reads at the selected parallel port's
+// registers, the choice of LPT1 or LPT2, and millisecond busy waits.
+class ParallelPort {
+public:
+    ParallelPort(PortBackend& backend, TickClock& clock) : backend_(backend), clock_(clock) {}
+
+    std::uint16_t Port_Data() const { return pair_.data; }
+    std::uint16_t Port_Ctrl() const { return pair_.ctrl; }
+    // Selects the port pair used by every later access; touches nothing on the port.
+    void select(PortPair pair) { pair_ = pair; }
+
+    // One write of the whole byte to the register; the port is claimed on its first access.
+    bool Port_Out(std::uint16_t port, std::uint8_t value);
+    std::uint8_t Port_In(std::uint16_t port);
+    // Returns once at least `ms` milliseconds have passed; 0 or less returns at once.
+    void Wait_ms(std::int32_t ms);
+
+    // Claims the selected port now, so that a refusal comes before anything is shown or written.
+    void open();
+    // Gives the port back to the system at the end of a run; its lines keep their state.
+    void release();
+
+    void setWaitListener(WaitListener* listener) { waitListener_ = listener; }
+    TickClock& clock() { return clock_; }
+
+private:
+    void openFor(std::uint16_t address);
+
+    PortBackend& backend_;
+    TickClock& clock_;
+    PortPair pair_ = kLpt1;
+    std::optional<std::uint16_t> openBase_;
+    WaitListener* waitListener_ = nullptr;
+};
+
+}  // namespace varnok

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "image/LineList.h"
+
+namespace varnok {
+
+// The two texts that follow a blank row's address.
+inline constexpr std::string_view kFill0FFF = ": 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF ........";
+inline constexpr std::string_view kFill3FFF = ": 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF ........";
+
+// The program image: one 54-character text row per eight consecutive words. The text is the
+// storage; words are written into it and read back out of it at fixed positions.
+class WordGrid {
+public:
+    static constexpr int kWordsPerRow = 8;
+    static constexpr int kRowLength = 54;
+
+    // 128 blank rows, 0000 to 03F8, with the 0FFF fill.
+    WordGrid();
+
+    // Clears the grid and, if R >= 0, adds the R + 1 blank rows 0 to R with the fill.
+    void Rebuild(int R, std::string_view fill);
+    // Places the words of data (4 hex digits each, high byte first) from Cur_Address on.
+    // A word whose row lies past the grid first adds blank rows of the current fill up to it.
+    void Affichage(std::string_view data);
+
+    // Row i's text; a row past the grid reads as a blank row of the current fill.
+    std::string row(int i) const;
+    // The word in cell c of row i, read back from the row's text.
+    std::int32_t word(int i, int cell) const;
+
+    const LineList& lines() const { return rows_; }
+    std::string_view fill() const { return fill_; }
+
+    // Placement state: where the next word goes, and one past the last word placed.
+    std::int32_t Cur_Address = 0;
+    std::int32_t End_Address = 0;
+
+private:
+    std::string blankRow(int i) const;
+    void growTo(int row);
+
+    LineList rows_;
+    std::string_view fill_ = kFill0FFF;
+};
+
+// The character-column entry for a byte: the byte itself, or "." below 0x20.
+char gridCharacter(std::uint8_t byte);
+
+}  // namespace varnok

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace varnok {
+
+// The modal dialogs the system shows. The shell answers them with real message boxes;
+// tests and the command-line tools answer them in their own way.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Plain message box: application title, no icon, one OK button.
+    virtual void message(const std::string& text) = 0;
+    // Final message of a device run: caption "Confirmation", question-mark icon, one OK button.
+    virtual void confirmation(const std::string& text) = 0;
+    // The application's error report: application title, stop icon, one OK button.
+    // The text arrives already completed by errorReportText().
+    virtual void error(const std::string& text) = 0;
+    // Open-file dialog for HEX files, starting on the last path; empty when cancelled.
+    virtual std::optional<std::string> chooseHexFile(const std::string& lastPath) = 0;
+};
+
+}  // namespace varnok

@@ -1,0 +1,44 @@
+#include "platform/FallbackPort.h"
+
+#include "platform/UserError.h"
+
+namespace varnok {
+
+void FallbackPort::open(std::uint16_t base) {
+    close();
+    try {
+        first_.open(base);
+        active_ = &first_;
+        return;
+    } catch (const UserError& firstRefusal) {
+        try {
+            second_.open(base);
+        } catch (const UserError&) {
+            throw firstRefusal;
+        }
+        active_ = &second_;
+    }
+}
+
+void FallbackPort::write(std::uint16_t address, std::uint8_t value) {
+    if (active_ == nullptr) {
+        throw UserError("Écriture impossible sur le port " + describePort(portBase(address)));
+    }
+    active_->write(address, value);
+}
+
+std::uint8_t FallbackPort::read(std::uint16_t address) {
+    if (active_ == nullptr) {
+        throw UserError("Lecture impossible sur le port " + describePort(portBase(address)));
+    }
+    return active_->read(address);
+}
+
+void FallbackPort::close() {
+    if (active_ != nullptr) {
+        active_->close();
+        active_ = nullptr;
+    }
+}
+
+}  // namespace varnok

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/PortBackend.h"
+
+namespace varnok {
+
+// Reaches the port through the first backend, or through the second where the first cannot
+// serve it. When both refuse, the first one's reason is the one reported: it names the cause.
+class FallbackPort final : public PortBackend {
+public:
+    FallbackPort(PortBackend& first, PortBackend& second) : first_(first), second_(second) {}
+
+    void open(std::uint16_t base) override;
+    void write(std::uint16_t address, std::uint8_t value) override;
+    std::uint8_t read(std::uint16_t address) override;
+    void close() override;
+
+private:
+    PortBackend& first_;
+    PortBackend& second_;
+    PortBackend* active_ = nullptr;
+};
+
+}  // namespace varnok

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace varnok {
+
+// I/O addresses of a parallel port's data and control registers.
+struct PortPair {
+    std::uint16_t data;
+    std::uint16_t ctrl;
+
+    friend bool operator==(const PortPair&, const PortPair&) = default;
+};
+
+inline constexpr PortPair kLpt1{0x0378, 0x037A};
+inline constexpr PortPair kLpt2{0x0278, 0x027A};
+
+// The base address of the port that owns a register address (data at base, control at base + 2).
+constexpr std::uint16_t portBase(std::uint16_t address) {
+    return static_cast<std::uint16_t>(address & ~0x3u);
+}
+
+// "LPT1 (0x0378)", the way error texts name a port.
+std::string describePort(std::uint16_t base);
+
+// Byte access to parallel-port registers, one implementation per way of reaching them.
+class PortBackend {
+public:
+    virtual ~PortBackend() = default;
+
+    // Makes the port at `base` ready; raises UserError naming the port, the cause and its remedy.
+    // Nothing is written to the port's registers by a refused open.
+    virtual void open(std::uint16_t base) = 0;
+    // One write of the whole byte to the register at `address` of the open port.
+    virtual void write(std::uint16_t address, std::uint8_t value) = 0;
+    virtual std::uint8_t read(std::uint16_t address) = 0;
+    // Gives the port back to the system; the registers keep their values.
+    virtual void close() = 0;
+};
+
+}  // namespace varnok

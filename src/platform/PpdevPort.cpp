@@ -1,0 +1,135 @@
+#include "platform/PpdevPort.h"
+
+#include <fcntl.h>
+#include <linux/parport.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "platform/UserError.h"
+
+namespace fs = std::filesystem;
+
+namespace varnok {
+
+std::string portRefusal(std::uint16_t base, const fs::path& node, int error) {
+    const std::string port = describePort(base);
+    switch (error) {
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+            return "Port " + port + " inaccessible : " + node.string() +
+                   " n'existe pas. Chargez les modules du port parallèle (modprobe parport_pc "
+                   "ppdev) et vérifiez que ce port existe sur la machine";
+        case EACCES:
+        case EPERM:
+            return "Port " + port + " inaccessible : accès refusé à " + node.string() +
+                   ". Ajoutez l'utilisateur au groupe lp (adduser NOM lp), puis ouvrez une "
+                   "nouvelle session";
+        case EBUSY:
+            return "Port " + port + " occupé : un autre pilote ou programme le tient (souvent le "
+                   "pilote d'imprimante lp, que « rmmod lp » décharge)";
+        default:
+            return "Port " + port + " inaccessible : " + node.string() + " : " +
+                   std::strerror(error);
+    }
+}
+
+namespace {
+
+std::optional<unsigned long> readBaseAddress(const fs::path& file) {
+    std::ifstream in(file);
+    unsigned long base = 0;
+    if (in >> base) {
+        return base;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+PpdevPort::PpdevPort(fs::path procRoot, fs::path devRoot)
+    : procRoot_(std::move(procRoot)), devRoot_(std::move(devRoot)) {}
+
+PpdevPort::~PpdevPort() { close(); }
+
+std::optional<fs::path> PpdevPort::nodeFor(std::uint16_t base) const {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(procRoot_, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("parport", 0) == 0 && readBaseAddress(entry.path() / "base-addr") == base) {
+            return devRoot_ / name;
+        }
+    }
+    if (base == kLpt1.data) {
+        return devRoot_ / "parport0";
+    }
+    if (base == kLpt2.data) {
+        return devRoot_ / "parport1";
+    }
+    return std::nullopt;
+}
+
+void PpdevPort::open(std::uint16_t base) {
+    close();
+    const std::optional<fs::path> node = nodeFor(base);
+    if (!node) {
+        throw UserError(portRefusal(base, devRoot_ / "parport?", ENODEV));
+    }
+    const int fd = ::open(node->c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        throw UserError(portRefusal(base, *node, errno));
+    }
+    // Exclusive, so that no printer driver touches the lines during a run.
+    if (::ioctl(fd, PPEXCL) != 0 || ::ioctl(fd, PPCLAIM) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw UserError(portRefusal(base, *node, error));
+    }
+    fd_ = fd;
+    base_ = base;
+}
+
+int PpdevPort::registerRequest(std::uint16_t address, bool write) const {
+    switch (address - base_) {
+        case 0:
+            return write ? PPWDATA : PPRDATA;
+        case 1:
+            return write ? -1 : PPRSTATUS;
+        case 2:
+            return write ? PPWCONTROL : PPRCONTROL;
+        default:
+            return -1;
+    }
+}
+
+void PpdevPort::write(std::uint16_t address, std::uint8_t value) {
+    const int request = registerRequest(address, true);
+    unsigned char byte = value;
+    if (fd_ < 0 || request < 0 || ::ioctl(fd_, request, &byte) != 0) {
+        throw UserError("Écriture impossible sur le port " + describePort(portBase(address)));
+    }
+}
+
+std::uint8_t PpdevPort::read(std::uint16_t address) {
+    const int request = registerRequest(address, false);
+    unsigned char byte = 0;
+    if (fd_ < 0 || request < 0 || ::ioctl(fd_, request, &byte) != 0) {
+        throw UserError("Lecture impossible sur le port " + describePort(portBase(address)));
+    }
+    return byte;
+}
+
+void PpdevPort::close() {
+    if (fd_ >= 0) {
+        ::ioctl(fd_, PPRELEASE);
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+}  // namespace varnok

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "platform/PortBackend.h"
+
+namespace varnok {
+
+// The French text for a port that ppdev refused, naming the port, the cause and its remedy.
+std::string portRefusal(std::uint16_t base, const std::filesystem::path& node, int error);
+
+// A parallel port reached through Linux ppdev (/dev/parportN), claimed exclusively while open.
+class PpdevPort final : public PortBackend {
+public:
+    explicit PpdevPort(std::filesystem::path procRoot = "/proc/sys/dev/parport",
+                       std::filesystem::path devRoot = "/dev");
+    ~PpdevPort() override;
+    PpdevPort(const PpdevPort&) = delete;
+    PpdevPort& operator=(const PpdevPort&) = delete;
+
+    // The device node that serves the port at `base`: the parportN whose base-addr holds it,
+    // else parport0 for LPT1 and parport1 for LPT2.
+    std::optional<std::filesystem::path> nodeFor(std::uint16_t base) const;
+
+    void open(std::uint16_t base) override;
+    void write(std::uint16_t address, std::uint8_t value) override;
+    std::uint8_t read(std::uint16_t address) override;
+    void close() override;
+
+private:
+    int registerRequest(std::uint16_t address, bool write) const;
+
+    std::filesystem::path procRoot_;
+    std::filesystem::path devRoot_;
+    int fd_ = -1;
+    std::uint16_t base_ = 0;
+};
+
+}  // namespace varnok

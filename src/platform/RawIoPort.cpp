@@ -1,0 +1,64 @@
+#include "platform/RawIoPort.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/UserError.h"
+
+#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
+#include <sys/io.h>
+#define VARNOK_HAS_PORT_IO 1
+#endif
+
+namespace varnok {
+
+RawIoPort::~RawIoPort() { close(); }
+
+void RawIoPort::open(std::uint16_t base) {
+    close();
+#ifdef VARNOK_HAS_PORT_IO
+    // Access must be granted before the first outb: without it the process is killed.
+    if (::ioperm(base, 3, 1) == 0) {
+        granted_ = true;
+        base_ = base;
+        return;
+    }
+    throw UserError("Accès direct au port " + describePort(base) + " refusé : " +
+                    std::strerror(errno));
+#else
+    throw UserError("Accès direct au port " + describePort(base) +
+                    " impossible sur cette machine");
+#endif
+}
+
+void RawIoPort::write(std::uint16_t address, std::uint8_t value) {
+#ifdef VARNOK_HAS_PORT_IO
+    if (granted_ && portBase(address) == base_) {
+        ::outb(value, address);
+        return;
+    }
+#else
+    (void)value;
+#endif
+    throw UserError("Écriture impossible sur le port " + describePort(portBase(address)));
+}
+
+std::uint8_t RawIoPort::read(std::uint16_t address) {
+#ifdef VARNOK_HAS_PORT_IO
+    if (granted_ && portBase(address) == base_) {
+        return ::inb(address);
+    }
+#endif
+    throw UserError("Lecture impossible sur le port " + describePort(portBase(address)));
+}
+
+void RawIoPort::close() {
+#ifdef VARNOK_HAS_PORT_IO
+    if (granted_) {
+        ::ioperm(base_, 3, 0);
+    }
+#endif
+    granted_ = false;
+}
+
+}  // namespace varnok

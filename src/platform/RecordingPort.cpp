@@ -1,0 +1,55 @@
+#include "platform/RecordingPort.h"
+
+#include <algorithm>
+
+namespace varnok {
+
+void RecordingPort::open(std::uint16_t base) {
+    if (inner_ != nullptr) {
+        inner_->open(base);
+    }
+    events_.push_back({PortEvent::Kind::Open, base, 0});
+}
+
+void RecordingPort::write(std::uint16_t address, std::uint8_t value) {
+    if (inner_ != nullptr) {
+        inner_->write(address, value);
+    }
+    registers_[address] = value;
+    events_.push_back({PortEvent::Kind::Write, address, value});
+}
+
+std::uint8_t RecordingPort::read(std::uint16_t address) {
+    const std::uint8_t value = inner_ != nullptr ? inner_->read(address) : registers_[address];
+    events_.push_back({PortEvent::Kind::Read, address, value});
+    return value;
+}
+
+void RecordingPort::close() {
+    if (inner_ != nullptr) {
+        inner_->close();
+    }
+    events_.push_back({PortEvent::Kind::Close, 0, 0});
+}
+
+void RecordingPort::waited(std::int32_t ms) {
+    events_.push_back({PortEvent::Kind::Wait, 0, ms});
+}
+
+std::vector<std::uint8_t> RecordingPort::writesTo(std::uint16_t address) const {
+    std::vector<std::uint8_t> bytes;
+    for (const PortEvent& event : events_) {
+        if (event.kind == PortEvent::Kind::Write && event.address == address) {
+            bytes.push_back(static_cast<std::uint8_t>(event.value));
+        }
+    }
+    return bytes;
+}
+
+std::size_t RecordingPort::writeCount() const {
+    return static_cast<std::size_t>(std::count_if(events_.begin(), events_.end(), [](const PortEvent& e) {
+        return e.kind == PortEvent::Kind::Write;
+    }));
+}
+
+}  // namespace varnok

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/PortBackend.h"
+
+namespace varnok {
+
+// Sees every wait the device link asks for.
+class WaitListener {
+public:
+    virtual ~WaitListener() = default;
+    virtual void waited(std::int32_t ms) = 0;
+};
+
+// One thing that happened on the port, in order.
+struct PortEvent {
+    enum class Kind { Open, Write, Read, Wait, Close };
+    Kind kind;
+    std::uint16_t address = 0;  // base for Open, register for Write and Read
+    std::int32_t value = 0;     // byte written or read, milliseconds for Wait
+
+    friend bool operator==(const PortEvent&, const PortEvent&) = default;
+};
+
+// Keeps every access and wait in order. On its own it behaves as a set of registers that read
+// back their last written value; given an inner backend, it passes everything on and records it.
+class RecordingPort final : public PortBackend, public WaitListener {
+public:
+    explicit RecordingPort(PortBackend* inner = nullptr) : inner_(inner) {}
+
+    void open(std::uint16_t base) override;
+    void write(std::uint16_t address, std::uint8_t value) override;
+    std::uint8_t read(std::uint16_t address) override;
+    void close() override;
+    void waited(std::int32_t ms) override;
+
+    const std::vector<PortEvent>& events() const { return events_; }
+    // The bytes written to one register, in order.
+    std::vector<std::uint8_t> writesTo(std::uint16_t address) const;
+    std::size_t writeCount() const;
+    void clear() { events_.clear(); }
+
+private:
+    PortBackend* inner_;
+    std::map<std::uint16_t, std::uint8_t> registers_;
+    std::vector<PortEvent> events_;
+};
+
+}  // namespace varnok

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/FallbackPort.h"
+#include "platform/PpdevPort.h"
+#include "platform/RawIoPort.h"
+
+namespace varnok {
+
+// The machine's parallel ports: ppdev first, raw port I/O where ppdev cannot serve the port.
+class SystemPort final : public PortBackend {
+public:
+    void open(std::uint16_t base) override { port_.open(base); }
+    void write(std::uint16_t address, std::uint8_t value) override { port_.write(address, value); }
+    std::uint8_t read(std::uint16_t address) override { return port_.read(address); }
+    void close() override { port_.close(); }
+
+private:
+    PpdevPort ppdev_;
+    RawIoPort raw_;
+    FallbackPort port_{ppdev_, raw_};
+};
+
+}  // namespace varnok

@@ -1,0 +1,42 @@
+#include "ui/TextViews.h"
+
+#include <QPlainTextEdit>
+#include <QTextOption>
+
+#include "image/LineList.h"
+#include "ui/Charset.h"
+#include "ui/Fonts.h"
+
+namespace varnok {
+
+QPlainTextEdit* createRawTextView(QWidget* parent) {
+    auto* view = new QPlainTextEdit(parent);
+    view->setObjectName(QStringLiteral("Memo1"));
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return view;
+}
+
+QPlainTextEdit* createGridView(QWidget* parent) {
+    auto* view = new QPlainTextEdit(parent);
+    view->setObjectName(QStringLiteral("Memo2"));
+    view->setReadOnly(true);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view->setFont(gridFont());
+    QPalette colours = view->palette();
+    colours.setColor(QPalette::Base, QColor(0x00, 0x00, 0xFF));
+    colours.setColor(QPalette::Text, Qt::white);
+    view->setPalette(colours);
+    QTextOption centred = view->document()->defaultTextOption();
+    centred.setAlignment(Qt::AlignHCenter);
+    centred.setWrapMode(QTextOption::NoWrap);
+    view->document()->setDefaultTextOption(centred);
+    return view;
+}
+
+void setViewLines(QPlainTextEdit* view, const LineList& lines) {
+    view->setPlainText(fromSystemCharset(lines.text()));
+}
+
+}  // namespace varnok

@@ -1,0 +1,180 @@
+#include "ui/principal.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+
+#include "platform/ErrorReport.h"
+#include "ui/Fonts.h"
+#include "ui/Geometry.h"
+#include "ui/TextViews.h"
+
+namespace varnok {
+namespace {
+
+constexpr QSize kDesignSize(471, 450);
+constexpr QSize kDesignClientSize(463, 404);
+constexpr int kMemoMaximumWidth = 410;
+
+QAction* addMenuAction(QWidget* menu, const QString& caption, const QString& hint = {}) {
+    auto* action = new QAction(caption, menu);
+    action->setStatusTip(hint);
+    menu->addAction(action);
+    return action;
+}
+
+void makeDefaultItem(QAction* action) {
+    QFont bold = action->font();
+    bold.setBold(true);
+    action->setFont(bold);
+}
+
+}  // namespace
+
+TForm1::TForm1(Dialogs& dialogs, PortBackend& port, TickClock& clock)
+    : dialogs_(dialogs), port_(port, clock) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Programmation in-situ des PIC 16F87x en mode LVP (5V)"));
+    setMinimumSize(470, 300);
+    resize(kDesignSize);
+    createControls();
+    createMenu();
+    showGrid();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setAutoFillBackground(true);
+    QPalette navy = client->palette();
+    navy.setColor(QPalette::Window, QColor(0x00, 0x00, 0x80));
+    client->setPalette(navy);
+    setCentralWidget(client);
+    client->installEventFilter(this);
+
+    Label1 = new QLabel(QStringLiteral("VarnokProg"), client);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setFont(titleFont());
+    Label1->setStyleSheet(QStringLiteral("color: white;"));
+
+    Memo1 = createRawTextView(client);
+    Memo2 = createGridView(client);
+
+    auto* Panel1 = new QFrame(client);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1->setAutoFillBackground(true);
+    QPalette scrollBarColour = Panel1->palette();
+    scrollBarColour.setColor(QPalette::Window, QColor(0xC8, 0xC8, 0xC8));
+    Panel1->setPalette(scrollBarColour);
+
+    ProgressBar1 = new QProgressBar(Panel1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(1, 100);
+    ProgressBar1->setValue(1);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setCursor(Qt::WaitCursor);
+    auto* panelLayout = new QHBoxLayout(Panel1);
+    panelLayout->setContentsMargins(1, 1, 1, 1);
+    panelLayout->addWidget(ProgressBar1);
+
+    anchors_ = std::make_unique<AnchorLayout>(kDesignClientSize);
+    anchors_->add(Label1, {96, 8, 265, 36}, AnchorLeft | AnchorTop | AnchorRight);
+    const int allSides = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom;
+    anchors_->add(Memo1, {32, 56, 410, 313}, allSides, kMemoMaximumWidth);
+    anchors_->add(Memo2, {32, 56, 407, 313}, allSides, kMemoMaximumWidth);
+    anchors_->add(Panel1, {32, 379, 409, 18}, AnchorLeft | AnchorRight | AnchorBottom);
+}
+
+void TForm1::createMenu() {
+    QMenuBar* MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    QAction* QUITTER1 = addMenuAction(MainMenu1, QStringLiteral("&QUITTER"),
+                                      QStringLiteral("Quitter le programme"));
+    QUITTER1->setObjectName(QStringLiteral("QUITTER1"));
+    connect(QUITTER1, &QAction::triggered, this, &TForm1::QUITTER1Click);
+
+    QMenu* Configuration1 = MainMenu1->addMenu(QStringLiteral("&Configuration"));
+    Configuration1->setObjectName(QStringLiteral("Configuration1"));
+    Configuration1->menuAction()->setStatusTip(QStringLiteral("Configuration du port LPTx"));
+    LPT1 = addMenuAction(Configuration1, QStringLiteral("LPT1"));
+    LPT1->setObjectName(QStringLiteral("LPT1"));
+    LPT1->setCheckable(true);
+    LPT1->setChecked(true);
+    makeDefaultItem(LPT1);
+    connect(LPT1, &QAction::triggered, this, &TForm1::lpt1Click);
+    LPT2 = addMenuAction(Configuration1, QStringLiteral("LPT2"));
+    LPT2->setObjectName(QStringLiteral("LPT2"));
+    LPT2->setCheckable(true);
+    // A group of its own draws LPT2 as a radio item; the handlers set both check marks.
+    auto* radio = new QActionGroup(LPT2);
+    radio->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    radio->addAction(LPT2);
+    connect(LPT2, &QAction::triggered, this, &TForm1::lpt2Click);
+
+    QAction* OuvrirFichier1 = addMenuAction(MainMenu1, QStringLiteral("&Ouvrir Fichier"),
+                                            QStringLiteral("Ouvrir un fichier (*.hex)"));
+    OuvrirFichier1->setObjectName(QStringLiteral("OuvrirFichier1"));
+
+    QMenu* Programmation1 = MainMenu1->addMenu(QStringLiteral("&Programmation"));
+    Programmation1->setObjectName(QStringLiteral("Programmation1"));
+    Programmation1->menuAction()->setStatusTip(QStringLiteral("Lancer la programmation"));
+    proginfile_menu = addMenuAction(Programmation1, QStringLiteral("Programmer dans un fichier"));
+    proginfile_menu->setObjectName(QStringLiteral("proginfile_menu"));
+    proginfile_menu->setCheckable(true);
+    connect(proginfile_menu, &QAction::triggered, this, &TForm1::proginfile_menuClick);
+    Programmation1->addSeparator()->setObjectName(QStringLiteral("N1"));
+    QAction* Programmation_PIC = addMenuAction(Programmation1, QStringLiteral("Lancer programmation"));
+    Programmation_PIC->setObjectName(QStringLiteral("Programmation_PIC"));
+    makeDefaultItem(Programmation_PIC);
+
+    QAction* Apropos1 = addMenuAction(MainMenu1, QStringLiteral("&A propos.."));
+    Apropos1->setObjectName(QStringLiteral("Apropos1"));
+}
+
+void TForm1::showGrid() { setViewLines(Memo2, grid_.lines()); }
+
+void TForm1::QUITTER1Click() { QApplication::quit(); }
+
+void TForm1::lpt1Click() {
+    port_.select(kLpt1);
+    LPT1->setChecked(true);
+    LPT2->setChecked(false);
+}
+
+void TForm1::lpt2Click() {
+    port_.select(kLpt2);
+    LPT2->setChecked(true);
+    LPT1->setChecked(false);
+}
+
+void TForm1::proginfile_menuClick() {
+    // The menu item's own toggle is overridden, so a call from code reverses the mode too.
+    listingMode_ = !listingMode_;
+    proginfile_menu->setChecked(listingMode_);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == centralWidget() && event->type() == QEvent::Resize) {
+        anchors_->apply(centralWidget()->size());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    QUITTER1Click();
+}
+
+}  // namespace varnok

@@ -1,0 +1,117 @@
+#include "device/ParallelPort.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/UserError.h"
+
+namespace varnok {
+namespace {
+
+using namespace std::chrono_literals;
+using K = PortEvent::Kind;
+
+TEST(ParallelPort, StartsOnLpt1AndFollowsTheSelectedPair) {
+    RecordingPort recording;
+    VirtualTickClock clock;
+    ParallelPort port(recording, clock);
+    EXPECT_EQ(port.Port_Data(), 0x0378);
+    EXPECT_EQ(port.Port_Ctrl(), 0x037A);
+
+    port.select(kLpt2);
+    EXPECT_EQ(port.Port_Data(), 0x0278);
+    EXPECT_EQ(port.Port_Ctrl(), 0x027A);
+    port.select(kLpt1);
+    EXPECT_EQ(port.Port_Data(), 0x0378);
+    EXPECT_EQ(port.Port_Ctrl(), 0x037A);
+    EXPECT_TRUE(recording.events().empty()) << "choosing a port touched it";
+}
+
+TEST(ParallelPort, ClaimsThePortOnItsFirstAccessAndWritesEachByteOnce) {
+    RecordingPort recording;
+    VirtualTickClock clock;
+    ParallelPort port(recording, clock);
+    EXPECT_TRUE(port.Port_Out(0x378, 0x08));
+    EXPECT_TRUE(port.Port_Out(0x37A, 0x05));
+    EXPECT_EQ(port.Port_In(0x37A), 0x05);
+    port.select(kLpt2);
+    port.Port_Out(0x278, 0xC0);
+    port.release();
+    const std::vector<PortEvent> expected{
+        {K::Open, 0x378, 0},  {K::Write, 0x378, 0x08}, {K::Write, 0x37A, 0x05},
+        {K::Read, 0x37A, 5},  {K::Close, 0, 0},        {K::Open, 0x278, 0},
+        {K::Write, 0x278, 0xC0}, {K::Close, 0, 0}};
+    EXPECT_EQ(recording.events(), expected);
+}
+
+// A backend that refuses its port, and fails the test if anything is written regardless.
+class RefusingPort final : public PortBackend {
+public:
+    void open(std::uint16_t base) override {
+        throw UserError("Port " + describePort(base) + " inaccessible");
+    }
+    void write(std::uint16_t, std::uint8_t) override { ++writes; }
+    std::uint8_t read(std::uint16_t) override { return 0; }
+    void close() override {}
+    int writes = 0;
+};
+
+TEST(ParallelPort, ARefusedPortRaisesItsReasonBeforeAnythingIsWritten) {
+    RefusingPort refusing;
+    VirtualTickClock clock;
+    ParallelPort port(refusing, clock);
+    EXPECT_THROW(port.open(), UserError);
+    try {
+        port.Port_Out(port.Port_Data(), 0x08);
+        FAIL() << "a refused port took a write";
+    } catch (const UserError& refused) {
+        EXPECT_STREQ(refused.what(), "Port LPT1 (0x0378) inaccessible");
+    }
+    EXPECT_EQ(refusing.writes, 0);
+}
+
+// Counts its readings; time moves only when a wait relaxes.
+class CountingClock final : public TickClock {
+public:
+    std::chrono::nanoseconds now() override {
+        ++readings;
+        return inner.now();
+    }
+    void relax() override { inner.relax(); }
+    VirtualTickClock inner{100us};
+    int readings = 0;
+};
+
+TEST(WaitMs, ZeroOrLessReturnsAfterOneReading) {
+    RecordingPort recording;
+    for (const std::int32_t ms : {0, -1, -1000}) {
+        CountingClock clock;
+        ParallelPort port(recording, clock);
+        port.Wait_ms(ms);
+        EXPECT_EQ(clock.readings, 1) << ms;
+    }
+}
+
+TEST(WaitMs, VirtualWaitsLastExactlyTheirLength) {
+    RecordingPort recording;
+    VirtualTickClock clock(1ms);
+    ParallelPort port(recording, clock);
+    port.setWaitListener(&recording);
+    port.Wait_ms(5);
+    port.Wait_ms(1000);
+    EXPECT_EQ(clock.now(), 1005ms);
+    EXPECT_EQ(recording.events(), (std::vector<PortEvent>{{K::Wait, 0, 5}, {K::Wait, 0, 1000}}));
+}
+
+TEST(WaitMs, ARealWaitIsNeverShorterThanAsked) {
+    RecordingPort recording;
+    SteadyTickClock clock;
+    ParallelPort port(recording, clock);
+    for (const std::int32_t ms : {1, 1, 5, 20}) {
+        const auto start = std::chrono::steady_clock::now();
+        port.Wait_ms(ms);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ms));
+    }
+}
+
+}  // namespace
+}  // namespace varnok

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+#include <sys/io.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/FallbackPort.h"
+#include "platform/PpdevPort.h"
+#include "platform/RecordingPort.h"
+#include "platform/SystemPort.h"
+#include "platform/UserError.h"
+
+namespace fs = std::filesystem;
+
+namespace varnok {
+namespace {
+
+// A scratch folder that stands for /proc/sys/dev/parport and /dev.
+class ScratchRoots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("varnok-ports-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(proc() );
+        fs::create_directories(dev());
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path proc() const { return root_ / "proc"; }
+    fs::path dev() const { return root_ / "dev"; }
+    void announce(const std::string& name, const std::string& baseAddr) {
+        fs::create_directories(proc() / name);
+        std::ofstream(proc() / name / "base-addr") << baseAddr << "\n";
+    }
+
+private:
+    fs::path root_;
+};
+
+TEST_F(ScratchRoots, TheNodeIsTheOneWhoseBaseAddressMatches) {
+    announce("parport0", "956\t1980");
+    announce("parport1", "888\t1912");
+    PpdevPort port(proc(), dev());
+    EXPECT_EQ(port.nodeFor(0x378), dev() / "parport1");
+    // LPT2 is not announced: the conventional node stands in.
+    EXPECT_EQ(port.nodeFor(0x278), dev() / "parport1");
+    EXPECT_EQ(port.nodeFor(0x3BC), dev() / "parport0");
+}
+
+TEST_F(ScratchRoots, WithoutAnnouncementsLpt1IsParport0AndLpt2Parport1) {
+    PpdevPort port(proc() / "missing", dev());
+    EXPECT_EQ(port.nodeFor(0x378), dev() / "parport0");
+    EXPECT_EQ(port.nodeFor(0x278), dev() / "parport1");
+    EXPECT_FALSE(port.nodeFor(0x3BC).has_value());
+}
+
+TEST_F(ScratchRoots, AMissingNodeIsRefusedWithItsRemedy) {
+    PpdevPort port(proc(), dev());
+    try {
+        port.open(0x278);
+        FAIL() << "opened a port that does not exist";
+    } catch (const UserError& refused) {
+        const std::string text = refused.what();
+        EXPECT_NE(text.find("LPT2 (0x0278)"), std::string::npos) << text;
+        EXPECT_NE(text.find((dev() / "parport1").string()), std::string::npos) << text;
+        EXPECT_NE(text.find("modprobe parport_pc ppdev"), std::string::npos) << text;
+    }
+}
+
+TEST_F(ScratchRoots, ANodeThatIsNotAParallelPortIsRefused) {
+    std::ofstream(dev() / "parport0") << "not a device";
+    PpdevPort port(proc(), dev());
+    EXPECT_THROW(port.open(0x378), UserError);
+}
+
+struct RefusalCase {
+    int error;
+    std::string remedy;
+};
+
+class PortRefusalText : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(PortRefusalText, NamesThePortAndTheRemedy) {
+    const std::string text = portRefusal(0x378, "/dev/parport0", GetParam().error);
+    EXPECT_EQ(text.find("Port LPT1 (0x0378)"), 0u) << text;
+    EXPECT_NE(text.find(GetParam().remedy), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, PortRefusalText,
+                         ::testing::Values(RefusalCase{ENOENT, "modprobe parport_pc ppdev"},
+                                           RefusalCase{EACCES, "groupe lp"},
+                                           RefusalCase{EPERM, "groupe lp"},
+                                           RefusalCase{EBUSY, "rmmod lp"},
+                                           RefusalCase{EIO, "/dev/parport0"}));
+
+// A backend that refuses every open, as a port without a driver does.
+class RefusingPort final : public PortBackend {
+public:
+    explicit RefusingPort(std::string reason) : reason_(std::move(reason)) {}
+    void open(std::uint16_t) override { throw UserError(reason_); }
+    void write(std::uint16_t, std::uint8_t) override { FAIL() << "write on a refused port"; }
+    std::uint8_t read(std::uint16_t) override { return 0; }
+    void close() override {}
+
+private:
+    std::string reason_;
+};
+
+TEST(FallbackPort, UsesTheSecondBackendWhenTheFirstRefuses) {
+    RefusingPort first("first");
+    RecordingPort second;
+    FallbackPort port(first, second);
+    port.open(0x378);
+    port.write(0x378, 0x5A);
+    EXPECT_EQ(second.writesTo(0x378), std::vector<std::uint8_t>{0x5A});
+}
+
+TEST(FallbackPort, WhenBothRefuseTheFirstReasonIsReported) {
+    RefusingPort first("pas de /dev/parport0");
+    RefusingPort second("ioperm refusé");
+    FallbackPort port(first, second);
+    try {
+        port.open(0x378);
+        FAIL();
+    } catch (const UserError& refused) {
+        EXPECT_STREQ(refused.what(), "pas de /dev/parport0");
+    }
+}
+
+bool machineHasParallelPortAccess() {
+    if (fs::exists("/dev/parport0") || ::ioperm(0x378, 3, 1) == 0) {
+        ::ioperm(0x378, 3, 0);
+        return true;
+    }
+    return false;
+}
+
+TEST(SystemPort, ThisMachineRefusesLpt1WithAFrenchReason) {
+    if (machineHasParallelPortAccess()) {
+        GTEST_SKIP() << "this machine can reach LPT1; the refusal cannot be shown here";
+    }
+    SystemPort port;
+    try {
+        port.open(0x378);
+        FAIL() << "LPT1 opened on a machine without a parallel port";
+    } catch (const UserError& refused) {
+        EXPECT_EQ(std::string(refused.what()).find("Port LPT1 (0x0378)"), 0u) << refused.what();
+    }
+}
+
+TEST(RecordingPort, KeepsEveryAccessInOrderAndReadsBackTheLastWrite) {
+    RecordingPort port;
+    port.open(0x378);
+    port.write(0x378, 0x08);
+    port.write(0x37A, 0x01);
+    const std::uint8_t control = port.read(0x37A);
+    port.waited(5);
+    port.write(0x378, 0x00);
+    using K = PortEvent::Kind;
+    const std::vector<PortEvent> expected{{K::Open, 0x378, 0},   {K::Write, 0x378, 0x08},
+                                          {K::Write, 0x37A, 0x01}, {K::Read, 0x37A, 0x01},
+                                          {K::Wait, 0, 5},        {K::Write, 0x378, 0x00}};
+    EXPECT_EQ(control, 0x01);
+    EXPECT_EQ(port.events(), expected);
+    EXPECT_EQ(port.writesTo(0x378), (std::vector<std::uint8_t>{0x08, 0x00}));
+    EXPECT_EQ(port.writeCount(), 3u);
+}
+
+}  // namespace
+}  // namespace varnok

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Dialogs.h"
+
+namespace varnok::testing {
+
+// Answers every dialog at once and remembers what was shown, in order.
+class FakeDialogs final : public Dialogs {
+public:
+    struct Shown {
+        enum class Kind { Message, Confirmation, Error };
+        Kind kind;
+        std::string text;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+
+    void message(const std::string& text) override { shown.push_back({Shown::Kind::Message, text}); }
+    void confirmation(const std::string& text) override {
+        shown.push_back({Shown::Kind::Confirmation, text});
+    }
+    void error(const std::string& text) override { shown.push_back({Shown::Kind::Error, text}); }
+    std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
+        lastPathOffered = lastPath;
+        return nextFile;
+    }
+
+    std::vector<std::string> errors() const { return textsOf(Shown::Kind::Error); }
+    std::vector<std::string> messages() const { return textsOf(Shown::Kind::Message); }
+
+    std::vector<Shown> shown;
+    std::optional<std::string> nextFile;  // what the open-file dialog answers; empty = cancel
+    std::string lastPathOffered;
+
+private:
+    std::vector<std::string> textsOf(Shown::Kind kind) const {
+        std::vector<std::string> texts;
+        for (const Shown& s : shown) {
+            if (s.kind == kind) {
+                texts.push_back(s.text);
+            }
+        }
+        return texts;
+    }
+};
+
+}  // namespace varnok::testing

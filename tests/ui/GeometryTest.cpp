@@ -1,0 +1,37 @@
+#include "ui/Geometry.h"
+
+#include <gtest/gtest.h>
+
+namespace varnok {
+namespace {
+
+struct HeightCase {
+    int screenHeight;
+    int windowHeight;
+    int windowTop;
+};
+
+class StartGeometry : public ::testing::TestWithParam<HeightCase> {};
+
+TEST_P(StartGeometry, IsEightTenthsOfTheScreenCentredAndAtLeastTheMinimum) {
+    const QRect screen(0, 0, 1024, GetParam().screenHeight);
+    const QRect placed = startGeometry(screen, 471);
+    EXPECT_EQ(placed.height(), GetParam().windowHeight);
+    EXPECT_EQ(placed.top(), GetParam().windowTop);
+    EXPECT_EQ(placed.width(), 471);
+    EXPECT_EQ(placed.left(), (1024 - 471) / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StartGeometry,
+                         ::testing::Values(HeightCase{768, 614, 77}, HeightCase{600, 480, 60},
+                                           HeightCase{350, 300, 25}));
+
+TEST(ApplicationTitle, IsTheProgramNameWithLaterLettersInLowerCase) {
+    EXPECT_EQ(applicationTitle(QStringLiteral("/usr/bin/VarnokLVP")), QStringLiteral("Varnoklvp"));
+    EXPECT_EQ(applicationTitle(QStringLiteral("C:/Prog/VarnokLVP.exe")), QStringLiteral("Varnoklvp"));
+    EXPECT_EQ(applicationTitle(QStringLiteral("/opt/varnok.lvp.tool")), QStringLiteral("varnok"));
+    EXPECT_EQ(applicationTitle(QStringLiteral("/opt/ÉCLAIR")), QStringLiteral("Éclair"));
+}
+
+}  // namespace
+}  // namespace varnok

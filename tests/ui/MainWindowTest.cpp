@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+
+#include "platform/RecordingPort.h"
+#include "support/FakeDialogs.h"
+#include "ui/principal.h"
+
+namespace varnok {
+namespace {
+
+class MainWindow : public ::testing::Test {
+protected:
+    QAction* action(const char* name) { return form.findChild<QAction*>(QString::fromLatin1(name)); }
+    QStringList gridLines() {
+        return form.findChild<QPlainTextEdit*>(QStringLiteral("Memo2"))->toPlainText().split(QLatin1Char('\n'));
+    }
+
+    testing::FakeDialogs dialogs;
+    RecordingPort recording;
+    VirtualTickClock clock;
+    TForm1 form{dialogs, recording, clock};
+};
+
+TEST_F(MainWindow, HasItsCaptionControlsAndMenu) {
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Programmation in-situ des PIC 16F87x en mode LVP (5V)"));
+    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("VarnokProg"));
+    EXPECT_EQ(form.minimumSize(), QSize(470, 300));
+    const auto* progress = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    EXPECT_EQ(progress->minimum(), 1);
+    EXPECT_EQ(progress->maximum(), 100);
+    EXPECT_EQ(progress->value(), 1);
+    EXPECT_TRUE(form.findChild<QPlainTextEdit*>(QStringLiteral("Memo2"))->isReadOnly());
+
+    QStringList topLevel;
+    for (const QAction* item : form.menuBar()->actions()) {
+        topLevel << item->text();
+    }
+    EXPECT_EQ(topLevel, (QStringList{"&QUITTER", "&Configuration", "&Ouvrir Fichier", "&Programmation",
+                                     "&A propos.."}));
+    EXPECT_EQ(action("QUITTER1")->statusTip(), QStringLiteral("Quitter le programme"));
+    EXPECT_EQ(action("OuvrirFichier1")->statusTip(), QStringLiteral("Ouvrir un fichier (*.hex)"));
+    EXPECT_EQ(action("proginfile_menu")->text(), QStringLiteral("Programmer dans un fichier"));
+    EXPECT_EQ(action("Programmation_PIC")->text(), QStringLiteral("Lancer programmation"));
+    EXPECT_TRUE(action("Programmation_PIC")->font().bold());
+    EXPECT_TRUE(action("LPT1")->font().bold());
+}
+
+TEST_F(MainWindow, ShowsTheBlankStartGrid) {
+    const QStringList lines = gridLines();
+    ASSERT_EQ(lines.size(), 128);
+    EXPECT_EQ(lines.front(), QStringLiteral("0000: 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF ........"));
+    EXPECT_EQ(lines.back(), QStringLiteral("03F8: 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF ........"));
+}
+
+TEST_F(MainWindow, PortMenuSwitchesThePairAndItsCheckMarks) {
+    EXPECT_TRUE(action("LPT1")->isChecked());
+    EXPECT_FALSE(action("LPT2")->isChecked());
+
+    action("LPT2")->trigger();
+    EXPECT_EQ(form.port().Port_Data(), 0x0278);
+    EXPECT_EQ(form.port().Port_Ctrl(), 0x027A);
+    EXPECT_TRUE(action("LPT2")->isChecked());
+    EXPECT_FALSE(action("LPT1")->isChecked());
+
+    action("LPT1")->trigger();
+    action("LPT1")->trigger();  // choosing the selected port again keeps it
+    EXPECT_EQ(form.port().Port_Data(), 0x0378);
+    EXPECT_EQ(form.port().Port_Ctrl(), 0x037A);
+    EXPECT_TRUE(action("LPT1")->isChecked());
+    EXPECT_FALSE(action("LPT2")->isChecked());
+    EXPECT_TRUE(recording.events().empty()) << "choosing a port touched it";
+}
+
+TEST_F(MainWindow, ListingModeToggles) {
+    EXPECT_FALSE(form.listingMode());
+    action("proginfile_menu")->trigger();
+    EXPECT_TRUE(form.listingMode());
+    EXPECT_TRUE(action("proginfile_menu")->isChecked());
+    action("proginfile_menu")->trigger();
+    EXPECT_FALSE(form.listingMode());
+    EXPECT_FALSE(action("proginfile_menu")->isChecked());
+}
+
+TEST_F(MainWindow, ControlsFollowTheirAnchorsWithinTheMaximumWidth) {
+    form.resize(900, 700);
+    form.show();
+    const auto* grid = form.findChild<QPlainTextEdit*>(QStringLiteral("Memo2"));
+    const auto* label = form.findChild<QLabel*>(QStringLiteral("Label1"));
+    EXPECT_EQ(grid->x(), 32);
+    EXPECT_EQ(grid->width(), 410);
+    EXPECT_GT(grid->height(), 313);
+    EXPECT_GT(label->width(), 265);
+}
+
+}  // namespace
+}  // namespace varnok

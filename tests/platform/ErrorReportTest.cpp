@@ -13,6 +13,8 @@ struct PeriodCase {
     std::string shown;
 };
 
+void PrintTo(const PeriodCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class ErrorReportPeriod : public ::testing::TestWithParam<PeriodCase> {};
 
 TEST_P(ErrorReportPeriod, AddsAPeriodOnlyAfterACharacterAboveIt) {

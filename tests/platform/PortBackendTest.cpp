@@ -80,6 +80,8 @@ struct RefusalCase {
     std::string remedy;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << "errno " << c.error; }
+
 class PortRefusalText : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(PortRefusalText, NamesThePortAndTheRemedy) {

@@ -11,6 +11,8 @@ struct HeightCase {
     int windowTop;
 };
 
+void PrintTo(const HeightCase& c, std::ostream* os) { *os << c.screenHeight << "px"; }
+
 class StartGeometry : public ::testing::TestWithParam<HeightCase> {};
 
 TEST_P(StartGeometry, IsEightTenthsOfTheScreenCentredAndAtLeastTheMinimum) {

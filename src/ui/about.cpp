@@ -1,0 +1,39 @@
+#include "ui/about.h"
+
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+
+#include "ui/artwork/Artwork.h"
+
+namespace varnok {
+
+namespace {
+constexpr QSize kBoxSize(300, 200);
+constexpr QSize kButtonSize(50, 25);
+}  // namespace
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("AboutBox"));
+    setFixedSize(kBoxSize);
+    move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, kBoxSize, screen()->geometry())
+             .topLeft());
+
+    Image1 = new ArtworkView(kAboutArtwork, this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(QRect(QPoint(0, 0), kBoxSize));
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setIcon(artworkPixmap(kOkButtonArtwork, kButtonSize, devicePixelRatioF()));
+    SpeedButton1->setIconSize(kButtonSize);
+    SpeedButton1->setGeometry(QRect(QPoint(240, 160), kButtonSize));
+    connect(SpeedButton1, &QToolButton::clicked, this, &TAboutBox::SpeedButton1Click);
+}
+
+void TAboutBox::SpeedButton1Click() {
+    close();
+}
+
+}  // namespace varnok

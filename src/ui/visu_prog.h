@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class QPlainTextEdit;
+
+namespace varnok {
+
+// The listing window "Fichier de programmation": receives the lines of every listing run.
+// Closing it only hides it; its lines stay and the next run adds to them.
+class TForm2 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    // Appends a run's lines in one update of the view.
+    void addLines(const QStringList& lines);
+    // Shows the window, not modal, in front of the others; centred on the screen the first
+    // time, afterwards where the user left it.
+    void showListing();
+    QStringList lines() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QPlainTextEdit* Memo1 = nullptr;
+    bool placed_ = false;
+};
+
+}  // namespace varnok

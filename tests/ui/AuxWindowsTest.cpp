@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QSvgRenderer>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+
+#include "ui/Unit3.h"
+#include "ui/about.h"
+#include "ui/artwork/Artwork.h"
+#include "ui/visu_prog.h"
+
+namespace varnok {
+namespace {
+
+QRect screenGeometry() {
+    return QGuiApplication::primaryScreen()->geometry();
+}
+
+QRect centredOnScreen(QSize size) {
+    return QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screenGeometry());
+}
+
+bool isRed(QColor c) {
+    return c.red() > 200 && c.green() < 90 && c.blue() < 90;
+}
+bool isBlue(QColor c) {
+    return c.blue() > 180 && c.red() < 90;
+}
+
+class ListingWindow : public ::testing::Test {
+protected:
+    QPlainTextEdit* memo() { return form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")); }
+
+    TForm2 form;
+};
+
+TEST_F(ListingWindow, IsAResizableWindowFilledByAnEditableView) {
+    EXPECT_EQ(form.objectName(), QStringLiteral("Form2"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Fichier de programmation"));
+    EXPECT_TRUE(form.isWindow());
+    EXPECT_FALSE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form.size(), QSize(242, 430));
+    EXPECT_EQ(form.maximumWidth(), 242);
+    EXPECT_LT(form.minimumHeight(), 430) << "the window cannot be made shorter";
+
+    ASSERT_NE(memo(), nullptr);
+    EXPECT_FALSE(memo()->isReadOnly());
+    EXPECT_EQ(memo()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(memo()->minimumHeight(), 200);
+
+    form.showListing();
+    form.resize(200, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(memo()->geometry(), form.rect());
+}
+
+TEST_F(ListingWindow, KeepsItsLinesWhenClosedAndAccumulatesRuns) {
+    EXPECT_TRUE(form.lines().isEmpty());
+    form.addLines({"3FFF  16383", "2805  10245"});
+    form.showListing();
+    EXPECT_TRUE(form.isVisible());
+
+    EXPECT_TRUE(form.close());
+    EXPECT_TRUE(form.isHidden());
+    form.addLines({});
+    form.addLines({"0000  0"});
+    form.showListing();
+    EXPECT_EQ(form.lines(), (QStringList{"3FFF  16383", "2805  10245", "0000  0"}));
+}
+
+TEST_F(ListingWindow, TakesAFullRunInOneUpdate) {
+    form.addLines({"0FFF  4095"});
+    QStringList run;
+    for (int i = 0; i < 8200; ++i) {
+        run << QStringLiteral("%1  %2").arg(i, 4, 16, QLatin1Char('0')).arg(i);
+    }
+    int changes = 0;
+    QObject::connect(memo()->document(), &QTextDocument::contentsChange, [&] { ++changes; });
+
+    form.addLines(run);
+
+    EXPECT_EQ(changes, 1);
+    const QStringList lines = form.lines();
+    ASSERT_EQ(lines.size(), 8201);
+    EXPECT_EQ(lines[1], QStringLiteral("0000  0"));
+    EXPECT_EQ(lines.back(), QStringLiteral("2007  8199"));
+}
+
+TEST_F(ListingWindow, IsCentredTheFirstTimeThenStaysWhereTheUserLeftIt) {
+    form.showListing();
+    EXPECT_EQ(form.frameGeometry(), centredOnScreen(form.frameGeometry().size()));
+
+    form.close();
+    form.move(20, 30);
+    form.showListing();
+    EXPECT_EQ(form.pos(), QPoint(20, 30));
+}
+
+class JumperPicture : public ::testing::Test {
+protected:
+    TForm3 form;
+};
+
+TEST_F(JumperPicture, IsABorderless400By300PictureAtTheScreensTopLeft) {
+    EXPECT_EQ(form.objectName(), QStringLiteral("Form3"));
+    EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(form.minimumSize(), QSize(400, 300));
+    EXPECT_EQ(form.maximumSize(), QSize(400, 300));
+    const auto* image = form.findChild<QWidget*>(QStringLiteral("Image1"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->geometry(), QRect(0, 0, 400, 300));
+
+    form.showPicture();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.isEnabled());
+    EXPECT_EQ(
+        form.geometry(),
+        QRect(QGuiApplication::primaryScreen()->availableGeometry().topLeft(), QSize(400, 300)));
+
+    form.closePicture();
+    EXPECT_TRUE(form.isHidden());
+    form.showPicture();
+    EXPECT_TRUE(form.isVisible()) << "the same window shows again";
+}
+
+TEST_F(JumperPicture, ShowsTheDrawingStretchedAndInColourWhileDisabled) {
+    form.showPicture();
+    const QImage shot = form.grab().toImage();
+    // The jumper caps of the two panels at the bottom of the 612 x 520 drawing.
+    EXPECT_TRUE(isRed(shot.pixelColor(91, 274))) << "PRGM cap";
+    EXPECT_TRUE(isBlue(shot.pixelColor(308, 274))) << "NORMAL cap";
+}
+
+class AboutBox : public ::testing::Test {
+protected:
+    QToolButton* button() { return box.findChild<QToolButton*>(QStringLiteral("SpeedButton1")); }
+
+    // Runs the box modally and clicks its button once the modal loop is up.
+    int execAndClick() {
+        bool clicked = false;
+        QTimer::singleShot(0, &box, [&] {
+            EXPECT_EQ(QApplication::activeModalWidget(), &box);
+            button()->click();
+            clicked = true;
+            if (box.isVisible()) {
+                ADD_FAILURE() << "the button did not close the box";
+                box.reject();
+            }
+        });
+        const int result = box.exec();
+        EXPECT_TRUE(clicked);
+        return result;
+    }
+
+    TAboutBox box;
+};
+
+TEST_F(AboutBox, IsABorderlessCentredPictureWithAFlatOkButton) {
+    EXPECT_EQ(box.objectName(), QStringLiteral("AboutBox"));
+    EXPECT_TRUE(box.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(box.minimumSize(), QSize(300, 200));
+    EXPECT_EQ(box.maximumSize(), QSize(300, 200));
+    EXPECT_EQ(box.geometry(), centredOnScreen({300, 200}));
+    EXPECT_EQ(box.findChild<QWidget*>(QStringLiteral("Image1"))->geometry(), QRect(0, 0, 300, 200));
+
+    ASSERT_NE(button(), nullptr);
+    EXPECT_EQ(button()->geometry(), QRect(240, 160, 50, 25));
+    EXPECT_TRUE(button()->autoRaise());
+    EXPECT_EQ(button()->iconSize(), QSize(50, 25));
+
+    const QImage shot = box.grab().toImage();
+    EXPECT_TRUE(isBlue(shot.pixelColor(246, 178))) << "the OK glyph";
+    const QColor background = shot.pixelColor(150, 145);
+    EXPECT_LT(background.lightness(), 80) << "the picture's dark blue";
+    EXPECT_GT(background.blue(), background.red());
+}
+
+TEST_F(AboutBox, OpensModallyAndClosesFromItsButtonEveryTime) {
+    execAndClick();
+    EXPECT_TRUE(box.isHidden());
+    execAndClick();
+    EXPECT_TRUE(box.isHidden());
+}
+
+struct Drawing {
+    const char* path;
+    QSize size;
+};
+
+class Artwork : public ::testing::TestWithParam<Drawing> {};
+
+TEST_P(Artwork, LoadsFromTheResourcesAtItsSize) {
+    registerArtwork();
+    const QSvgRenderer renderer(QString::fromLatin1(GetParam().path));
+    ASSERT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.defaultSize(), GetParam().size);
+    EXPECT_EQ(renderer.viewBox(), QRect(QPoint(0, 0), GetParam().size));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, Artwork,
+                         ::testing::Values(Drawing{kJumperArtwork, {612, 520}},
+                                           Drawing{kAboutArtwork, {300, 200}},
+                                           Drawing{kOkButtonArtwork, {50, 25}}));
+
+}  // namespace
+}  // namespace varnok

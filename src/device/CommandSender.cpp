@@ -1,0 +1,92 @@
+#include "device/CommandSender.h"
+
+namespace varnok {
+namespace {
+
+constexpr std::uint8_t kClockLine = 0x08;
+constexpr std::uint8_t kBoardLines = 0xC0;
+constexpr std::uint8_t kResetLine = 0x01;
+constexpr int kCommandBits = 6;
+constexpr int kDataBits = 14;
+
+// The data line set to the bit with the clock high, then the clock falls: the device takes the
+// bit on that falling edge and the lines rest with the clock low.
+void sendBit(ParallelPort& port, std::uint16_t dataPort, std::uint32_t bit) {
+    const auto dataLine = static_cast<std::uint8_t>((bit & 1u) << 1);
+    port.Port_Out(dataPort, dataLine | kClockLine);
+    port.Port_Out(dataPort, dataLine);
+}
+
+void sendBits(ParallelPort& port, std::uint16_t dataPort, std::uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) {
+        sendBit(port, dataPort, value >> i);
+    }
+}
+
+// Start bit, 14 data bits least significant first, stop bit.
+void sendFrame(ParallelPort& port, std::uint16_t dataPort, std::int32_t data) {
+    sendBit(port, dataPort, 0);
+    sendBits(port, dataPort, static_cast<std::uint32_t>(data), kDataBits);
+    sendBit(port, dataPort, 0);
+}
+
+std::int32_t sendDeviceCommand(ParallelPort& port, std::int32_t code, std::int32_t data) {
+    const std::uint16_t dataPort = port.Port_Data();
+    port.Wait_ms(5);
+    sendBits(port, dataPort, static_cast<std::uint32_t>(code), kCommandBits);
+    switch (code) {
+        case kLoadConfiguration:
+        case kLoadDataProgram:
+        case kLoadDataData:
+            port.Wait_ms(5);
+            sendFrame(port, dataPort, data);
+            port.Wait_ms(1);
+            return kCommandSent;
+        case kBulkEraseSetup1:
+        case kIncrementAddress:
+        case kBulkEraseSetup2:
+            port.Wait_ms(1);
+            return kCommandSent;
+        case kBeginEraseProgramming:
+            port.Wait_ms(5);
+            return kCommandSent;
+        default:
+            return kCommandWithoutHandling;
+    }
+}
+
+// Read-modify-write, so that the other control bits keep the value read back.
+void setResetLine(ParallelPort& port, std::uint16_t ctrlPort, bool held) {
+    const std::uint8_t control = port.Port_In(ctrlPort);
+    const auto written =
+        static_cast<std::uint8_t>(held ? control | kResetLine : control & ~kResetLine);
+    port.Port_Out(ctrlPort, written);
+    port.Wait_ms(1);
+}
+
+void holdResetWithLines(ParallelPort& port, std::uint8_t lines) {
+    const std::uint16_t dataPort = port.Port_Data();
+    setResetLine(port, port.Port_Ctrl(), true);
+    port.Port_Out(dataPort, lines);
+    port.Wait_ms(1);
+}
+
+}  // namespace
+
+std::int32_t Send_Command(ParallelPort& port, std::int32_t code, std::int32_t data) {
+    switch (code) {
+        case kHoldReset:
+            holdResetWithLines(port, 0x00);
+            return kCommandSent;
+        case kReleaseReset:
+            setResetLine(port, port.Port_Ctrl(), false);
+            return kCommandSent;
+        case kHoldResetParked:
+            holdResetWithLines(port, kBoardLines);
+            return kCommandSent;
+        default:
+            return code < kHoldReset ? sendDeviceCommand(port, code, data) : kUnknownLineOperation;
+    }
+}
+
+}  // namespace varnok

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+#include "device/ParallelPort.h"
+
+namespace varnok {
+
+// Bulk-erases the device, program memory and data memory, code protection included. Ends with
+// the device held in reset and the data register at 0xC0.
+void Erase_PIC(ParallelPort& port);
+
+// Writes `value` into the configuration word (word address 0x2007). Ends with the data register
+// at 0xC0 and the reset line released.
+void Write_Config(ParallelPort& port, std::int32_t value);
+
+// Programs one word at the device's current address and moves the address on.
+void programmation(ParallelPort& port, std::int32_t word);
+
+}  // namespace varnok

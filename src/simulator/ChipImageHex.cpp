@@ -1,0 +1,70 @@
+#include "simulator/ChipImageHex.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <vector>
+
+namespace varnok {
+namespace {
+
+constexpr std::size_t kWordsPerRecord = 8;
+constexpr std::uint8_t kDataRecord = 0x00;
+constexpr std::uint8_t kEndOfFileRecord = 0x01;
+
+void appendByte(std::string& line, std::uint8_t byte, std::uint8_t& sum) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(byte));
+    line += hex;
+    sum = static_cast<std::uint8_t>(sum + byte);
+}
+
+std::string record(std::uint16_t address, std::uint8_t type,
+                   const std::vector<std::uint8_t>& data) {
+    std::string line = ":";
+    std::uint8_t sum = 0;
+    appendByte(line, static_cast<std::uint8_t>(data.size()), sum);
+    appendByte(line, static_cast<std::uint8_t>(address >> 8), sum);
+    appendByte(line, static_cast<std::uint8_t>(address & 0xFF), sum);
+    appendByte(line, type, sum);
+    for (const std::uint8_t byte : data) {
+        appendByte(line, byte, sum);
+    }
+    std::uint8_t ignored = 0;
+    appendByte(line, static_cast<std::uint8_t>(-sum), ignored);
+    return line + "\n";
+}
+
+// Words go into the file low byte first, at twice their word address.
+std::string wordRecord(std::size_t wordAddress, std::span<const std::uint16_t> words) {
+    std::vector<std::uint8_t> bytes;
+    for (const std::uint16_t word : words) {
+        bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+    }
+    return record(static_cast<std::uint16_t>(wordAddress * 2), kDataRecord, bytes);
+}
+
+}  // namespace
+
+std::string chipImageHex(const ChipMemory& memory) {
+    const std::vector<std::uint16_t>& words = memory.program;
+    std::string hex;
+    std::size_t first = 0;
+    while (first < words.size()) {
+        if (words[first] == kErasedWord) {
+            ++first;
+            continue;
+        }
+        std::size_t end = first + 1;
+        while (end < words.size() && end % kWordsPerRecord != 0 && words[end] != kErasedWord) {
+            ++end;
+        }
+        hex += wordRecord(first, std::span(words).subspan(first, end - first));
+        first = end;
+    }
+    hex += wordRecord(kConfigWordAddress, std::span(&memory.config, 1));
+    return hex + record(0, kEndOfFileRecord, {});
+}
+
+}  // namespace varnok

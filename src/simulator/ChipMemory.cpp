@@ -1,0 +1,29 @@
+#include "simulator/ChipMemory.h"
+
+namespace varnok {
+namespace {
+
+bool isLargePart(ChipPart part) {
+    return part == ChipPart::PIC16F876 || part == ChipPart::PIC16F877;
+}
+
+}  // namespace
+
+std::size_t programWords(ChipPart part) {
+    return isLargePart(part) ? 8192 : 4096;
+}
+
+std::size_t eepromBytes(ChipPart part) {
+    return isLargePart(part) ? 256 : 128;
+}
+
+ChipMemory ChipMemory::erased(ChipPart part) {
+    ChipMemory memory;
+    memory.program.assign(programWords(part), kErasedWord);
+    memory.id.fill(kErasedWord);
+    memory.config = kErasedWord;
+    memory.eeprom.assign(eepromBytes(part), kErasedByte);
+    return memory;
+}
+
+}  // namespace varnok

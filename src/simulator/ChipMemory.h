@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace varnok {
+
+enum class ChipPart { PIC16F873, PIC16F874, PIC16F876, PIC16F877 };
+
+std::size_t programWords(ChipPart part);
+std::size_t eepromBytes(ChipPart part);
+
+inline constexpr std::uint16_t kErasedWord = 0x3FFF;
+inline constexpr std::uint8_t kErasedByte = 0xFF;
+
+// Word addresses of the configuration space.
+inline constexpr std::uint16_t kConfigSpace = 0x2000;  // first ID word
+inline constexpr std::uint16_t kConfigWordAddress = 0x2007;
+
+// What a PIC16F87x keeps when powered off.
+struct ChipMemory {
+    std::vector<std::uint16_t> program;
+    std::array<std::uint16_t, 4> id;  // 0x2000-0x2003
+    std::uint16_t config;             // 0x2007
+    std::vector<std::uint8_t> eeprom;
+
+    // Everything erased, sized for the part.
+    static ChipMemory erased(ChipPart part);
+
+    friend bool operator==(const ChipMemory&, const ChipMemory&) = default;
+};
+
+}  // namespace varnok

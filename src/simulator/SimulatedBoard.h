@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/PortBackend.h"
+#include "platform/TickClock.h"
+#include "simulator/SimulatedChip.h"
+#include "simulator/ViolationLog.h"
+
+namespace varnok {
+
+// Position of the board's jumper: PRGM holds PGM high, so that releasing MCLR enters
+// low-voltage programming mode; NORMAL lets the chip run its program.
+enum class Jumper { Normal, Prgm };
+
+// A target board behind a parallel port: the port's data and control registers, wired to a
+// PIC16F87x. Data bit 3 is the clock, data bit 1 the data line, control bit 0 holds MCLR low
+// (reset) while set. It reads the same clock as the busy waits, so it sees how long passed
+// between two port writes in real or virtual time.
+class SimulatedBoard final : public PortBackend {
+public:
+    SimulatedBoard(ChipPart part, TickClock& clock, std::uint16_t base = kLpt1.data);
+    SimulatedBoard(const SimulatedBoard&) = delete;
+    SimulatedBoard& operator=(const SimulatedBoard&) = delete;
+
+    // Jumper NORMAL at power-on, as the user leaves it between runs.
+    void setJumper(Jumper jumper);
+
+    void open(std::uint16_t base) override;
+    void write(std::uint16_t address, std::uint8_t value) override;
+    std::uint8_t read(std::uint16_t address) override;
+    void close() override {}
+
+    const SimulatedChip& chip() const { return chip_; }
+    SimulatedChip& chip() { return chip_; }
+    const std::vector<Violation>& violations() const { return log_.entries(); }
+    // Every write the board was sent, to its registers or not.
+    std::size_t writeCount() const { return writes_; }
+    std::uint8_t dataRegister() const { return data_; }
+    std::uint8_t controlRegister() const { return control_; }
+
+private:
+    bool isOwnRegister(std::uint16_t address);
+    void writeData(std::uint8_t value);
+    void writeControl(std::uint8_t value);
+
+    TickClock& clock_;
+    std::uint16_t base_;
+    ViolationLog log_;
+    SimulatedChip chip_;
+    Jumper jumper_ = Jumper::Normal;
+    std::uint8_t data_ = 0x00;
+    // What a fresh claim of the port writes: reset line inactive, so the chip runs.
+    std::uint8_t control_ = 0x0C;
+    std::size_t writes_ = 0;
+};
+
+}  // namespace varnok

@@ -1,0 +1,247 @@
+#include "simulator/SimulatedChip.h"
+
+#include <cstdio>
+#include <string>
+#include <type_traits>
+
+namespace varnok {
+namespace {
+
+using namespace std::chrono_literals;
+
+enum Command {
+    kLoadConfiguration = 0,
+    kBulkEraseSetup1 = 1,
+    kLoadDataProgram = 2,
+    kLoadDataData = 3,
+    kReadDataProgram = 4,
+    kReadDataData = 5,
+    kIncrementAddress = 6,
+    kBulkEraseSetup2 = 7,
+    kBeginEraseProgramming = 8,
+    kBeginProgrammingOnly = 24,
+};
+
+constexpr int kCommandBits = 6;
+constexpr int kFrameBits = 16;
+constexpr std::uint16_t kWordMask = 0x3FFF;
+constexpr std::uint16_t kProgramSpaceMask = 0x1FFF;
+constexpr std::uint16_t kLastConfigAddress = 0x3FFF;
+constexpr std::chrono::nanoseconds kEntryToClock = 5us;
+constexpr std::chrono::nanoseconds kEraseProgramCycle = 8ms;
+constexpr std::chrono::nanoseconds kProgramOnlyCycle = 4ms;
+
+// "6.000 ms", or "1.5 µs" below a millisecond.
+std::string describeDuration(std::chrono::nanoseconds duration) {
+    char text[32];
+    const double ns = static_cast<double>(duration.count());
+    if (duration < 1ms) {
+        std::snprintf(text, sizeof text, "%.1f µs", ns / 1e3);
+    } else {
+        std::snprintf(text, sizeof text, "%.3f ms", ns / 1e6);
+    }
+    return text;
+}
+
+}  // namespace
+
+SimulatedChip::SimulatedChip(ChipPart part, ViolationLog& log)
+    : part_(part), log_(log), memory_(ChipMemory::erased(part)) {}
+
+void SimulatedChip::holdReset(Time now) {
+    leaveProgramming(now);
+    mode_ = Mode::Reset;
+}
+
+void SimulatedChip::releaseReset(bool pgmHigh, Time now) {
+    if (!pgmHigh) {
+        mode_ = Mode::Running;
+        return;
+    }
+    mode_ = Mode::Programming;
+    enteredAt_ = now;
+    clockedSinceEntry_ = false;
+    counter_ = 0;
+    latch_ = kErasedWord;
+    lastLoad_ = Load::None;
+    handshake_ = Handshake::None;
+}
+
+void SimulatedChip::dropPgm(Time now) {
+    if (mode_ == Mode::Programming) {
+        leaveProgramming(now);
+        mode_ = Mode::Running;
+    }
+}
+
+void SimulatedChip::leaveProgramming(Time now) {
+    if (mode_ == Mode::Programming && unitStarted_) {
+        log_.record(now, phase_ == Phase::Command
+                             ? "commande interrompue par la sortie du mode programmation"
+                             : "trame interrompue par la sortie du mode programmation");
+    }
+    phase_ = Phase::Command;
+    bits_ = 0;
+    shift_ = 0;
+    unitStarted_ = false;
+}
+
+void SimulatedChip::clockChanged(bool high, bool data, Time now) {
+    if (mode_ != Mode::Programming) {
+        // The chip takes nothing from the lines; a falling edge shows a command sent in vain.
+        if (!high) {
+            log_.record(now, mode_ == Mode::Reset
+                                 ? "horloge ignorée : MCLR tient la puce en reset"
+                                 : "horloge ignorée : puce hors du mode programmation "
+                                   "(cavalier NORMAL ou MCLR jamais relâché)");
+        }
+        return;
+    }
+    if (!unitStarted_) {
+        startUnit(now);
+    }
+    if (!high) {
+        takeBit(data, now);
+    }
+}
+
+void SimulatedChip::startUnit(Time now) {
+    unitStarted_ = true;
+    if (!clockedSinceEntry_ && now - enteredAt_ < kEntryToClock) {
+        log_.record(now, "horloge " + describeDuration(now - enteredAt_) +
+                             " après l'entrée en mode programmation (5 µs au moins)");
+    }
+    clockedSinceEntry_ = true;
+    if (now < busyUntil_) {
+        const std::string what = phase_ == Phase::Command ? "commande" : "trame";
+        log_.record(now, what + " commencée pendant un cycle d'effacement/écriture (encore " +
+                             describeDuration(busyUntil_ - now) + " à attendre)");
+    }
+}
+
+void SimulatedChip::takeBit(bool bit, Time now) {
+    shift_ |= static_cast<std::uint32_t>(bit) << bits_;
+    ++bits_;
+    if (bits_ < (phase_ == Phase::Command ? kCommandBits : kFrameBits)) {
+        return;
+    }
+    const Phase completed = phase_;
+    const std::uint32_t value = shift_;
+    phase_ = Phase::Command;
+    bits_ = 0;
+    shift_ = 0;
+    unitStarted_ = false;
+    if (completed == Phase::Command) {
+        commandReceived(static_cast<int>(value), now);
+    } else {
+        // Start bit first, stop bit last.
+        frameReceived(static_cast<std::uint16_t>((value >> 1) & kWordMask));
+    }
+}
+
+void SimulatedChip::commandReceived(int code, Time now) {
+    const Handshake before = handshake_;
+    handshake_ = Handshake::None;
+    switch (code) {
+        case kLoadConfiguration:
+        case kLoadDataProgram:
+        case kLoadDataData:
+        case kReadDataProgram:
+        case kReadDataData:
+            pendingCommand_ = code;
+            phase_ = Phase::Frame;
+            return;
+        case kBulkEraseSetup1:
+            handshake_ = Handshake::Setup1;
+            return;
+        case kBulkEraseSetup2:
+            handshake_ = before == Handshake::Setup1 ? Handshake::Armed : Handshake::None;
+            return;
+        case kIncrementAddress:
+            incrementAddress();
+            return;
+        case kBeginEraseProgramming:
+            if (before == Handshake::Armed) {
+                bulkErase();
+            } else {
+                programLatch(true);
+            }
+            startCycle(now, kEraseProgramCycle);
+            return;
+        case kBeginProgrammingOnly:
+            programLatch(false);
+            startCycle(now, kProgramOnlyCycle);
+            return;
+        default:
+            log_.record(now, "commande inconnue " + std::to_string(code) + " ignorée");
+    }
+}
+
+void SimulatedChip::frameReceived(std::uint16_t data) {
+    switch (pendingCommand_) {
+        case kLoadConfiguration:
+            counter_ = kConfigSpace;
+            latch_ = data;
+            lastLoad_ = Load::Configuration;
+            break;
+        case kLoadDataProgram:
+            latch_ = data;
+            lastLoad_ = Load::Program;
+            break;
+        case kLoadDataData:
+            latch_ = data & 0xFF;
+            lastLoad_ = Load::Data;
+            break;
+        default:
+            // A read frame: the chip drives the data line, which this board does not read back.
+            break;
+    }
+}
+
+// Configuration addresses stay in the configuration space; program addresses never reach it.
+void SimulatedChip::incrementAddress() {
+    if (counter_ >= kConfigSpace) {
+        counter_ = counter_ == kLastConfigAddress ? kConfigSpace : counter_ + 1;
+    } else {
+        counter_ = (counter_ + 1) & kProgramSpaceMask;
+    }
+}
+
+// Writes the latch at the counter, into the memory the last Load Data chose. Without the erase,
+// programming can only clear bits.
+void SimulatedChip::programLatch(bool eraseFirst) {
+    const auto store = [&](auto& cell) {
+        using Cell = std::remove_reference_t<decltype(cell)>;
+        const auto value = static_cast<Cell>(latch_);
+        cell = eraseFirst ? value : static_cast<Cell>(cell & value);
+    };
+    if (lastLoad_ == Load::Data) {
+        store(memory_.eeprom[counter_ % memory_.eeprom.size()]);
+    } else if (counter_ == kConfigWordAddress) {
+        store(memory_.config);
+    } else if (counter_ >= kConfigSpace && counter_ < kConfigSpace + memory_.id.size()) {
+        store(memory_.id[counter_ - kConfigSpace]);
+    } else if (counter_ < kConfigSpace) {
+        store(memory_.program[counter_ % memory_.program.size()]);
+    }
+    // Elsewhere in the configuration space (device ID, reserved words) nothing is writable.
+}
+
+// The three cases of the handshake: the last Load Data picks its memory; without one, the
+// counter on the configuration word erases everything, code protection included.
+void SimulatedChip::bulkErase() {
+    const ChipMemory erased = ChipMemory::erased(part_);
+    if (lastLoad_ == Load::Data) {
+        memory_.eeprom = erased.eeprom;
+    } else if (lastLoad_ != Load::Program && counter_ == kConfigWordAddress) {
+        memory_ = erased;
+    } else {
+        memory_.program = erased.program;
+    }
+}
+
+void SimulatedChip::startCycle(Time now, Time length) {
+    busyUntil_ = now + length;
+}
+
+}  // namespace varnok

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "programming/DeviceSequences.h"
+
+namespace varnok {
+namespace {
+
+using namespace std::chrono_literals;
+using K = PortEvent::Kind;
+
+// Reads back from a recording what went to the target: command codes, with their frame where
+// they take one ("0=3FF2"), line operations ("64"), direct writes of 0xC0 ("C0"), and the waits
+// that no command makes itself ("wait 20"; commands wait only 1 and 5 ms).
+class WireDecoder {
+public:
+    explicit WireDecoder(PortPair pair) : pair_(pair) {}
+
+    std::vector<std::string> decode(const std::vector<PortEvent>& events) {
+        for (const PortEvent& event : events) {
+            if (event.kind == K::Wait && event.value != 1 && event.value != 5) {
+                tokens_.push_back("wait " + std::to_string(event.value));
+            } else if (event.kind == K::Write && event.address == pair_.ctrl) {
+                control(static_cast<std::uint8_t>(event.value));
+            } else if (event.kind == K::Write && event.address == pair_.data) {
+                data(static_cast<std::uint8_t>(event.value));
+            }
+        }
+        return tokens_;
+    }
+
+private:
+    void control(std::uint8_t value) {
+        if (value & 0x01) {
+            resetHeld_ = true;  // 64 or 66, told apart by the data byte that follows
+        } else {
+            tokens_.push_back("65");
+        }
+    }
+
+    void data(std::uint8_t value) {
+        const bool falling = (data_ & 0x08) && !(value & 0x08);
+        data_ = value;
+        if (resetHeld_) {
+            tokens_.push_back(value == 0xC0 ? "66" : "64");
+            resetHeld_ = false;
+        } else if (falling) {
+            bit((value >> 1) & 1);
+        } else if (value == 0xC0) {
+            tokens_.push_back("C0");
+        }
+    }
+
+    void bit(std::uint32_t b) {
+        shift_ |= b << bits_++;
+        if (!framed_ && bits_ == 6) {
+            const std::uint32_t code = std::exchange(shift_, 0);
+            bits_ = 0;
+            if (code == 0 || code == 2 || code == 3) {
+                framed_ = code;
+            } else {
+                tokens_.push_back(std::to_string(code));
+            }
+        } else if (framed_ && bits_ == 16) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%u=%04X", *framed_, (shift_ >> 1) & 0x3FFF);
+            tokens_.push_back(text);
+            framed_.reset();
+            shift_ = 0;
+            bits_ = 0;
+        }
+    }
+
+    PortPair pair_;
+    std::vector<std::string> tokens_;
+    std::uint8_t data_ = 0;
+    bool resetHeld_ = false;
+    std::optional<std::uint32_t> framed_;
+    std::uint32_t shift_ = 0;
+    int bits_ = 0;
+};
+
+const std::vector<std::string> kToConfigWord{"6", "6", "6", "6", "6", "6", "6"};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct SequenceCase {
+    const char* name;
+    std::function<void(ParallelPort&)> run;
+    std::vector<std::string> wire;
+    std::chrono::milliseconds duration;
+    std::uint8_t dataAfter;
+    std::uint8_t controlAfter;  // from 0x0C before
+
+    friend void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Sequence : public ::testing::TestWithParam<SequenceCase> {};
+
+TEST_P(Sequence, SendsItsCommandsInOrderWithItsWaits) {
+    const SequenceCase& c = GetParam();
+    RecordingPort recording;
+    VirtualTickClock clock;
+    ParallelPort port(recording, clock);
+    port.setWaitListener(&recording);
+    port.Port_Out(port.Port_Ctrl(), 0x0C);
+    recording.clear();
+
+    c.run(port);
+    EXPECT_EQ(WireDecoder(kLpt1).decode(recording.events()), c.wire);
+    EXPECT_EQ(clock.now(), c.duration);
+    EXPECT_EQ(port.Port_In(port.Port_Data()), c.dataAfter);
+    EXPECT_EQ(port.Port_In(port.Port_Ctrl()), c.controlAfter);
+}
+
+const std::vector<std::string> kEraseBlock{"1", "7", "8", "wait 20", "1", "7", "wait 20"};
+
+INSTANTIATE_TEST_SUITE_P(
+    DeviceSequences, Sequence,
+    ::testing::Values(SequenceCase{"Erase_PIC", Erase_PIC,
+                                   std::vector<std::string>{"64", "65", "0=3FFF"} + kToConfigWord +
+                                       kEraseBlock + std::vector<std::string>{"3=3FFF"} +
+                                       kEraseBlock + std::vector<std::string>{"66"},
+                                   217ms, 0xC0, 0x0D},
+                      SequenceCase{"Write_Config",
+                                   [](ParallelPort& port) { Write_Config(port, 0x3FF2); },
+                                   std::vector<std::string>{"64", "65", "0=3FF2"} + kToConfigWord +
+                                       std::vector<std::string>{"8", "wait 1000", "C0"},
+                                   1071ms, 0xC0, 0x0C},
+                      SequenceCase{"programmation",
+                                   [](ParallelPort& port) { programmation(port, 0x2805); },
+                                   {"2=2805", "8", "6"},
+                                   27ms,
+                                   0x00,
+                                   0x0C}),
+    [](const ::testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
+
+TEST(WriteConfig, EndsWithTheBoardLinesAndAFiveMillisecondWait) {
+    RecordingPort recording;
+    VirtualTickClock clock;
+    ParallelPort port(recording, clock);
+    port.setWaitListener(&recording);
+    Write_Config(port, 0x3FF2);
+    const std::vector<PortEvent>& events = recording.events();
+    ASSERT_GE(events.size(), 3u);
+    const std::vector<PortEvent> tail(events.end() - 3, events.end());
+    EXPECT_EQ(tail, (std::vector<PortEvent>{
+                        {K::Wait, 0, 1000}, {K::Write, 0x0378, 0xC0}, {K::Wait, 0, 5}}));
+}
+
+TEST(Programmation, WritesSixtyEightBytesAndNeverTouchesTheControlRegister) {
+    RecordingPort recording;
+    VirtualTickClock clock;
+    ParallelPort port(recording, clock);
+    programmation(port, 0x0123);
+    EXPECT_EQ(recording.writeCount(), 68u);
+    EXPECT_EQ(recording.writesTo(port.Port_Data()).size(), 68u);
+}
+
+}  // namespace
+}  // namespace varnok

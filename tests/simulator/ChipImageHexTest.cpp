@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "simulator/ChipImageHex.h"
+
+namespace varnok {
+namespace {
+
+TEST(ChipImageHex, AnErasedChipIsItsConfigurationWordAlone) {
+    EXPECT_EQ(chipImageHex(ChipMemory::erased(ChipPart::PIC16F877)),
+              ":02400E00FF3F72\n"
+              ":00000001FF\n");
+}
+
+TEST(ChipImageHex, RunsOfProgrammedWordsBreakAtGapsAndSixteenByteRows) {
+    ChipMemory memory = ChipMemory::erased(ChipPart::PIC16F877);
+    memory.program[0] = 0x2805;
+    memory.program[1] = 0x0000;
+    memory.program[2] = 0x3FFE;
+    memory.program[7] = 0x1234;  // last word of the first row
+    memory.program[8] = 0x0ABC;  // first of the next
+    memory.program[9] = 0x3FF0;
+    memory.program[0x1FFF] = 0x0001;
+    memory.config = 0x3FF2;
+    memory.id = {1, 2, 3, 4};  // not part of the image
+    memory.eeprom[0] = 0x00;   // nor is this
+    EXPECT_EQ(chipImageHex(memory),
+              ":0600000005280000FE3F90\n"
+              ":02000E003412AA\n"
+              ":04001000BC0AF03FF7\n"
+              ":023FFE000100C0\n"
+              ":02400E00F23F7F\n"
+              ":00000001FF\n");
+}
+
+TEST(ChipImageHex, AFullRowIsOneRecordOfSixteenBytes) {
+    ChipMemory memory = ChipMemory::erased(ChipPart::PIC16F873);
+    for (std::uint16_t i = 0; i < 9; ++i) {
+        memory.program[i] = i;
+    }
+    const std::string hex = chipImageHex(memory);
+    EXPECT_EQ(hex.substr(0, hex.find('\n')), ":1000000000000100020003000400050006000700D4");
+    EXPECT_EQ(hex.substr(hex.find('\n') + 1, 16), ":020010000800E6\n");
+}
+
+}  // namespace
+}  // namespace varnok

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "device/CommandSender.h"
+#include "simulator/SimulatedBoard.h"
+
+namespace varnok {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ChipPart, HasTheMemorySizesOfItsFamily) {
+    struct Case {
+        ChipPart part;
+        std::size_t words;
+        std::size_t eeprom;
+    };
+    for (const Case& c :
+         {Case{ChipPart::PIC16F873, 4096, 128}, Case{ChipPart::PIC16F874, 4096, 128},
+          Case{ChipPart::PIC16F876, 8192, 256}, Case{ChipPart::PIC16F877, 8192, 256}}) {
+        const ChipMemory memory = ChipMemory::erased(c.part);
+        EXPECT_EQ(memory.program.size(), c.words);
+        EXPECT_EQ(memory.eeprom.size(), c.eeprom);
+    }
+}
+
+// A board on LPT1 in virtual time, jumper in PRGM, driven through the command sender.
+struct Rig {
+    explicit Rig(ChipPart part = ChipPart::PIC16F877) : board(part, clock) {
+        board.setJumper(Jumper::Prgm);
+    }
+
+    void enter() {
+        Send_Command(port, kHoldReset);
+        Send_Command(port, kReleaseReset);
+    }
+    void send(std::int32_t code, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            Send_Command(port, code);
+        }
+    }
+    void programWord(std::int32_t loadCode, std::int32_t data) {
+        Send_Command(port, loadCode, data);
+        Send_Command(port, kBeginEraseProgramming);
+    }
+    // Clock pulses with no wait before them.
+    void pulses(std::uint32_t bits, int count) {
+        for (int i = 0; i < count; ++i) {
+            const auto line = static_cast<std::uint8_t>(((bits >> i) & 1) << 1);
+            port.Port_Out(port.Port_Data(), line | 0x08);
+            port.Port_Out(port.Port_Data(), line);
+        }
+    }
+    const SimulatedChip& chip() const { return board.chip(); }
+    const ChipMemory& memory() const { return board.chip().memory(); }
+    void fillMemory() {
+        ChipMemory& full = board.chip().memory();
+        full.program.assign(full.program.size(), 0x0123);
+        full.id = {0x0001, 0x0002, 0x0003, 0x0004};
+        full.config = 0x0F42;  // all code protected, EEPROM protected
+        full.eeprom.assign(full.eeprom.size(), 0x55);
+    }
+
+    VirtualTickClock clock;
+    SimulatedBoard board;
+    ParallelPort port{board, clock};
+};
+
+class Board : public ::testing::Test, public Rig {};
+
+TEST_F(Board, ReleasingResetWithTheJumperInPrgmEntersProgrammingAtAddressZero) {
+    EXPECT_FALSE(chip().inProgrammingMode());
+    Send_Command(port, kHoldReset);
+    EXPECT_FALSE(chip().inProgrammingMode());
+    Send_Command(port, kReleaseReset);
+    EXPECT_TRUE(chip().inProgrammingMode());
+    send(kIncrementAddress, 3);
+    EXPECT_EQ(chip().addressCounter(), 3);
+
+    enter();
+    EXPECT_EQ(chip().addressCounter(), 0) << "only re-entry resets the counter";
+    Send_Command(port, kHoldResetParked);
+    EXPECT_FALSE(chip().inProgrammingMode());
+    EXPECT_EQ(board.dataRegister(), 0xC0);
+    EXPECT_TRUE(board.violations().empty());
+}
+
+TEST_F(Board, LoadsAndWritesEachMemoryAtTheCounter) {
+    enter();
+    programWord(kLoadDataProgram, 0x2805);
+    send(kIncrementAddress);
+    programWord(kLoadDataProgram, 0x7FFF);  // fourteen bits only
+    EXPECT_EQ(chip().latch(), 0x3FFF);
+    programWord(kLoadDataData, 0x01AB);  // eight bits only, at EEPROM address 1
+    EXPECT_EQ(chip().latch(), 0x00AB);
+
+    Send_Command(port, kLoadConfiguration, 0x0AAA);
+    EXPECT_EQ(chip().addressCounter(), 0x2000);
+    send(kBeginEraseProgramming);
+    send(kIncrementAddress, 3);
+    programWord(kLoadDataProgram, 0x0DDD);
+    send(kIncrementAddress, 3);
+    programWord(kLoadDataProgram, 0x0666);  // device ID: read only
+    send(kIncrementAddress);
+    programWord(kLoadDataProgram, 0x3F72);
+
+    ChipMemory expected = ChipMemory::erased(ChipPart::PIC16F877);
+    expected.program[0] = 0x2805;
+    expected.program[1] = 0x3FFF;
+    expected.eeprom[1] = 0xAB;
+    expected.id = {0x0AAA, 0x3FFF, 0x3FFF, 0x0DDD};
+    expected.config = 0x3F72;
+    EXPECT_EQ(memory(), expected);
+    EXPECT_TRUE(board.violations().empty());
+}
+
+TEST_F(Board, ProgrammingOnlyCanOnlyClearBits) {
+    enter();
+    programWord(kLoadDataProgram, 0x1234);
+    enter();
+    Send_Command(port, kLoadDataProgram, 0x0FF0);
+    send(24);
+    EXPECT_EQ(memory().program[0], 0x0230);
+    EXPECT_TRUE(board.violations().empty());
+}
+
+TEST_F(Board, ConfigurationAddressesStayInTheConfigurationSpace) {
+    enter();
+    Send_Command(port, kLoadConfiguration, 0x3FFF);
+    send(kIncrementAddress, 0x2000);
+    EXPECT_EQ(chip().addressCounter(), 0x2000);
+}
+
+TEST(SmallChip, AddressesPastTheMemoryAliasItsStart) {
+    Rig rig(ChipPart::PIC16F873);
+    rig.enter();
+    rig.send(kIncrementAddress, 4096);
+    rig.programWord(kLoadDataProgram, 0x1111);
+    rig.send(kIncrementAddress, 130);  // 4226, and 4226 mod 128 = 2
+    rig.programWord(kLoadDataData, 0x22);
+    EXPECT_EQ(rig.memory().program[0], 0x1111);
+    EXPECT_EQ(rig.memory().eeprom[2], 0x22);
+    EXPECT_TRUE(rig.board.violations().empty());
+}
+
+// The bulk erase handshake erases what the last load and the counter select.
+struct EraseCase {
+    const char* name;
+    std::function<void(Rig&)> prepare;
+    bool program, eeprom, configuration;
+
+    friend void PrintTo(const EraseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class BulkEraseTest : public ::testing::TestWithParam<EraseCase> {};
+
+TEST_P(BulkEraseTest, ErasesWhatTheLastLoadSelects) {
+    const EraseCase& c = GetParam();
+    Rig rig;
+    rig.fillMemory();
+    const ChipMemory full = rig.memory();
+    const ChipMemory erased = ChipMemory::erased(ChipPart::PIC16F877);
+
+    rig.enter();
+    c.prepare(rig);
+    rig.send(kBulkEraseSetup1);
+    rig.send(kBulkEraseSetup2);
+    rig.send(kBeginEraseProgramming);
+    rig.send(kBulkEraseSetup1);
+    rig.send(kBulkEraseSetup2);
+
+    const ChipMemory& after = rig.memory();
+    EXPECT_EQ(after.program, c.program ? erased.program : full.program);
+    EXPECT_EQ(after.eeprom, c.eeprom ? erased.eeprom : full.eeprom);
+    EXPECT_EQ(after.config, c.configuration ? erased.config : full.config);
+    EXPECT_EQ(after.id, c.configuration ? erased.id : full.id);
+    EXPECT_TRUE(rig.board.violations().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SimulatedChip, BulkEraseTest,
+    ::testing::Values(EraseCase{"OnTheConfigurationWord",
+                                [](Rig& b) {
+                                    Send_Command(b.port, kLoadConfiguration, 0x3FFF);
+                                    b.send(kIncrementAddress, 7);
+                                },
+                                true, true, true},
+                      EraseCase{"AfterLoadDataForDataMemory",
+                                [](Rig& b) {
+                                    Send_Command(b.port, kLoadConfiguration, 0x3FFF);
+                                    b.send(kIncrementAddress, 7);
+                                    Send_Command(b.port, kLoadDataData, 0x3FFF);
+                                },
+                                false, true, false},
+                      EraseCase{"AfterLoadDataForProgramMemory",
+                                [](Rig& b) { Send_Command(b.port, kLoadDataProgram, 0x3FFF); },
+                                true, false, false},
+                      EraseCase{"AfterLoadDataForProgramMemoryOnTheConfigurationWord",
+                                [](Rig& b) {
+                                    Send_Command(b.port, kLoadConfiguration, 0x3FFF);
+                                    b.send(kIncrementAddress, 7);
+                                    Send_Command(b.port, kLoadDataProgram, 0x3FFF);
+                                },
+                                true, false, false},
+                      EraseCase{"OnAnotherConfigurationAddress",
+                                [](Rig& b) { Send_Command(b.port, kLoadConfiguration, 0x3FFF); },
+                                true, false, false}),
+    [](const ::testing::TestParamInfo<EraseCase>& info) { return info.param.name; });
+
+// Each breach of the protocol shows in the violation list, and only that one.
+struct ViolationCase {
+    const char* name;
+    std::function<void(Rig&)> act;
+    std::vector<std::pair<std::string, int>> seen;  // texts and repeats
+
+    friend void PrintTo(const ViolationCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ViolationTest : public ::testing::TestWithParam<ViolationCase> {};
+
+TEST_P(ViolationTest, IsRecorded) {
+    const ViolationCase& c = GetParam();
+    Rig rig;
+    c.act(rig);
+    std::vector<std::pair<std::string, int>> seen;
+    for (const Violation& violation : rig.board.violations()) {
+        seen.emplace_back(violation.text, violation.times);
+    }
+    EXPECT_EQ(seen, c.seen);
+}
+
+const std::string kNotProgramming =
+    "horloge ignorée : puce hors du mode programmation (cavalier NORMAL ou MCLR jamais relâché)";
+
+INSTANTIATE_TEST_SUITE_P(
+    SimulatedBoard, ViolationTest,
+    ::testing::Values(
+        ViolationCase{"JumperInNormal",
+                      [](Rig& b) {
+                          b.board.setJumper(Jumper::Normal);
+                          b.enter();
+                          b.send(kIncrementAddress);
+                          EXPECT_EQ(b.chip().addressCounter(), 0);
+                      },
+                      {{kNotProgramming, 6}}},
+        ViolationCase{"JumperPulledDuringProgramming",
+                      [](Rig& b) {
+                          b.enter();
+                          b.board.setJumper(Jumper::Normal);
+                          b.send(kIncrementAddress);
+                      },
+                      {{kNotProgramming, 6}}},
+        ViolationCase{"ResetNeverReleased",
+                      [](Rig& b) {
+                          Send_Command(b.port, kHoldReset);
+                          Send_Command(b.port, kLoadDataProgram, 0x1234);
+                          EXPECT_EQ(b.chip().latch(), 0x3FFF);
+                      },
+                      {{"horloge ignorée : MCLR tient la puce en reset", 22}}},
+        ViolationCase{"UnknownCommand",
+                      [](Rig& b) {
+                          b.enter();
+                          Send_Command(b.port, 20);
+                      },
+                      {{"commande inconnue 20 ignorée", 1}}},
+        ViolationCase{"NegativeCode",
+                      [](Rig& b) {
+                          b.enter();
+                          Send_Command(b.port, -1);
+                      },
+                      {{"commande inconnue 63 ignorée", 1}}},
+        ViolationCase{"CommandDuringAWriteCycle",
+                      [](Rig& b) {
+                          b.enter();
+                          b.programWord(kLoadDataProgram, 0x1234);
+                          b.clock.advance(2ms);  // 5 + 2 ms after the cycle began
+                          b.pulses(kIncrementAddress, 6);
+                          EXPECT_EQ(b.chip().addressCounter(), 1) << "the command is still done";
+                      },
+                      {{"commande commencée pendant un cycle d'effacement/écriture (encore "
+                        "1.000 ms à attendre)",
+                        1}}},
+        ViolationCase{"CommandAndFrameDuringABulkErase",
+                      [](Rig& b) {
+                          b.enter();
+                          b.send(kBulkEraseSetup1);
+                          b.send(kBulkEraseSetup2);
+                          b.send(kBeginEraseProgramming);
+                          b.pulses(kLoadDataProgram, 6);
+                          b.clock.advance(1ms);
+                          b.pulses(0, 16);
+                      },
+                      {{"commande commencée pendant un cycle d'effacement/écriture (encore "
+                        "3.000 ms à attendre)",
+                        1},
+                       {"trame commencée pendant un cycle d'effacement/écriture (encore "
+                        "2.000 ms à attendre)",
+                        1}}},
+        ViolationCase{"ClockRightAfterEntry",
+                      [](Rig& b) {
+                          Send_Command(b.port, kHoldReset);
+                          b.port.Port_Out(b.port.Port_Ctrl(), 0x0C);
+                          b.clock.advance(4us);
+                          b.pulses(kIncrementAddress, 6);
+                      },
+                      {{"horloge 4.0 µs après l'entrée en mode programmation (5 µs au moins)", 1}}},
+        ViolationCase{"FrameCutShort",
+                      [](Rig& b) {
+                          b.enter();
+                          b.pulses(kLoadDataProgram, 6);
+                          b.pulses(0x7FFF, 5);
+                          Send_Command(b.port, kHoldReset);
+                          EXPECT_EQ(b.chip().latch(), 0x3FFF);
+                      },
+                      {{"trame interrompue par la sortie du mode programmation", 1}}},
+        ViolationCase{"CommandCutShort",
+                      [](Rig& b) {
+                          b.enter();
+                          b.pulses(kIncrementAddress, 3);
+                          b.board.setJumper(Jumper::Normal);
+                      },
+                      {{"commande interrompue par la sortie du mode programmation", 1}}},
+        ViolationCase{"OtherPort",
+                      [](Rig& b) {
+                          b.port.select(kLpt2);
+                          b.port.open();
+                      },
+                      {{"port LPT2 (0x0278) ouvert, la carte est sur LPT1 (0x0378)", 1}}},
+        ViolationCase{"StatusRegister",
+                      [](Rig& b) { b.port.Port_In(b.port.Port_Data() + 1); },
+                      {{"accès à 0x0379 hors de la carte sur LPT1 (0x0378)", 1}}}),
+    [](const ::testing::TestParamInfo<ViolationCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace varnok

@@ -3,11 +3,7 @@
 namespace varnok {
 namespace {
 
-std::int32_t digitValue(std::string_view s, std::size_t index) {
-    if (index >= s.size()) {
-        return 0;
-    }
-    const char c = s[index];
+std::int32_t digitValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -23,14 +19,16 @@ std::int32_t digitValue(std::string_view s, std::size_t index) {
 std::int32_t leadingValue(std::string_view s, std::size_t digits) {
     std::int32_t value = 0;
     for (std::size_t i = 0; i < digits; ++i) {
-        value = value * 16 + digitValue(s, i);
+        value = value * 16 + (i < s.size() ? digitValue(s[i]) : 0);
     }
     return value;
 }
 
 }  // namespace
 
-std::int32_t Hex_Byte(std::string_view s) { return leadingValue(s, 2); }
+std::int32_t Hex_Byte(std::string_view s) {
+    return leadingValue(s, 2);
+}
 
 std::int32_t Hex_Word(std::string_view s, Dialogs& dialogs) {
     if (s.size() > 4) {
@@ -50,7 +48,11 @@ std::string Swap_Bytes(std::string_view s) {
 }
 
 std::int32_t Word_Address(std::string_view s) {
-    return (Hex_Byte(s.substr(0, 2)) * 256 + Hex_Byte(s.substr(std::min<std::size_t>(2, s.size())))) / 2;
+    return leadingValue(s, 4) / 2;
+}
+
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
 std::string hexByteText(std::uint8_t value) {

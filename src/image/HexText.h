@@ -9,7 +9,8 @@
 namespace varnok {
 
 // Conversions between hexadecimal text and numbers; all hex text the system reads goes
-// through them. Lowercase digits read like uppercase ones; any other character reads as 0.
+// through them. Lowercase digits read like uppercase ones; any other character, and a
+// missing one past the end of a short text, reads as 0.
 inline constexpr std::string_view Hex_Digits = "0123456789ABCDEF";
 
 inline constexpr std::string_view kOverflowMessage = "Dépassement de capacité";
@@ -24,6 +25,9 @@ std::int32_t Hex_Word(std::string_view s, Dialogs& dialogs);
 std::string Swap_Bytes(std::string_view s);
 // The word address for a 4-digit byte address (an odd byte address drops its low bit).
 std::int32_t Word_Address(std::string_view s);
+
+// Whether c is a hex digit of either case.
+bool isHexDigit(char c);
 
 // Two uppercase digits for a byte, four for a word.
 std::string hexByteText(std::uint8_t value);

@@ -1,12 +1,50 @@
 #include "image/LineList.h"
 
+#include <array>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/UserError.h"
 
 namespace varnok {
+namespace {
+
+UserError cannotOpen(const std::filesystem::path& path) {
+    std::error_code unknown;
+    const std::filesystem::path full = std::filesystem::absolute(path, unknown);
+    return UserError("Impossible d'ouvrir le fichier " + (unknown ? path : full).string());
+}
+
+// The file's text up to its first NUL byte. Reading stops once the text is known to exceed
+// capacity, so an oversized file is never read in whole.
+std::string readText(const std::filesystem::path& path, std::size_t capacity) {
+    std::error_code ignored;
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path, ignored)) {
+        throw cannotOpen(path);
+    }
+    std::string text;
+    std::array<char, 64 * 1024> chunk{};
+    while (in && text.size() <= capacity) {
+        in.read(chunk.data(), chunk.size());
+        const std::string_view got(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        const std::size_t nul = got.find('\0');
+        text.append(got.substr(0, nul));
+        if (nul != std::string_view::npos) {
+            break;
+        }
+    }
+    if (in.bad()) {
+        throw cannotOpen(path);
+    }
+    if (text.size() > capacity) {
+        throw UserError("Le texte dépasse la capacité du mémo");
+    }
+    return text;
+}
+
+}  // namespace
 
 LineList LineList::fromText(std::string_view text) {
     text = text.substr(0, text.find('\0'));
@@ -42,18 +80,12 @@ void LineList::Put(int i, std::string text) {
     lines_[static_cast<std::size_t>(i)] = std::move(text);
 }
 
-void LineList::Add(std::string text) { lines_.push_back(std::move(text)); }
+void LineList::Add(std::string text) {
+    lines_.push_back(std::move(text));
+}
 
-void LineList::LoadFromFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path)) {
-        throw UserError("Impossible d'ouvrir le fichier " + path.string());
-    }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        throw UserError("Impossible d'ouvrir le fichier " + path.string());
-    }
-    *this = fromText(text);
+void LineList::LoadFromFile(const std::filesystem::path& path, std::size_t capacity) {
+    *this = fromText(readText(path, capacity));
 }
 
 std::string LineList::text() const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +25,11 @@ public:
     void Put(int i, std::string text);
     void Add(std::string text);
     void Clear() { lines_.clear(); }
-    // Reads the whole file; raises UserError "Impossible d'ouvrir le fichier PATH" when it can't.
-    void LoadFromFile(const std::filesystem::path& path);
+    // Replaces the lines with those of the file. Raises UserError "Impossible d'ouvrir le fichier
+    // PATH" when it can't be read, and "Le texte dépasse la capacité du mémo" when its text (up to
+    // the first NUL byte) is longer than capacity bytes; the lines are then left as they were.
+    void LoadFromFile(const std::filesystem::path& path,
+                      std::size_t capacity = std::numeric_limits<std::size_t>::max());
 
     // The lines joined with LF, as a view shows them.
     std::string text() const;

@@ -1,22 +1,45 @@
 #include "image/WordGrid.h"
 
+#include <algorithm>
+
 #include "image/HexText.h"
 
 namespace varnok {
 namespace {
 
 // Text positions of a cell (counted from 0 here).
-constexpr std::size_t cellStart(int cell) { return 6 + 5 * static_cast<std::size_t>(cell); }
-constexpr std::size_t characterColumn(int cell) { return 46 + static_cast<std::size_t>(cell); }
+constexpr std::size_t cellStart(int cell) {
+    return 6 + 5 * static_cast<std::size_t>(cell);
+}
+constexpr std::size_t characterColumn(int cell) {
+    return 46 + static_cast<std::size_t>(cell);
+}
+
+char upperDigit(char c) {
+    return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Writes one word's four digits, the space after them and its character into a row's text.
+void placeWord(std::string& text, int cell, std::string_view digits) {
+    std::transform(digits.begin(), digits.end(), text.begin() + cellStart(cell), upperDigit);
+    text[cellStart(cell) + 4] = ' ';
+    text[characterColumn(cell)] =
+        gridCharacter(static_cast<std::uint8_t>(Hex_Byte(digits.substr(2))));
+}
 
 }  // namespace
 
-char gridCharacter(std::uint8_t byte) { return byte < 0x20 ? '.' : static_cast<char>(byte); }
+char gridCharacter(std::uint8_t byte) {
+    return byte < 0x20 ? '.' : static_cast<char>(byte);
+}
 
-WordGrid::WordGrid() { Rebuild(127, kFill0FFF); }
+WordGrid::WordGrid() {
+    Rebuild(127, kFill0FFF);
+}
 
 void WordGrid::Rebuild(int R, std::string_view fill) {
     fill_ = fill;
+    placedSinceRebuild_ = false;
     rows_.Clear();
     growTo(R);
 }
@@ -31,20 +54,21 @@ std::string WordGrid::blankRow(int i) const {
     return hexWordText(static_cast<std::uint16_t>(kWordsPerRow * i)) + std::string(fill_);
 }
 
+// Words going to the same row are written into one copy of its text, put back once.
 void WordGrid::Affichage(std::string_view data) {
-    for (std::size_t group = 0; group + 4 <= data.size(); group += 4) {
-        const std::string_view digits = data.substr(group, 4);
-        const std::int32_t a = Cur_Address;
-        const int rowIndex = a / kWordsPerRow;
-        const int cell = a % kWordsPerRow;
+    std::size_t group = 0;
+    while (group + 4 <= data.size()) {
+        const int rowIndex = curAddress_ / kWordsPerRow;
         growTo(rowIndex);
         std::string text = rows_.Get(rowIndex);
-        text.replace(cellStart(cell), 4, digits);
-        text[cellStart(cell) + 4] = ' ';
-        text[characterColumn(cell)] = gridCharacter(static_cast<std::uint8_t>(Hex_Byte(digits.substr(2))));
-        Cur_Address = a + 1;
-        End_Address = a + 1;
+        for (int cell = curAddress_ % kWordsPerRow; cell < kWordsPerRow && group + 4 <= data.size();
+             ++cell, group += 4) {
+            placeWord(text, cell, data.substr(group, 4));
+            ++curAddress_;
+        }
         rows_.Put(rowIndex, std::move(text));
+        endAddress_ = placedSinceRebuild_ ? std::max(endAddress_, curAddress_) : curAddress_;
+        placedSinceRebuild_ = true;
     }
 }
 

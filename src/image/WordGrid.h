@@ -22,13 +22,15 @@ public:
     // 128 blank rows, 0000 to 03F8, with the 0FFF fill.
     WordGrid();
 
-    // Clears the grid and, if R >= 0, adds the R + 1 blank rows 0 to R with the fill.
+    // Clears the grid and, if R >= 0, adds the R + 1 blank rows 0 to R with the fill, which also
+    // serves the rows that placing adds later. End_Address keeps its value until a word is placed.
     void Rebuild(int R, std::string_view fill);
-    // Places the words of data (4 hex digits each, high byte first) from Cur_Address on.
-    // A word whose row lies past the grid first adds blank rows of the current fill up to it.
+    // Places the words of data (4 hex digits each, high byte first; a trailing group of fewer
+    // digits is dropped) from Cur_Address on, digits in uppercase. A word whose row lies past the
+    // grid first adds blank rows of the current fill up to it.
     void Affichage(std::string_view data);
 
-    // Row i's text; a row past the grid reads as a blank row of the current fill.
+    // Row i (i >= 0); a row past the grid reads as a blank row of the current fill.
     std::string row(int i) const;
     // The word in cell c of row i, read back from the row's text.
     std::int32_t word(int i, int cell) const;
@@ -36,9 +38,11 @@ public:
     const LineList& lines() const { return rows_; }
     std::string_view fill() const { return fill_; }
 
-    // Placement state: where the next word goes, and one past the last word placed.
-    std::int32_t Cur_Address = 0;
-    std::int32_t End_Address = 0;
+    // Where the next placed word goes.
+    std::int32_t Cur_Address() const { return curAddress_; }
+    void setCur_Address(std::int32_t address) { curAddress_ = address; }
+    // One past the highest word placed since the last Rebuild, or the earlier value when none was.
+    std::int32_t End_Address() const { return endAddress_; }
 
 private:
     std::string blankRow(int i) const;
@@ -46,6 +50,9 @@ private:
 
     LineList rows_;
     std::string_view fill_ = kFill0FFF;
+    std::int32_t curAddress_ = 0;
+    std::int32_t endAddress_ = 0;
+    bool placedSinceRebuild_ = false;
 };
 
 // The character-column entry for a byte: the byte itself, or "." below 0x20.

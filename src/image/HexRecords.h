@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "image/LineList.h"
+
+namespace varnok {
+
+// Intel HEX record types.
+inline constexpr std::int32_t kDataRecord = 0x00;
+inline constexpr std::int32_t kEndOfFileRecord = 0x01;
+inline constexpr std::int32_t kExtendedSegmentAddressRecord = 0x02;
+inline constexpr std::int32_t kExtendedLinearAddressRecord = 0x04;
+inline constexpr std::int32_t kLastRecordType = 0x05;
+
+// Where a PIC16F87x file's words land (the file's byte address is twice the word address):
+// program memory is words 0x0000 to 0x1FFF; above it only the configuration word is taken.
+inline constexpr std::int32_t kProgramWords = 0x2000;
+inline constexpr std::int32_t kConfigWordAddress = 0x2007;
+
+// Fields of a well-formed record line ":LLAAAATT" + data + "CC".
+std::int32_t recordByteCount(std::string_view line);
+std::int32_t recordByteAddress(std::string_view line);
+std::int32_t recordType(std::string_view line);
+// The data bytes' hex digits, as they stand in the line.
+std::string_view recordData(std::string_view line);
+
+// How many of count bytes from byte address start lie in program memory, and how many of them
+// are the configuration word's two bytes.
+std::int32_t programBytesIn(std::int32_t start, std::int32_t count);
+std::int32_t configBytesIn(std::int32_t start, std::int32_t count);
+
+// The record lines of a HEX file's text up to and including the first end-of-file record (all of
+// them when there is none), without their trailing spaces, tabs and CRs; blank lines are skipped
+// and the lines after the end-of-file record ignored. Raises UserError naming the line (counted
+// from 1) and the fault of the first malformed record, or when the text holds no record.
+std::vector<std::string_view> checkedRecordLines(const LineList& text);
+
+}  // namespace varnok

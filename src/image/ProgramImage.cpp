@@ -1,0 +1,91 @@
+#include "image/ProgramImage.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "image/HexRecords.h"
+#include "image/HexText.h"
+#include "image/Rounding.h"
+
+namespace varnok {
+namespace {
+
+// Blank rows show 0FFF when the last address the sizing pass examined is below this, else 3FFF.
+constexpr std::int32_t kFill3FFFFrom = 0x03FF;
+
+struct GridSize {
+    int R;
+    std::string_view fill;
+};
+
+// Sizing pass: walks the records' addresses until one lies past program memory. The rows reach
+// the row of the record examined just before the last one.
+GridSize sizingPass(const std::vector<std::string_view>& records) {
+    std::int32_t a = 0;
+    std::int32_t prev = 0;
+    for (std::size_t i = 0; a < kProgramWords && i < records.size(); ++i) {
+        prev = a;
+        a = Word_Address(records[i].substr(3, 4));
+    }
+    return {static_cast<int>(roundedHalfToEven(prev, WordGrid::kWordsPerRow)),
+            a < kFill3FFFFrom ? kFill0FFF : kFill3FFF};
+}
+
+}  // namespace
+
+ProgramImage::ProgramImage(Dialogs& dialogs) : dialogs_(dialogs) {}
+
+void ProgramImage::load(const std::filesystem::path& path) {
+    LineList text;
+    text.LoadFromFile(path, kRawTextCapacity);
+    const std::vector<std::string_view> records = checkedRecordLines(text);
+
+    // Every check has passed: only now does the state change.
+    const GridSize size = sizingPass(records);
+    grid_.Rebuild(size.R, size.fill);
+    overflowShown_ = false;
+    for (std::size_t j = 0; Reading && j < records.size(); ++j) {
+        Read_HexFile(records[j]);
+    }
+    Reading = true;
+    rawText_ = std::move(text);
+}
+
+// Handles one checked record line. Address and start records carry no words.
+void ProgramImage::Read_HexFile(std::string_view line) {
+    const std::int32_t type = recordType(line);
+    if (type == kEndOfFileRecord) {
+        Reading = false;
+    }
+    if (type != kDataRecord) {
+        return;
+    }
+    const std::int32_t start = recordByteAddress(line);
+    const std::int32_t count = recordByteCount(line);
+    const std::string_view data = recordData(line);
+
+    const std::int32_t programBytes = programBytesIn(start, count);
+    if (programBytes > 0) {
+        grid_.setCur_Address(Word_Address(line.substr(3, 4)));
+        grid_.Affichage(Swap_Bytes(data.substr(0, 2 * static_cast<std::size_t>(programBytes))));
+    }
+    const std::int32_t configBytes = configBytesIn(start, count);
+    if (configBytes > 0) {
+        const auto offset = static_cast<std::size_t>(2 * kConfigWordAddress - start);
+        configWord_ = Hex_Word(Swap_Bytes(data.substr(2 * offset, 4)), dialogs_);
+    }
+    if (count > programBytes + configBytes) {
+        showOverflowOnce();
+    }
+}
+
+// The system programs neither ID words nor EEPROM data; one notice per load is enough.
+void ProgramImage::showOverflowOnce() {
+    if (!overflowShown_) {
+        overflowShown_ = true;
+        dialogs_.message(std::string(kOverflowMessage));
+    }
+}
+
+}  // namespace varnok

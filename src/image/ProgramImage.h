@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "image/LineList.h"
+#include "image/WordGrid.h"
+#include "platform/Dialogs.h"
+
+namespace varnok {
+
+// The chip's erased word: the configuration word until a file gives one.
+inline constexpr std::int32_t kErasedWord = 0x3FFF;
+
+// The program image and what loading it leaves: the HEX file's text as loaded, the word grid
+// filled from it, and the configuration word it gave.
+class ProgramImage {
+public:
+    // The most file text a load takes, far above any PIC16F87x HEX file.
+    static constexpr std::size_t kRawTextCapacity = 4 * 1024 * 1024;
+
+    explicit ProgramImage(Dialogs& dialogs);
+
+    // Loads a HEX file as "&Ouvrir Fichier" does: sizes and rebuilds the grid, places the
+    // program-memory words and takes the configuration word at 0x2007. Other data at or above
+    // 0x2000 (ID words, EEPROM) is not placed and shows "Dépassement de capacité" once.
+    // Every record is checked first: a file that cannot be read, is too long or holds a malformed
+    // record raises UserError (French text) and leaves everything as it was.
+    void load(const std::filesystem::path& path);
+
+    const LineList& rawText() const { return rawText_; }
+    const WordGrid& grid() const { return grid_; }
+    // Kept from earlier loads when a file has no configuration word.
+    std::int32_t Config_Word() const { return configWord_; }
+    void setConfig_Word(std::int32_t value) { configWord_ = value; }
+    // One past the highest word placed by the last load that placed any.
+    std::int32_t End_Address() const { return grid_.End_Address(); }
+
+private:
+    void Read_HexFile(std::string_view line);
+    void showOverflowOnce();
+
+    Dialogs& dialogs_;
+    LineList rawText_;
+    WordGrid grid_;
+    std::int32_t configWord_ = kErasedWord;
+    bool Reading = true;
+    bool overflowShown_ = false;
+};
+
+}  // namespace varnok

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "TestSupport.h"
+#include "image/HexText.h"
+#include "image/ProgramImage.h"
+#include "support/FakeDialogs.h"
+
+namespace varnok {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kOverflow = "Dépassement de capacité";
+
+std::filesystem::path fixture(const std::string& name) {
+    return std::filesystem::path(VARNOK_FIXTURES) / name;
+}
+
+std::string contentsOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Everything a load may change.
+struct State {
+    std::string rawText;
+    std::string gridText;
+    std::int32_t configWord;
+    std::int32_t endAddress;
+    friend bool operator==(const State&, const State&) = default;
+};
+
+State stateOf(const ProgramImage& image) {
+    return {image.rawText().text(), image.grid().lines().text(), image.Config_Word(),
+            image.End_Address()};
+}
+
+std::int32_t wordAt(const ProgramImage& image, std::int32_t address) {
+    return image.grid().word(address / WordGrid::kWordsPerRow, address % WordGrid::kWordsPerRow);
+}
+
+class ProgramImageTest : public ::testing::Test {
+protected:
+    testing::TempFolder folder;
+    testing::FakeDialogs dialogs;
+    ProgramImage image{dialogs};
+};
+
+TEST_F(ProgramImageTest, StartsWithTheBlankGridAndTheErasedConfigurationWord) {
+    EXPECT_EQ(image.Config_Word(), 0x3FFF);
+    EXPECT_EQ(image.End_Address(), 0);
+    EXPECT_EQ(image.rawText().Count(), 0);
+    EXPECT_EQ(image.grid().lines().Count(), 128);
+    EXPECT_EQ(image.grid().fill(), kFill0FFF);
+}
+
+TEST_F(ProgramImageTest, ShowsTheWordsAndTheirCharactersRowByRow) {
+    image.load(fixture("plain_config.hex"));
+    EXPECT_EQ(image.grid().lines().text(),
+              "0000: 2805 0000 0000 0000 0009 1683 0186 1283 .....\x83\x86\x83\n"
+              "0008: 3055 0086 2010 0986 280A 0000 0000 0000 U\x86.\x86....\n"
+              "0010: 30C8 00A0 0BA0 2812 0008 3456 3461 3472 \xC8\xA0\xA0..Var\n"
+              "0018: 346E 346F 346B 3400 0000 0000 0000 0000 nok.....");
+    EXPECT_EQ(image.Config_Word(), 0x3FF2);
+    EXPECT_EQ(image.End_Address(), 32);
+    EXPECT_EQ(image.rawText().Count(), 6);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+struct WordAt {
+    std::int32_t address;
+    std::int32_t value;
+};
+
+struct LoadCase {
+    std::string name;
+    std::string fixture;  // a fixture file, or else
+    std::string text;     // the text of a file written for the case
+    int rows;
+    std::string_view fill;
+    std::int32_t endAddress;
+    std::int32_t configWord;
+    int overflowNotices;
+    std::vector<WordAt> words;
+    friend void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Loads : public ProgramImageTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(Loads, SizeTheGridPlaceTheWordsAndTakeTheConfigurationWord) {
+    const LoadCase& c = GetParam();
+    const std::filesystem::path path =
+        c.fixture.empty() ? folder.write("case.hex", c.text) : fixture(c.fixture);
+    image.load(path);
+
+    const LineList& rows = image.grid().lines();
+    ASSERT_EQ(rows.Count(), c.rows);
+    for (int i = 0; i < rows.Count(); ++i) {
+        ASSERT_EQ(rows.Get(i).size(), std::size_t{WordGrid::kRowLength}) << "row " << i;
+        ASSERT_EQ(rows.Get(i).substr(0, 6), hexWordText(static_cast<std::uint16_t>(8 * i)) + ": ");
+    }
+    EXPECT_EQ(image.grid().fill(), c.fill);
+    for (const WordAt& w : c.words) {
+        EXPECT_EQ(wordAt(image, w.address), w.value) << "word " << std::hex << w.address;
+    }
+    EXPECT_EQ(image.End_Address(), c.endAddress);
+    EXPECT_EQ(image.Config_Word(), c.configWord);
+    EXPECT_EQ(dialogs.messages(), std::vector<std::string>(c.overflowNotices, kOverflow));
+    EXPECT_EQ(image.rawText().text(), LineList::fromText(contentsOf(path)).text());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Fixtures, Loads, ::testing::Values(
+    LoadCase{"PlainWithConfiguration", "plain_config.hex", "", 4, kFill3FFF, 32, 0x3FF2, 0,
+             {{0, 0x2805}, {4, 0x0009}, {21, 0x3456}, {27, 0x3400}, {31, 0}}},
+    LoadCase{"Inhx32WithLeadingLinearAddress", "inhx32.hex", "", 2, kFill3FFF, 12, 0x3F3A, 0,
+             {{0, 0x2804}, {1, 0x3FFF}, {3, 0x3FFF}, {4, 0x00FF}, {11, 0x0A21}, {12, 0x3FFF}}},
+    LoadCase{"CrLfAndUnevenRecords", "crlf.hex", "", 2, kFill3FFF, 14, 0x3F72, 0,
+             {{0, 0x3007}, {5, 0x1283}, {6, 0x1405}, {9, 0x2007}, {13, 0x00A1}, {14, 0x3FFF}}},
+    LoadCase{"Lowercase", "lowercase.hex", "", 1, kFill3FFF, 4, 0x3F3B, 0,
+             {{0, 0x2FAB}, {2, 0x0AFF}, {3, 0x34CE}, {4, 0x3FFF}}},
+    LoadCase{"CommentLinesAfterTheEnd", "trailing_comments.hex", "", 2, kFill3FFF, 12, 0x3F3A, 0,
+             {{0, 0x3000}, {11, 0x2811}, {12, 0x3FFF}}},
+    LoadCase{"MissingEndOfFile", "no_eof.hex", "", 1, kFill3FFF, 8, 0x3F39, 0,
+             {{0, 0x2803}, {7, 0x2806}}},
+    LoadCase{"EightKWordsWithHighCode", "high_code_8k.hex", "", 1025, kFill3FFF, 0x2000, 0xFF72, 0,
+             {{0, 0x3017}, {2, 0x2FFC}, {3, 0x3FFF}, {0x17FC, 0x0183}, {0x1803, 0x2800},
+              {0x1FFB, 0x3FFF}, {0x1FFC, 0x3401}, {0x1FFF, 0x3408}}},
+    LoadCase{"IdWordsAndEepromAfterConfiguration", "eeprom_id_after_config.hex", "", 2, kFill3FFF,
+             12, 0x3F39, 1, {{0, 0}, {1, 0x2804}, {7, 0x3048}, {11, 0x3400}, {12, 0x3FFF}}},
+    LoadCase{"RecordsOutOfAddressOrder", "out_of_order.hex", "", 3, kFill3FFF, 0x18, 0x3FF2, 0,
+             {{0, 0x2804}, {7, 0x3412}, {8, 0x3FFF}, {0x10, 0x3450}, {0x17, 0x3437}}},
+    LoadCase{"LastRecordAt00F8", "last_record_00f8.hex", "", 32, kFill3FFF, 0x100, 0x3FF2, 0,
+             {{0, 0x28F8}, {0xF8, 0x3400}, {0xFF, 0x3407}}},
+    LoadCase{"LastRecordAt00FCRoundsUpToEven", "last_record_00fc.hex", "", 33, kFill3FFF, 0x104,
+             0x3FF2, 0, {{0, 0x28FC}, {0xFC, 0x3400}, {0x103, 0x3407}}},
+    LoadCase{"LastRecordAt00F4GrowsARow", "last_record_00f4.hex", "", 32, kFill3FFF, 0xFC, 0x3FF2,
+             0, {{0, 0x28F4}, {0xF4, 0x3400}, {0xFB, 0x3407}}},
+    LoadCase{"NoConfiguration", "no_config.hex", "", 1, kFill0FFF, 8, 0x3FFF, 0,
+             {{0, 0x3001}, {3, 0x2802}, {7, 0}}}),
+    [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(Shapes, Loads, ::testing::Values(
+    LoadCase{"OneRecordAndConfiguration", "",
+             ":100000000034013402340334043405340634073434\n:02400E00F23F7F\n:00000001FF\n",
+             1, kFill3FFF, 8, 0x3FF2, 0, {{0, 0x3400}, {7, 0x3407}}},
+    LoadCase{"OneRecordWithoutConfiguration", "",
+             ":100000000034013402340334043405340634073434\n:00000001FF\n",
+             1, kFill0FFF, 8, 0x3FFF, 0, {{0, 0x3400}, {7, 0x3407}}},
+    LoadCase{"EndOfFileOnly", "", ":00000001FF\n", 1, kFill0FFF, 0, 0x3FFF, 0, {{0, 0x0FFF}}},
+    LoadCase{"ZeroLinearAddressPlacesNoWord", "",
+             ":020000040000FA\n:020010000528C1\n:00000001FF\n",
+             2, kFill0FFF, 9, 0x3FFF, 0, {{0, 0x0FFF}, {8, 0x2805}}},
+    LoadCase{"IdWordsAndConfigurationInOneRecord", "",
+             ":104000000100020003000400FF3FFF3FFF3F3A3F73\n:00000001FF\n",
+             1, kFill3FFF, 0, 0x3F3A, 1, {{0, 0x3FFF}}},
+    LoadCase{"ConfigurationAmidOtherWords", "", ":06400C00FF3F313F000000\n:00000001FF\n",
+             1, kFill3FFF, 0, 0x3F31, 1, {}},
+    LoadCase{"RecordAcrossTheTopOfProgramMemory", "", ":083FFC000134023403340434E3\n:00000001FF\n",
+             1025, kFill0FFF, 0x2000, 0x3FFF, 1, {{0x1FFD, 0x0FFF}, {0x1FFE, 0x3401}, {0x1FFF, 0x3402}}},
+    LoadCase{"LastConfigurationRecordWins", "", ":02400E003A3F37\n:02400E00F23F7F\n:00000001FF\n",
+             1, kFill3FFF, 0, 0x3FF2, 0, {}},
+    LoadCase{"RecordsAfterTheEndOfFileIgnored", "",
+             ":00000001FF\n:02400E003A3F37\n:020010000528C1\n",
+             1, kFill0FFF, 0, 0x3FFF, 0, {{8, 0x0FFF}}}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+TEST_F(ProgramImageTest, KeepsTheConfigurationWordOfAnEarlierFile) {
+    image.load(fixture("lowercase.hex"));
+    image.setConfig_Word(image.Config_Word() | 0x0080);
+    image.load(fixture("no_config.hex"));
+    EXPECT_EQ(image.Config_Word(), 0x3FBB);
+    image.load(fixture("high_code_8k.hex"));
+    EXPECT_EQ(image.Config_Word(), 0xFF72) << "bits 14-15 are kept as read";
+}
+
+TEST_F(ProgramImageTest, KeepsTheEndAddressWhenAFilePlacesNoWord) {
+    image.load(fixture("plain_config.hex"));
+    image.load(folder.write("config_only.hex", ":02400E003A3F37\n:00000001FF\n"));
+    EXPECT_EQ(image.End_Address(), 32);
+    EXPECT_EQ(image.grid().lines().text(), "0000" + std::string(kFill3FFF));
+    EXPECT_EQ(image.Config_Word(), 0x3F3A);
+}
+
+TEST_F(ProgramImageTest, ShowsTheOverflowNoticeOncePerLoad) {
+    image.load(fixture("eeprom_id_after_config.hex"));
+    image.load(fixture("eeprom_id_after_config.hex"));
+    EXPECT_EQ(dialogs.messages(), (std::vector<std::string>{kOverflow, kOverflow}));
+}
+
+struct RefusedCase {
+    std::string name;
+    std::string fixture;  // a fixture file, or else
+    std::string text;     // the text of a file written for the case
+    std::string error;
+    friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Refuses : public ProgramImageTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(Refuses, AMalformedFileAndKeepsEverythingAsItWas) {
+    const RefusedCase& c = GetParam();
+    image.load(fixture("plain_config.hex"));
+    const State before = stateOf(image);
+
+    const std::filesystem::path path =
+        c.fixture.empty() ? folder.write("case.hex", c.text) : fixture(c.fixture);
+    EXPECT_EQ(testing::userErrorOf([&] { image.load(path); }), c.error);
+    EXPECT_EQ(stateOf(image), before);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+const std::string kFirstRecord = ":100000000528000000000000090083168601831205\n";
+const std::string kOtherChip =
+    "adresse étendue non nulle, le fichier est destiné à un autre composant";
+const std::string kNoRecord = "Le fichier ne contient aucun enregistrement Intel HEX";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Malformed, Refuses, ::testing::Values(
+    RefusedCase{"MissingMark", "", kFirstRecord + ";comment\n:00000001FF\n",
+                "Ligne 2 : la ligne ne commence pas par « : »"},
+    RefusedCase{"LeadingSpace", "", kFirstRecord + " :00000001FF\n",
+                "Ligne 2 : la ligne ne commence pas par « : »"},
+    RefusedCase{"NotHexDigit", "", ":02400E00F23G7F\n", "Ligne 1 : caractère non hexadécimal"},
+    RefusedCase{"TooShort", "", kFirstRecord + ":0000001FF\n", "Ligne 2 : enregistrement trop court"},
+    RefusedCase{"OddDigitCount", "", ":00000001FF0\n",
+                "Ligne 1 : nombre impair de chiffres hexadécimaux"},
+    RefusedCase{"ByteCountMismatch", "", kFirstRecord + ":03400E00F23F7F\n",
+                "Ligne 2 : nombre d'octets annoncé (3) différent des données (2)"},
+    RefusedCase{"Checksum", "", ":02400E00F23F7E\n", "Ligne 1 : somme de contrôle incorrecte"},
+    RefusedCase{"UnknownType", "", ":00000006FA\n", "Ligne 1 : type d'enregistrement inconnu (06)"},
+    RefusedCase{"NonZeroLinearAddress", "", ":020000040001F9\n", "Ligne 1 : " + kOtherChip},
+    RefusedCase{"NonZeroSegmentAddress", "", ":020000021000EC\n", "Ligne 1 : " + kOtherChip},
+    RefusedCase{"OddAddressInProgramMemory", "", ":02001100FF3FAF\n",
+                "Ligne 1 : adresse impaire en mémoire programme"},
+    RefusedCase{"OddAddressReachingTheTop", "", ":023FFF000102BD\n",
+                "Ligne 1 : adresse impaire en mémoire programme"},
+    RefusedCase{"OddCountInProgramMemory", "", ":03001000010203E7\n",
+                "Ligne 1 : nombre d'octets impair en mémoire programme"},
+    RefusedCase{"LowHalfOfConfigurationWord", "", ":01400E00F2BF\n",
+                "Ligne 1 : mot de configuration incomplet"},
+    RefusedCase{"HighHalfOfConfigurationWord", "", ":01400F003F71\n",
+                "Ligne 1 : mot de configuration incomplet"},
+    RefusedCase{"LineNumbersCountBlankLines", "",
+                kFirstRecord + "\r\n  \r\n:02400E00F23F7E\r\n:00000001FF\r\n",
+                "Ligne 4 : somme de contrôle incorrecte"},
+    RefusedCase{"FaultAfterLowercaseRecords", "", ":020000040000fa\n:02400e00f23f7e\n",
+                "Ligne 2 : somme de contrôle incorrecte"},
+    RefusedCase{"EmptyFile", "", "", kNoRecord},
+    RefusedCase{"BlankLinesOnly", "", "\r\n \n\t\n", kNoRecord},
+    RefusedCase{"TextEndsAtLeadingNul", "", "\0:00000001FF\n"s, kNoRecord},
+    RefusedCase{"BadChecksumFixture", "bad_checksum.hex", "",
+                "Ligne 3 : somme de contrôle incorrecte"},
+    RefusedCase{"OtherChipFixture", "other_chip.hex", "", "Ligne 1 : " + kOtherChip}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+TEST_F(ProgramImageTest, RefusesAFileItCannotOpenAndKeepsEverythingAsItWas) {
+    image.load(fixture("plain_config.hex"));
+    const State before = stateOf(image);
+    for (const std::filesystem::path& path : {folder.path() / "missing.hex", folder.path()}) {
+        EXPECT_EQ(testing::userErrorOf([&] { image.load(path); }),
+                  "Impossible d'ouvrir le fichier " + path.string());
+        EXPECT_EQ(stateOf(image), before);
+    }
+}
+
+TEST_F(ProgramImageTest, TakesUpToFourMebibytesOfText) {
+    const std::string hex = contentsOf(fixture("plain_config.hex"));
+    std::string text =
+        hex + ";" + std::string(ProgramImage::kRawTextCapacity - hex.size() - 1, 'x');
+    ASSERT_EQ(text.size(), std::size_t{4 * 1024 * 1024});
+    image.load(folder.write("full.hex", text));
+    EXPECT_EQ(image.rawText().Count(), 7);
+    EXPECT_EQ(image.End_Address(), 32);
+    const State full = stateOf(image);
+
+    text += 'x';
+    EXPECT_EQ(testing::userErrorOf([&] { image.load(folder.write("over.hex", text)); }),
+              "Le texte dépasse la capacité du mémo");
+    EXPECT_EQ(stateOf(image), full);
+}
+
+}  // namespace
+}  // namespace varnok

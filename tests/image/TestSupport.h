@@ -1,0 +1,58 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "platform/UserError.h"
+
+namespace varnok::testing {
+
+// A folder of the current test's own under the system's temporary folder, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("varnok-") + test->test_suite_name() + "-" + test->name();
+        for (char& c : name) {
+            c = c == '/' ? '_' : c;
+        }
+        path_ = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Writes text byte for byte into a file of the folder and gives its path.
+    std::filesystem::path write(const std::string& name, std::string_view text) const {
+        const std::filesystem::path file = path_ / name;
+        std::ofstream(file, std::ios::binary).write(text.data(), std::ssize(text));
+        return file;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The text of the UserError that action raises, or empty text when it raises none.
+template <class Action>
+std::string userErrorOf(Action&& action) {
+    try {
+        action();
+    } catch (const UserError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+}  // namespace varnok::testing

@@ -7,7 +7,10 @@
 #include "platform/SystemPort.h"
 #include "platform/TickClock.h"
 #include "ui/Geometry.h"
+#include "ui/Unit3.h"
+#include "ui/about.h"
 #include "ui/principal.h"
+#include "ui/visu_prog.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -21,6 +24,11 @@ int main(int argc, char* argv[]) {
     varnok::TForm1 Form1(dialogs, port, clock);
     Form1.show();
     Form1.setGeometry(varnok::startGeometry(Form1.screen()->geometry(), Form1.width()));
+
+    varnok::TAboutBox AboutBox;
+    varnok::TForm2 Form2;
+    varnok::TForm3 Form3;
+    Form1.attach(&AboutBox, &Form2, &Form3);
 
     return QApplication::exec();
 }

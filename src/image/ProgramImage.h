@@ -12,7 +12,7 @@
 namespace varnok {
 
 // The chip's erased word: the configuration word until a file gives one.
-inline constexpr std::int32_t kErasedWord = 0x3FFF;
+inline constexpr std::int32_t kErasedConfigWord = 0x3FFF;
 
 // The program image and what loading it leaves: the HEX file's text as loaded, the word grid
 // filled from it, and the configuration word it gave.
@@ -45,7 +45,7 @@ private:
     Dialogs& dialogs_;
     LineList rawText_;
     WordGrid grid_;
-    std::int32_t configWord_ = kErasedWord;
+    std::int32_t configWord_ = kErasedConfigWord;
     bool Reading = true;
     bool overflowShown_ = false;
 };

@@ -77,8 +77,15 @@ std::string WordGrid::row(int i) const {
 }
 
 std::int32_t WordGrid::word(int i, int cell) const {
-    const std::string text = row(i);
-    const std::string_view digits = std::string_view(text).substr(cellStart(cell), 4);
+    return cellWord(row(i), cell);
+}
+
+std::string_view WordGrid::cellDigits(std::string_view rowText, int cell) {
+    return rowText.substr(cellStart(cell), 4);
+}
+
+std::int32_t WordGrid::cellWord(std::string_view rowText, int cell) {
+    const std::string_view digits = cellDigits(rowText, cell);
     return Hex_Byte(digits.substr(0, 2)) * 256 + Hex_Byte(digits.substr(2, 2));
 }
 

@@ -34,6 +34,9 @@ public:
     std::string row(int i) const;
     // The word in cell c of row i, read back from the row's text.
     std::int32_t word(int i, int cell) const;
+    // The four digits of cell c in a row's text, and the word they give.
+    static std::string_view cellDigits(std::string_view rowText, int cell);
+    static std::int32_t cellWord(std::string_view rowText, int cell);
 
     const LineList& lines() const { return rows_; }
     std::string_view fill() const { return fill_; }

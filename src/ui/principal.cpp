@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -14,6 +15,9 @@
 #include "ui/Fonts.h"
 #include "ui/Geometry.h"
 #include "ui/TextViews.h"
+#include "ui/Unit3.h"
+#include "ui/about.h"
+#include "ui/visu_prog.h"
 
 namespace varnok {
 namespace {
@@ -38,7 +42,7 @@ void makeDefaultItem(QAction* action) {
 }  // namespace
 
 TForm1::TForm1(Dialogs& dialogs, PortBackend& port, TickClock& clock)
-    : dialogs_(dialogs), port_(port, clock) {
+    : dialogs_(dialogs), port_(port, clock), image_(dialogs) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Programmation in-situ des PIC 16F87x en mode LVP (5V)"));
     setMinimumSize(470, 300);
@@ -49,6 +53,12 @@ TForm1::TForm1(Dialogs& dialogs, PortBackend& port, TickClock& clock)
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::attach(TAboutBox* aboutBox, TForm2* listing, TForm3* jumperPicture) {
+    AboutBox = aboutBox;
+    Form2 = listing;
+    Form3 = jumperPicture;
+}
 
 void TForm1::createControls() {
     auto* client = new QWidget(this);
@@ -126,6 +136,7 @@ void TForm1::createMenu() {
     QAction* OuvrirFichier1 = addMenuAction(MainMenu1, QStringLiteral("&Ouvrir Fichier"),
                                             QStringLiteral("Ouvrir un fichier (*.hex)"));
     OuvrirFichier1->setObjectName(QStringLiteral("OuvrirFichier1"));
+    connect(OuvrirFichier1, &QAction::triggered, this, &TForm1::OuvrirFichier1Click);
 
     QMenu* Programmation1 = MainMenu1->addMenu(QStringLiteral("&Programmation"));
     Programmation1->setObjectName(QStringLiteral("Programmation1"));
@@ -138,12 +149,14 @@ void TForm1::createMenu() {
     QAction* Programmation_PIC = addMenuAction(Programmation1, QStringLiteral("Lancer programmation"));
     Programmation_PIC->setObjectName(QStringLiteral("Programmation_PIC"));
     makeDefaultItem(Programmation_PIC);
+    connect(Programmation_PIC, &QAction::triggered, this, &TForm1::prog_btnClick);
 
     QAction* Apropos1 = addMenuAction(MainMenu1, QStringLiteral("&A propos.."));
     Apropos1->setObjectName(QStringLiteral("Apropos1"));
+    connect(Apropos1, &QAction::triggered, this, &TForm1::Apropos1Click);
 }
 
-void TForm1::showGrid() { setViewLines(Memo2, grid_.lines()); }
+void TForm1::showGrid() { setViewLines(Memo2, image_.grid().lines()); }
 
 void TForm1::QUITTER1Click() { QApplication::quit(); }
 
@@ -164,6 +177,57 @@ void TForm1::proginfile_menuClick() {
     listingMode_ = !listingMode_;
     proginfile_menu->setChecked(listingMode_);
 }
+
+void TForm1::OuvrirFichier1Click() {
+    runHandler(dialogs_, [this] {
+        const std::optional<std::string> chosen = dialogs_.chooseHexFile(lastPath_);
+        if (!chosen) {
+            return;
+        }
+        lastPath_ = *chosen;
+        Label1->repaint();
+        const std::filesystem::path path = std::filesystem::absolute(*chosen);
+        image_.load(path);
+        setWindowTitle(QFile::decodeName(path.c_str()));
+        setViewLines(Memo1, image_.rawText());
+        showGrid();
+    });
+}
+
+void TForm1::prog_btnClick() {
+    runHandler(dialogs_, [this] {
+        runProgramming(image_, port_, dialogs_, *this,
+                       listingMode_ ? RunMode::Listing : RunMode::Device);
+    });
+}
+
+void TForm1::Apropos1Click() { AboutBox->exec(); }
+
+void TForm1::showJumperPicture() { Form3->showPicture(); }
+
+void TForm1::closeJumperPicture() {
+    Form3->closePicture();
+    repaint();
+}
+
+void TForm1::setProgressMaximum(int rows) { ProgressBar1->setMaximum(rows); }
+
+void TForm1::setProgressPosition(int position) {
+    // The bar ignores a value outside its range; below the minimum it shows the minimum.
+    ProgressBar1->setValue(std::max(position, ProgressBar1->minimum()));
+    ProgressBar1->repaint();
+}
+
+void TForm1::addListingLines(std::vector<std::string> lines) {
+    QStringList text;
+    text.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines) {
+        text << QString::fromStdString(line);
+    }
+    Form2->addLines(text);
+}
+
+void TForm1::showListing() { Form2->showListing(); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize) {

@@ -3,8 +3,9 @@
 #include <QMainWindow>
 
 #include "device/ParallelPort.h"
-#include "image/WordGrid.h"
+#include "image/ProgramImage.h"
 #include "platform/Dialogs.h"
+#include "programming/ProgrammingRun.h"
 
 class QAction;
 class QLabel;
@@ -14,18 +15,24 @@ class QProgressBar;
 namespace varnok {
 
 class AnchorLayout;
+class TAboutBox;
+class TForm2;
+class TForm3;
 
 // The main window: title label, the raw HEX text under the word grid, the progress bar and
 // the main menu whose handlers drive the core.
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, private RunView {
     Q_OBJECT
 
 public:
     TForm1(Dialogs& dialogs, PortBackend& port, TickClock& clock);
     ~TForm1() override;
 
+    // The windows a run and the about item show, created after the main window.
+    void attach(TAboutBox* aboutBox, TForm2* listing, TForm3* jumperPicture);
+
     ParallelPort& port() { return port_; }
-    const WordGrid& grid() const { return grid_; }
+    const ProgramImage& image() const { return image_; }
     // Listing mode: the check state of "Programmer dans un fichier".
     bool listingMode() const { return listingMode_; }
 
@@ -34,6 +41,9 @@ public slots:
     void lpt1Click();
     void lpt2Click();
     void proginfile_menuClick();
+    void OuvrirFichier1Click();
+    void prog_btnClick();
+    void Apropos1Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,10 +54,21 @@ private:
     void createMenu();
     void showGrid();
 
+    void showJumperPicture() override;
+    void closeJumperPicture() override;
+    void setProgressMaximum(int rows) override;
+    void setProgressPosition(int position) override;
+    void addListingLines(std::vector<std::string> lines) override;
+    void showListing() override;
+
     Dialogs& dialogs_;
     ParallelPort port_;
-    WordGrid grid_;
+    ProgramImage image_;
     bool listingMode_ = false;
+    std::string lastPath_;
+    TAboutBox* AboutBox = nullptr;
+    TForm2* Form2 = nullptr;
+    TForm3* Form3 = nullptr;
 
     QLabel* Label1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/ParallelPort.h"
+#include "image/ProgramImage.h"
+#include "platform/Dialogs.h"
+
+namespace varnok {
+
+inline constexpr std::string_view kJumperPrompt =
+    "Placer le cavalier en mode PRGM et appuyez sur OK !";
+inline constexpr std::string_view kDeviceRunDone =
+    "Programmation terminée ... Enlever le cavalier PRGM et le placer en mode NORMAL.";
+inline constexpr std::string_view kListingRunDone = "Programmation terminée.";
+inline constexpr std::string_view kNothingToProgram =
+    "Aucun mot à programmer : ouvrez d'abord un fichier HEX";
+
+// What a run shows on its way besides its dialogs: the main window, or a command-line dry run.
+class RunView {
+public:
+    virtual ~RunView() = default;
+
+    virtual void showJumperPicture() = 0;
+    // Closes the jumper picture and repaints what it covered at once.
+    virtual void closeJumperPicture() = 0;
+    virtual void setProgressMaximum(int rows) = 0;
+    // Shows the index of the row just done at once (a position below the bar's minimum shows as
+    // the minimum).
+    virtual void setProgressPosition(int position) = 0;
+    // The listing lines of a listing run, all of them once the rows are done.
+    virtual void addListingLines(std::vector<std::string> lines) = 0;
+    virtual void showListing() = 0;
+};
+
+enum class RunMode { Device, Listing };
+
+// The number of rows a run walks for an image ending at `endAddress`: endAddress / 8 + 0.5,
+// rounded to the nearest integer with a half going to the even neighbour.
+int rowsToProgram(std::int32_t endAddress);
+
+// The listing line of cell c of a grid row: its four digits as they stand, two spaces, the word
+// in decimal.
+std::string listingLine(std::string_view rowText, int cell);
+
+// "Lancer programmation": programs the image into the chip (device mode), erasing it and writing
+// its configuration word first, or writes one listing line per word (listing mode).
+// Refuses an empty image, and in device mode a port that cannot be claimed, before anything
+// is shown or written.
+void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
+                    RunMode mode);
+
+}  // namespace varnok

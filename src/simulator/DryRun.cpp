@@ -1,0 +1,216 @@
+#include "simulator/DryRun.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "device/ParallelPort.h"
+#include "image/ProgramImage.h"
+#include "platform/ErrorReport.h"
+#include "platform/RecordingPort.h"
+#include "platform/UserError.h"
+#include "programming/ProgrammingRun.h"
+#include "simulator/ChipImageHex.h"
+#include "simulator/SimulatedBoard.h"
+
+namespace varnok {
+namespace {
+
+ChipPart partNamed(const std::string& name) {
+    if (name == "873") return ChipPart::PIC16F873;
+    if (name == "874") return ChipPart::PIC16F874;
+    if (name == "876") return ChipPart::PIC16F876;
+    if (name == "877") return ChipPart::PIC16F877;
+    throw UserError("composant inconnu : " + name + " (873, 874, 876 ou 877)");
+}
+
+// The user at the console: reads each dialog on stderr and moves the board's jumper as told.
+class ConsoleDialogs final : public Dialogs {
+public:
+    ConsoleDialogs(std::ostream& err, SimulatedBoard& board) : err_(err), board_(board) {}
+
+    void message(const std::string& text) override {
+        err_ << "message: " << text << '\n';
+        if (text == kJumperPrompt) {
+            board_.setJumper(Jumper::Prgm);
+        }
+    }
+    void confirmation(const std::string& text) override {
+        err_ << "message: " << text << '\n';
+        board_.setJumper(Jumper::Normal);
+    }
+    void error(const std::string& text) override { err_ << "erreur: " << text << '\n'; }
+    std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
+
+private:
+    std::ostream& err_;
+    SimulatedBoard& board_;
+};
+
+// The run's progress and listing at the console.
+class ConsoleRunView final : public RunView {
+public:
+    ConsoleRunView(std::ostream& out, std::ostream& err, bool progressBar)
+        : out_(out), err_(err), progressBar_(progressBar) {}
+
+    void showJumperPicture() override {}
+    void closeJumperPicture() override {}
+    void setProgressMaximum(int rows) override { rows_ = rows; }
+    void setProgressPosition(int position) override {
+        if (progressBar_) {
+            const int done = std::min(position + 1, rows_);
+            const int width = 40;
+            const int filled = rows_ > 0 ? done * width / rows_ : width;
+            err_ << '\r' << '[' << std::string(static_cast<std::size_t>(filled), '#')
+                 << std::string(static_cast<std::size_t>(width - filled), '-') << "] " << done
+                 << '/' << rows_ << (done == rows_ ? "\n" : "") << std::flush;
+        }
+    }
+    void addListingLines(std::vector<std::string> lines) override {
+        for (const std::string& line : lines) {
+            out_ << line << '\n';
+        }
+    }
+    void showListing() override {}
+
+private:
+    std::ostream& out_;
+    std::ostream& err_;
+    bool progressBar_;
+    int rows_ = 0;
+};
+
+// Adds up the waits asked and passes them on to the trace, if any.
+class WaitTally final : public WaitListener {
+public:
+    explicit WaitTally(WaitListener* next) : next_(next) {}
+    void waited(std::int32_t ms) override {
+        asked_ms += ms > 0 ? ms : 0;
+        if (next_ != nullptr) {
+            next_->waited(ms);
+        }
+    }
+    std::int64_t asked_ms = 0;
+
+private:
+    WaitListener* next_;
+};
+
+void writeTrace(const std::string& path, const RecordingPort& recording) {
+    std::ofstream trace(path);
+    if (!trace) {
+        throw UserError("Impossible d'écrire la trace " + path);
+    }
+    char line[32];
+    for (const PortEvent& event : recording.events()) {
+        switch (event.kind) {
+            case PortEvent::Kind::Write:
+            case PortEvent::Kind::Read:
+                std::snprintf(line, sizeof line, "%c %04X %02X\n",
+                              event.kind == PortEvent::Kind::Write ? 'W' : 'R',
+                              static_cast<unsigned>(event.address),
+                              static_cast<unsigned>(event.value));
+                break;
+            case PortEvent::Kind::Wait:
+                std::snprintf(line, sizeof line, "D %d\n", static_cast<int>(event.value));
+                break;
+            default:
+                continue;
+        }
+        trace << line;
+    }
+}
+
+int reportViolations(const SimulatedBoard& board, std::ostream& err) {
+    for (const Violation& violation : board.violations()) {
+        err << "violation: " << violation.text;
+        if (violation.times > 1) {
+            err << " (" << violation.times << " fois)";
+        }
+        err << '\n';
+    }
+    return board.violations().empty() ? 0 : 2;
+}
+
+}  // namespace
+
+DryRunOptions parseDryRunArguments(const std::vector<std::string>& arguments) {
+    DryRunOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size()) {
+                throw UserError("l'option " + argument + " attend une valeur");
+            }
+            return arguments[++i];
+        };
+        if (argument == "--listing") {
+            options.listing = true;
+        } else if (argument == "--lpt2") {
+            options.lpt2 = true;
+        } else if (argument == "--real-time") {
+            options.realTime = true;
+        } else if (argument == "--part") {
+            options.part = partNamed(value());
+        } else if (argument == "--trace") {
+            options.traceFile = value();
+        } else if (argument.starts_with("--") || !options.hexFile.empty()) {
+            throw UserError("argument inattendu : " + argument);
+        } else {
+            options.hexFile = argument;
+        }
+    }
+    if (options.hexFile.empty()) {
+        throw UserError("aucun fichier HEX donné");
+    }
+    return options;
+}
+
+int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
+    VirtualTickClock virtualClock;
+    SteadyTickClock steadyClock;
+    TickClock& clock = options.realTime ? static_cast<TickClock&>(steadyClock) : virtualClock;
+    const PortPair pair = options.lpt2 ? kLpt2 : kLpt1;
+
+    SimulatedBoard board(options.part, clock, pair.data);
+    RecordingPort recording(&board);
+    WaitTally tally(options.traceFile ? &recording : nullptr);
+    ParallelPort port(options.traceFile ? static_cast<PortBackend&>(recording) : board, clock);
+    port.select(pair);
+    port.setWaitListener(&tally);
+
+    ConsoleDialogs dialogs(err, board);
+    ConsoleRunView view(out, err, options.realTime && ::isatty(STDERR_FILENO) == 1);
+    ProgramImage image(dialogs);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        image.load(options.hexFile);
+        runProgramming(image, port, dialogs, view,
+                       options.listing ? RunMode::Listing : RunMode::Device);
+        if (options.traceFile) {
+            writeTrace(*options.traceFile, recording);
+        }
+    } catch (const std::exception& failure) {
+        reportError(dialogs, failure);
+        return 1;
+    }
+    const std::chrono::duration<double, std::milli> elapsed =
+        std::chrono::steady_clock::now() - start;
+
+    if (options.listing) {
+        return 0;
+    }
+    out << chipImageHex(board.chip().memory());
+    if (options.realTime) {
+        char timing[128];
+        std::snprintf(timing, sizeof timing, "timing: asked_ms=%lld elapsed_ms=%.3f writes=%zu\n",
+                      static_cast<long long>(tally.asked_ms), elapsed.count(), board.writeCount());
+        err << timing;
+    }
+    return reportViolations(board, err);
+}
+
+}  // namespace varnok

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "simulator/ChipMemory.h"
+
+namespace varnok {
+
+// What `varnok-sim` was asked to do.
+struct DryRunOptions {
+    bool listing = false;
+    bool lpt2 = false;
+    ChipPart part = ChipPart::PIC16F877;
+    std::optional<std::string> traceFile;
+    bool realTime = false;
+    std::string hexFile;
+};
+
+inline constexpr const char* kDryRunUsage =
+    "usage : varnok-sim [--listing] [--lpt2] [--part 873|874|876|877] [--trace FICHIER] "
+    "[--real-time] FICHIER.hex";
+
+// Reads the command line (without the program name); raises UserError on a bad one.
+DryRunOptions parseDryRunArguments(const std::vector<std::string>& arguments);
+
+// Loads the file and runs "Lancer programmation" exactly as the window does, with a simulated
+// board on the port. Writes the chip's memory as Intel HEX (device mode) or the listing to `out`,
+// and the dialogs, errors and protocol violations to `err`. Returns the exit status: 0, 1 for an
+// error, 2 when the board saw a protocol violation.
+int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace varnok

@@ -12,8 +12,7 @@ constexpr int kIncrementsToConfigWord = 7;
 // Enters programming mode with the address counter at 0, then moves it onto 0x2007 with `data`
 // in the latch.
 void reachConfigWord(ParallelPort& port, std::int32_t data) {
-    Send_Command(port, kHoldReset);
-    Send_Command(port, kReleaseReset);
+    restartProgrammingMode(port);
     Send_Command(port, kLoadConfiguration, data);
     for (int i = 0; i < kIncrementsToConfigWord; ++i) {
         Send_Command(port, kIncrementAddress);
@@ -48,6 +47,11 @@ void Write_Config(ParallelPort& port, std::int32_t value) {
     port.Wait_ms(1000);
     port.Port_Out(port.Port_Data(), 0xC0);
     port.Wait_ms(5);
+}
+
+void restartProgrammingMode(ParallelPort& port) {
+    Send_Command(port, kHoldReset);
+    Send_Command(port, kReleaseReset);
 }
 
 void programmation(ParallelPort& port, std::int32_t word) {

@@ -14,6 +14,10 @@ void Erase_PIC(ParallelPort& port);
 // at 0xC0 and the reset line released.
 void Write_Config(ParallelPort& port, std::int32_t value);
 
+// Line operations 64 then 65: the device leaves and re-enters programming mode, which puts its
+// address counter back at 0 (no command resets it).
+void restartProgrammingMode(ParallelPort& port);
+
 // Programs one word at the device's current address and moves the address on.
 void programmation(ParallelPort& port, std::int32_t word);
 

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "device/CommandSender.h"
 #include "image/Rounding.h"
 #include "platform/UserError.h"
 #include "programming/DeviceSequences.h"
@@ -44,8 +43,7 @@ void prepareDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, Ru
     Erase_PIC(port);
     image.setConfig_Word(image.Config_Word() | kLvpBit);
     Write_Config(port, image.Config_Word());
-    Send_Command(port, 64, 0);
-    Send_Command(port, 65, 0);
+    restartProgrammingMode(port);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -58,16 +59,23 @@ public:
 
     void showJumperPicture() override {}
     void closeJumperPicture() override {}
-    void setProgressMaximum(int rows) override { rows_ = rows; }
+    void setProgressMaximum(int rows) override {
+        rows_ = rows;
+        drawn_ = 0;
+    }
+    // Draws only as the bar advances: the run's last call takes the window's bar back to its
+    // start, which would redraw a finished bar after the final message.
     void setProgressPosition(int position) override {
-        if (progressBar_) {
-            const int done = std::min(position + 1, rows_);
-            const int width = 40;
-            const int filled = rows_ > 0 ? done * width / rows_ : width;
-            err_ << '\r' << '[' << std::string(static_cast<std::size_t>(filled), '#')
-                 << std::string(static_cast<std::size_t>(width - filled), '-') << "] " << done
-                 << '/' << rows_ << (done == rows_ ? "\n" : "") << std::flush;
+        const int done = std::min(position + 1, rows_);
+        if (!progressBar_ || done <= drawn_) {
+            return;
         }
+        drawn_ = done;
+        const int width = 40;
+        const int filled = done * width / rows_;
+        err_ << '\r' << '[' << std::string(static_cast<std::size_t>(filled), '#')
+             << std::string(static_cast<std::size_t>(width - filled), '-') << "] " << done << '/'
+             << rows_ << (done == rows_ ? "\n" : "") << std::flush;
     }
     void addListingLines(std::vector<std::string> lines) override {
         for (const std::string& line : lines) {
@@ -81,6 +89,7 @@ private:
     std::ostream& err_;
     bool progressBar_;
     int rows_ = 0;
+    int drawn_ = 0;
 };
 
 // Adds up the waits asked and passes them on to the trace, if any.

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "image/TestSupport.h"
+#include "platform/UserError.h"
+#include "programming/DeviceSequences.h"
+#include "programming/ProgrammingRun.h"
+#include "programming/RecordingRunView.h"
+#include "programming/WireDecoder.h"
+
+namespace varnok {
+namespace {
+
+using testing::FakeDialogs;
+using testing::RecordingRunView;
+using testing::userErrorOf;
+using testing::WireDecoder;
+
+const std::string kPrompt = "message: " + std::string(kJumperPrompt);
+const std::string kDeviceDone = "confirmation: " + std::string(kDeviceRunDone);
+const std::string kListingDone = "message: " + std::string(kListingRunDone);
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// What a device sequence alone puts on the wire, decoded.
+template <class Sequence>
+std::vector<std::string> wireOf(Sequence&& sequence) {
+    RecordingPort recording;
+    VirtualTickClock clock;
+    ParallelPort port(recording, clock);
+    port.setWaitListener(&recording);
+    sequence(port);
+    return WireDecoder(kLpt1).decode(recording.events());
+}
+
+std::vector<std::string> configurationWire(std::int32_t value) {
+    return wireOf([value](ParallelPort& port) { Write_Config(port, value); });
+}
+
+// Load Data, Begin Erase/Programming and Increment Address for each word, its low 14 bits sent.
+std::vector<std::string> wordsWire(const std::vector<std::int32_t>& words) {
+    std::vector<std::string> wire;
+    for (const std::int32_t word : words) {
+        char frame[8];
+        std::snprintf(frame, sizeof frame, "2=%04X", static_cast<unsigned>(word & 0x3FFF));
+        wire.insert(wire.end(), {frame, "8", "6"});
+    }
+    return wire;
+}
+
+std::vector<std::string> listingOf(const std::vector<std::int32_t>& words) {
+    std::vector<std::string> lines;
+    for (const std::int32_t word : words) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%04X  %d", static_cast<unsigned>(word), word);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(RowsToProgram, IsEndAddressOverEightPlusAHalfRoundedHalfToEven) {
+    const struct {
+        std::int32_t endAddress;
+        int rows;
+    } cases[] = {{0, 0}, {8, 2}, {13, 2}, {16, 2}, {24, 4}, {256, 32}, {257, 33}, {264, 34}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(rowsToProgram(c.endAddress), c.rows) << "End_Address " << c.endAddress;
+    }
+}
+
+TEST(ListingLine, IsTheCellsDigitsTwoSpacesAndTheWordInDecimal) {
+    WordGrid grid;
+    grid.Rebuild(0, kFill0FFF);
+    grid.Affichage("3FFF28050000C000");
+    const std::string row = grid.row(0);
+    EXPECT_EQ(listingLine(row, 0), "3FFF  16383");
+    EXPECT_EQ(listingLine(row, 1), "2805  10245");
+    EXPECT_EQ(listingLine(row, 2), "0000  0");
+    EXPECT_EQ(listingLine(row, 3), "C000  49152");
+    EXPECT_EQ(listingLine(row, 4), "0FFF  4095");  // a blank cell
+    EXPECT_EQ(listingLine(row, 7), "0FFF  4095");
+}
+
+class ProgrammingRunTest : public ::testing::Test {
+protected:
+    ProgrammingRunTest() { port.setWaitListener(&recording); }
+
+    void load(const std::string& fixture) {
+        image.load(std::string(VARNOK_FIXTURES) + "/" + fixture);
+    }
+    void run(RunMode mode) { runProgramming(image, port, dialogs, view, mode); }
+    std::vector<std::string> wire() const { return WireDecoder(kLpt1).decode(recording.events()); }
+
+    FakeDialogs loadDialogs;
+    ProgramImage image{loadDialogs};
+    FakeDialogs dialogs;
+    RecordingPort recording;
+    VirtualTickClock clock;
+    ParallelPort port{recording, clock};
+    RecordingRunView view{dialogs, recording};
+};
+
+TEST_F(ProgrammingRunTest, DeviceRunShowsThePictureAroundBothDialogsAndStepsTheProgressBar) {
+    load("plain_config.hex");  // 32 words: four rows
+    run(RunMode::Device);
+    EXPECT_EQ(view.journal(),
+              (std::vector<std::string>{"port opened", "picture shown", kPrompt, "picture closed",
+                                        "port traffic", "maximum 4", "port traffic", "position 0",
+                                        "port traffic", "position 1", "port traffic", "position 2",
+                                        "port traffic", "position 3", "picture shown", kDeviceDone,
+                                        "picture closed", "position 1", "port closed"}));
+}
+
+TEST_F(ProgrammingRunTest, ConfigurationWordGainsTheLvpBitForGood) {
+    load("crlf.hex");  // configuration word 0x3F72
+    run(RunMode::Listing);
+    EXPECT_EQ(image.Config_Word(), 0x3F72);
+
+    run(RunMode::Device);
+    const std::vector<std::string> prefix = wireOf(Erase_PIC) + configurationWire(0x3FF2);
+    const std::vector<std::string> sent = wire();
+    ASSERT_GE(sent.size(), prefix.size());
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + std::ssize(prefix)), prefix);
+    EXPECT_EQ(image.Config_Word(), 0x3FF2);
+}
+
+TEST_F(ProgrammingRunTest, ListingRunsAccumulateInTheListing) {
+    load("two_rows.hex");
+    run(RunMode::Listing);
+    load("one_record.hex");
+    run(RunMode::Listing);
+    ASSERT_EQ(view.listing.size(), 32u);
+    EXPECT_EQ(view.listing.front(), "2805  10245");
+    EXPECT_EQ(view.listing[16], "3001  12289");
+    EXPECT_EQ(view.listing.back(), "0FFF  4095");
+    EXPECT_EQ(dialogs.messages(), (std::vector<std::string>(2, std::string(kListingRunDone))));
+}
+
+// Refusals come before any dialog, picture or port access.
+class RefusedRun : public ProgrammingRunTest, public ::testing::WithParamInterface<RunMode> {};
+
+TEST_P(RefusedRun, WhenNothingIsLoaded) {
+    EXPECT_EQ(userErrorOf([&] { run(GetParam()); }), kNothingToProgram);
+    EXPECT_TRUE(view.journal().empty());
+    EXPECT_EQ(image.Config_Word(), kErasedConfigWord);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, RefusedRun,
+                         ::testing::Values(RunMode::Device, RunMode::Listing),
+                         [](const ::testing::TestParamInfo<RunMode>& info) {
+                             return info.param == RunMode::Device ? "Device" : "Listing";
+                         });
+
+// A port the system will not give, whose every access would still be recorded.
+class RefusingBackend final : public PortBackend {
+public:
+    void open(std::uint16_t) override { throw UserError("Accès au port refusé"); }
+    void write(std::uint16_t, std::uint8_t) override {}
+    std::uint8_t read(std::uint16_t) override { return 0xFF; }
+    void close() override {}
+};
+
+TEST(RefusedPort, EndsTheDeviceRunBeforeAnythingIsShownOrWritten) {
+    FakeDialogs dialogs;
+    ProgramImage image(dialogs);
+    image.load(std::string(VARNOK_FIXTURES) + "/plain_config.hex");
+    RefusingBackend refusing;
+    RecordingPort recording(&refusing);
+    VirtualTickClock clock;
+    ParallelPort port(recording, clock);
+    RecordingRunView view(dialogs, recording);
+
+    EXPECT_EQ(userErrorOf([&] { runProgramming(image, port, dialogs, view, RunMode::Device); }),
+              "Accès au port refusé");
+    EXPECT_TRUE(view.journal().empty());
+    EXPECT_EQ(image.Config_Word(), 0x3FF2);
+}
+
+struct ImageCase {
+    const char* name;
+    const char* fixture;
+    std::vector<std::int32_t> words;  // every word the run walks, as the grid shows it
+
+    friend void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TwoRowRun : public ProgrammingRunTest, public ::testing::WithParamInterface<ImageCase> {
+protected:
+    TwoRowRun() { load(GetParam().fixture); }
+};
+
+TEST_P(TwoRowRun, ListsEveryWordAndShowsTheListing) {
+    run(RunMode::Listing);
+    EXPECT_EQ(view.listing, listingOf(GetParam().words));
+    EXPECT_EQ(view.journal(),
+              (std::vector<std::string>{"maximum 2", "position 0", "position 1", "16 listing lines",
+                                        "listing shown", kListingDone, "position 1"}));
+}
+
+TEST_P(TwoRowRun, ErasesWritesTheConfigurationThenProgramsEveryWordFromAddressZero) {
+    const std::string gridBefore = image.grid().lines().text();
+    run(RunMode::Device);
+    const std::vector<std::string> restart{"64", "65"};
+    EXPECT_EQ(wire(), wireOf(Erase_PIC) + configurationWire(0x3FFF) + restart +
+                          wordsWire(GetParam().words));
+    const std::vector<std::string> journal = view.journal();
+    EXPECT_EQ(std::vector<std::string>(journal.end() - 5, journal.end()),
+              (std::vector<std::string>{"picture shown", kDeviceDone, "picture closed",
+                                        "position 1", "port closed"}));
+    EXPECT_EQ(image.grid().lines().text(), gridBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, TwoRowRun,
+    ::testing::Values(
+        ImageCase{"TwoRecords",
+                  "two_rows.hex",
+                  {0x2805, 0x0000, 0x3FFF, 0xC000, 0x0001, 0x0123, 0x1FFF, 0x0AAA, 0x3000, 0x0080,
+                   0x00FF, 0x2008, 0x1683, 0x0185, 0x3A5C, 0x0064}},
+        // End_Address 8 asks for a second row the one-row grid lacks: a blank row of its fill.
+        ImageCase{"RowPastTheGrid",
+                  "one_record.hex",
+                  {0x3001, 0x0086, 0x2802, 0x0000, 0x3FFE, 0x0020, 0x0041, 0x007F, 0x0FFF, 0x0FFF,
+                   0x0FFF, 0x0FFF, 0x0FFF, 0x0FFF, 0x0FFF, 0x0FFF}}),
+    [](const ::testing::TestParamInfo<ImageCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace varnok

@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <numeric>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "image/TestSupport.h"
+#include "programming/ProgrammingRun.h"
+#include "simulator/DryRun.h"
+
+namespace varnok {
+namespace {
+
+using testing::TempFolder;
+using testing::userErrorOf;
+
+const std::string kDeviceDialogs =
+    "message: " + std::string(kJumperPrompt) + "\nmessage: " + std::string(kDeviceRunDone) + "\n";
+
+std::string fixture(const std::string& name) {
+    return std::string(VARNOK_FIXTURES) + "/" + name;
+}
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+const char* partNumber(ChipPart part) {
+    switch (part) {
+        case ChipPart::PIC16F873:
+            return "873";
+        case ChipPart::PIC16F874:
+            return "874";
+        case ChipPart::PIC16F876:
+            return "876";
+        case ChipPart::PIC16F877:
+            return "877";
+    }
+    return "?";
+}
+
+// "listing lpt2 part=873 trace=t.txt real-time file=f.hex", naming only the options set.
+std::string describe(const DryRunOptions& options) {
+    std::string text;
+    text += options.listing ? "listing " : "";
+    text += options.lpt2 ? "lpt2 " : "";
+    text += std::string("part=") + partNumber(options.part) + " ";
+    text += options.traceFile ? "trace=" + *options.traceFile + " " : "";
+    text += options.realTime ? "real-time " : "";
+    return text + "file=" + options.hexFile;
+}
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string outcome;  // the options read, or the error raised
+
+    friend void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, IsReadOrRefused) {
+    std::string outcome = userErrorOf([] { parseDryRunArguments(GetParam().arguments); });
+    if (outcome.empty()) {
+        outcome = describe(parseDryRunArguments(GetParam().arguments));
+    }
+    EXPECT_EQ(outcome, GetParam().outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DryRun, CommandLine,
+    ::testing::Values(
+        CommandLineCase{"FileAlone", {"prog.hex"}, "part=877 file=prog.hex"},
+        CommandLineCase{
+            "EveryOption",
+            {"--listing", "--lpt2", "--part", "873", "--trace", "t.txt", "--real-time", "prog.hex"},
+            "listing lpt2 part=873 trace=t.txt real-time file=prog.hex"},
+        CommandLineCase{
+            "FileFirst", {"prog.hex", "--part", "876", "--lpt2"}, "lpt2 part=876 file=prog.hex"},
+        CommandLineCase{"Part874", {"--part", "874", "prog.hex"}, "part=874 file=prog.hex"},
+        CommandLineCase{"Nothing", {}, "aucun fichier HEX donné"},
+        CommandLineCase{"OptionsWithoutFile", {"--listing", "--lpt2"}, "aucun fichier HEX donné"},
+        CommandLineCase{
+            "PartWithoutValue", {"prog.hex", "--part"}, "l'option --part attend une valeur"},
+        CommandLineCase{
+            "TraceWithoutValue", {"prog.hex", "--trace"}, "l'option --trace attend une valeur"},
+        CommandLineCase{"UnknownPart",
+                        {"--part", "875", "prog.hex"},
+                        "composant inconnu : 875 (873, 874, 876 ou 877)"},
+        CommandLineCase{
+            "UnknownOption", {"--verbose", "prog.hex"}, "argument inattendu : --verbose"},
+        CommandLineCase{"TwoFiles", {"a.hex", "b.hex"}, "argument inattendu : b.hex"}),
+    [](const ::testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome dryRunOf(const std::vector<std::string>& arguments) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = dryRun(parseDryRunArguments(arguments), out, err);
+    return {status, out.str(), err.str()};
+}
+
+struct ChipCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string expectedHex;  // the checked-in chip image
+    std::string dialogs;
+
+    friend void PrintTo(const ChipCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DeviceDryRun : public ::testing::TestWithParam<ChipCase> {};
+
+TEST_P(DeviceDryRun, PrintsTheChipAfterwardsAndTheDialogs) {
+    const Outcome outcome = dryRunOf(GetParam().arguments);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, contentsOf(fixture(GetParam().expectedHex)));
+    EXPECT_EQ(outcome.err, GetParam().dialogs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DryRun, DeviceDryRun,
+    ::testing::Values(
+        ChipCase{"TwoRows", {fixture("two_rows.hex")}, "two_rows.expected.hex", kDeviceDialogs},
+        ChipCase{"ConfigurationWithLvpBitOn876",
+                 {"--part", "876", fixture("crlf.hex")},
+                 "crlf.expected.hex",
+                 kDeviceDialogs},
+        ChipCase{"RowPastTheGridOnLpt2",
+                 {"--lpt2", fixture("one_record.hex")},
+                 "one_record.expected.hex",
+                 kDeviceDialogs},
+        ChipCase{"IdAndEepromDataLeftOut",
+                 {fixture("eeprom_id_after_config.hex")},
+                 "eeprom_id_after_config.expected.hex",
+                 "message: Dépassement de capacité\n" + kDeviceDialogs}),
+    [](const ::testing::TestParamInfo<ChipCase>& info) { return info.param.name; });
+
+TEST(ListingDryRun, PrintsOneLinePerWord) {
+    const Outcome outcome = dryRunOf({"--listing", fixture("two_rows.hex")});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out,
+              "2805  10245\n0000  0\n3FFF  16383\nC000  49152\n0001  1\n0123  291\n1FFF  8191\n"
+              "0AAA  2730\n3000  12288\n0080  128\n00FF  255\n2008  8200\n1683  5763\n"
+              "0185  389\n3A5C  14940\n0064  100\n");
+    EXPECT_EQ(outcome.err, "message: Programmation terminée.\n");
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string err;
+
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FailedDryRun : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailedDryRun, ReportsTheErrorWithStatusOne) {
+    const Outcome outcome = dryRunOf(GetParam().arguments);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DryRun, FailedDryRun,
+    ::testing::Values(
+        FailureCase{"Unreadable",
+                    {"/nonexistent/none.hex"},
+                    "erreur: Impossible d'ouvrir le fichier /nonexistent/none.hex.\n"},
+        FailureCase{"BadChecksum",
+                    {fixture("bad_checksum.hex")},
+                    "erreur: Ligne 3 : somme de contrôle incorrecte.\n"},
+        FailureCase{"OtherChip",
+                    {fixture("other_chip.hex")},
+                    "erreur: Ligne 1 : adresse étendue non nulle, le fichier est destiné à un "
+                    "autre composant.\n"},
+        FailureCase{"NothingToProgram",
+                    {fixture("config_only.hex")},
+                    "erreur: Aucun mot à programmer : ouvrez d'abord un fichier HEX.\n"},
+        FailureCase{"NothingToList",
+                    {"--listing", fixture("config_only.hex")},
+                    "erreur: Aucun mot à programmer : ouvrez d'abord un fichier HEX.\n"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// The sixteen words of one_record.hex cost these port writes and waits.
+constexpr std::size_t kOneRecordWrites = 297 + 144 + 3 + 16 * 68;  // erase, config, 64 65, words
+constexpr int kOneRecordWaitsMs = 217 + 1071 + 3 + 16 * 27;
+
+struct TraceCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string data;  // the pair's registers as the trace shows them
+    std::string ctrl;
+
+    friend void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TracedDryRun : public ::testing::TestWithParam<TraceCase> {};
+
+TEST_P(TracedDryRun, WritesEveryPortAccessAndWaitOfTheRun) {
+    const TempFolder temp;
+    const std::string tracePath = (temp.path() / "trace.txt").string();
+    std::vector<std::string> arguments = GetParam().options;
+    arguments.insert(arguments.end(), {"--trace", tracePath, fixture("one_record.hex")});
+    const Outcome outcome = dryRunOf(arguments);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, contentsOf(fixture("one_record.expected.hex")));
+
+    const std::vector<std::string> trace = linesOf(contentsOf(tracePath));
+    const std::string& data = GetParam().data;
+    const std::string& ctrl = GetParam().ctrl;
+    // Line operations 64 and 65, then Load Configuration's wait and first clock pulse.
+    const std::vector<std::string> opening{"R " + ctrl + " 0C",
+                                           "W " + ctrl + " 0D",
+                                           "D 1",
+                                           "W " + data + " 00",
+                                           "D 1",
+                                           "R " + ctrl + " 0D",
+                                           "W " + ctrl + " 0C",
+                                           "D 1",
+                                           "D 5",
+                                           "W " + data + " 08",
+                                           "W " + data + " 00"};
+    ASSERT_GE(trace.size(), opening.size());
+    EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + std::ssize(opening)),
+              opening);
+
+    const std::regex access("([WR]) (" + data + "|" + ctrl + ") [0-9A-F]{2}");
+    const std::regex wait("D ([0-9]+)");
+    std::size_t writes = 0;
+    int waitedMs = 0;
+    for (const std::string& line : trace) {
+        std::smatch match;
+        if (std::regex_match(line, match, access)) {
+            writes += match[1] == "W" ? 1 : 0;
+        } else if (std::regex_match(line, match, wait)) {
+            waitedMs += std::stoi(match[1]);
+        } else {
+            ADD_FAILURE() << "trace line \"" << line << "\"";
+        }
+    }
+    EXPECT_EQ(writes, kOneRecordWrites);
+    EXPECT_EQ(waitedMs, kOneRecordWaitsMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(DryRun, TracedDryRun,
+                         ::testing::Values(TraceCase{"Lpt1", {}, "0378", "037A"},
+                                           TraceCase{"Lpt2", {"--lpt2"}, "0278", "027A"}),
+                         [](const ::testing::TestParamInfo<TraceCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST(RealTimeDryRun, TakesAtLeastTheWaitsItAsksAndSaysSo) {
+    const Outcome outcome = dryRunOf({"--real-time", fixture("one_record.hex")});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, contentsOf(fixture("one_record.expected.hex")));
+
+    const std::vector<std::string> err = linesOf(outcome.err);
+    ASSERT_EQ(err.size(), 3u);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(
+        err[2], match,
+        std::regex(R"(timing: asked_ms=(\d+) elapsed_ms=(\d+\.\d{3}) writes=(\d+))")))
+        << err[2];
+    EXPECT_EQ(std::stoi(match[1]), kOneRecordWaitsMs);
+    EXPECT_GE(std::stod(match[2]), kOneRecordWaitsMs);
+    EXPECT_EQ(std::stoul(match[3]), kOneRecordWrites);
+}
+
+// Runs the built varnok-sim with the arguments, stderr going to a file of the folder.
+Outcome runTool(const std::string& arguments, const TempFolder& temp) {
+    const std::string errPath = (temp.path() / "stderr.txt").string();
+    const std::string command =
+        std::string("'") + VARNOK_SIM + "' " + arguments + " 2>'" + errPath + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        ADD_FAILURE() << "cannot run " << command;
+        return {-1, {}, {}};
+    }
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        out.append(buffer, n);
+    }
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, contentsOf(errPath)};
+}
+
+TEST(VarnokSimProgram, PrintsTheChipOfAFixture) {
+    const TempFolder temp;
+    const Outcome outcome = runTool("'" + fixture("two_rows.hex") + "'", temp);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, contentsOf(fixture("two_rows.expected.hex")));
+    EXPECT_EQ(outcome.err, kDeviceDialogs);
+}
+
+TEST(VarnokSimProgram, ShowsItsUsageOnABadCommandLine) {
+    const TempFolder temp;
+    const Outcome outcome = runTool("--part 875 x.hex", temp);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "erreur: composant inconnu : 875 (873, 874, 876 ou 877)\n" +
+                               std::string(kDryRunUsage) + "\n");
+}
+
+}  // namespace
+}  // namespace varnok

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "image/TestSupport.h"
+#include "programming/ProgrammingRun.h"
+#include "programming/RecordingRunView.h"
+#include "simulator/SimulatedBoard.h"
+
+namespace varnok {
+namespace {
+
+using testing::FakeDialogs;
+using testing::RecordingRunView;
+using testing::TempFolder;
+
+// The user at the board: answers the dialogs and moves the jumper as they say.
+class JumperUser final : public Dialogs {
+public:
+    JumperUser(FakeDialogs& shown, SimulatedBoard& board) : shown_(shown), board_(board) {}
+
+    void message(const std::string& text) override {
+        shown_.message(text);
+        if (text == kJumperPrompt) {
+            board_.setJumper(Jumper::Prgm);
+        }
+    }
+    void confirmation(const std::string& text) override {
+        shown_.confirmation(text);
+        board_.setJumper(Jumper::Normal);
+    }
+    void error(const std::string& text) override { shown_.error(text); }
+    std::optional<std::string> chooseHexFile(const std::string&) override { return {}; }
+
+private:
+    FakeDialogs& shown_;
+    SimulatedBoard& board_;
+};
+
+std::string hexRecord(int byteAddress, int type, const std::vector<std::uint8_t>& data) {
+    std::vector<std::uint8_t> bytes{
+        static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(byteAddress >> 8),
+        static_cast<std::uint8_t>(byteAddress), static_cast<std::uint8_t>(type)};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    unsigned sum = 0;
+    std::string line = ":";
+    for (const std::uint8_t byte : bytes) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", byte);
+        line += digits;
+        sum += byte;
+    }
+    char checksum[4];
+    std::snprintf(checksum, sizeof checksum, "%02X\n", (0x100 - sum % 0x100) % 0x100);
+    return line + checksum;
+}
+
+// All 8192 program words, each different and none of them 0x3FFF: (3 i + 1) mod 0x4000.
+std::string fullImageHex() {
+    std::string text;
+    for (int address = 0; address < 0x2000; address += 8) {
+        std::vector<std::uint8_t> bytes;
+        for (int i = address; i < address + 8; ++i) {
+            const int word = (3 * i + 1) & 0x3FFF;
+            bytes.insert(bytes.end(), {static_cast<std::uint8_t>(word & 0xFF),
+                                       static_cast<std::uint8_t>(word >> 8)});
+        }
+        text += hexRecord(2 * address, 0, bytes);
+    }
+    return text + hexRecord(0x400E, 0, {0x32, 0x3F}) + hexRecord(0, 1, {});
+}
+
+constexpr const char* kFullImage = "full 8K image";
+
+struct ImageCase {
+    const char* name;
+    const char* fixture;  // or kFullImage, written by the test
+    int rows;
+    std::uint16_t config;  // what the chip holds: the file's low 14 bits with bit 7 set
+
+    friend void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// A run of the image from a HEX file on a PIC16F877 board in virtual time.
+class RunOnTheBoard : public ::testing::TestWithParam<ImageCase> {
+protected:
+    RunOnTheBoard() {
+        const ImageCase& c = GetParam();
+        image.load(std::string_view(c.fixture) == kFullImage
+                       ? temp.write("full.hex", fullImageHex())
+                       : std::filesystem::path(VARNOK_FIXTURES) / c.fixture);
+    }
+
+    void run(RunMode mode) { runProgramming(image, port, user, view, mode); }
+
+    // The digits of a cell of a row the run walks: rows past the grid are blank rows of its fill.
+    // From its colon on, a row's text lines up with the fill's.
+    std::string digits(int row, int cell) const {
+        const WordGrid& grid = image.grid();
+        const std::string_view text = row < grid.lines().Count()
+                                          ? std::string_view(grid.lines().Get(row)).substr(4)
+                                          : grid.fill();
+        return std::string(text.substr(2 + 5 * static_cast<std::size_t>(cell), 4));
+    }
+    std::uint16_t word(int row, int cell) const {
+        return static_cast<std::uint16_t>(std::stoi(digits(row, cell), nullptr, 16));
+    }
+
+    // The grid's words from address 0 over the rows, the rest erased.
+    ChipMemory expectedChip() const {
+        ChipMemory expected = ChipMemory::erased(ChipPart::PIC16F877);
+        for (int row = 0; row < GetParam().rows; ++row) {
+            for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {
+                expected.program[8 * static_cast<std::size_t>(row) + cell] =
+                    word(row, cell) & 0x3FFF;
+            }
+        }
+        expected.config = GetParam().config;
+        return expected;
+    }
+
+    TempFolder temp;
+    FakeDialogs dialogs;
+    ProgramImage image{dialogs};
+    VirtualTickClock clock;
+    SimulatedBoard board{ChipPart::PIC16F877, clock};
+    RecordingPort recording{&board};
+    ParallelPort port{recording, clock};
+    JumperUser user{dialogs, board};
+    RecordingRunView view{dialogs, recording};
+};
+
+// The first address where two program memories differ, or the other part that does.
+std::string firstDifference(const ChipMemory& actual, const ChipMemory& expected) {
+    for (std::size_t i = 0; i < expected.program.size(); ++i) {
+        if (actual.program[i] != expected.program[i]) {
+            char text[64];
+            std::snprintf(text, sizeof text, "word 0x%04zX: 0x%04X, expected 0x%04X", i,
+                          actual.program[i], expected.program[i]);
+            return text;
+        }
+    }
+    if (actual.config != expected.config) {
+        char text[64];
+        std::snprintf(text, sizeof text, "configuration word 0x%04X, expected 0x%04X",
+                      actual.config, expected.config);
+        return text;
+    }
+    return actual == expected ? "" : "ID words or EEPROM";
+}
+
+TEST_P(RunOnTheBoard, DeviceRunLeavesTheGridsWordsAndTheConfigurationWord) {
+    ASSERT_EQ(rowsToProgram(image.End_Address()), GetParam().rows);
+    run(RunMode::Device);
+    EXPECT_EQ(firstDifference(board.chip().memory(), expectedChip()), "");
+    for (const Violation& violation : board.violations()) {
+        ADD_FAILURE() << "violation: " << violation.text;
+    }
+    EXPECT_EQ(dialogs.shown.back(), (FakeDialogs::Shown{FakeDialogs::Shown::Kind::Confirmation,
+                                                        std::string(kDeviceRunDone)}));
+    EXPECT_FALSE(board.chip().inProgrammingMode());
+}
+
+TEST_P(RunOnTheBoard, ListingRunGivesEightLinesPerRowAndLeavesThePortAlone) {
+    run(RunMode::Listing);
+    ASSERT_EQ(view.listing.size(), 8u * static_cast<std::size_t>(GetParam().rows));
+    for (int row = 0; row < GetParam().rows; ++row) {
+        for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {
+            EXPECT_EQ(view.listing[8 * static_cast<std::size_t>(row) + cell],
+                      digits(row, cell) + "  " + std::to_string(word(row, cell)));
+        }
+    }
+    EXPECT_TRUE(recording.events().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RunOnTheBoard,
+    ::testing::Values(ImageCase{"PlainConfig", "plain_config.hex", 4, 0x3FF2},
+                      ImageCase{"Crlf", "crlf.hex", 2, 0x3FF2},
+                      ImageCase{"EepromIdAfterConfig", "eeprom_id_after_config.hex", 2, 0x3FB9},
+                      ImageCase{"HighCode8k", "high_code_8k.hex", 1024, 0x3FF2},
+                      ImageCase{"Inhx32", "inhx32.hex", 2, 0x3FBA},
+                      ImageCase{"LastRecord00F4", "last_record_00f4.hex", 32, 0x3FF2},
+                      ImageCase{"LastRecord00F8", "last_record_00f8.hex", 32, 0x3FF2},
+                      ImageCase{"LastRecord00FC", "last_record_00fc.hex", 33, 0x3FF2},
+                      ImageCase{"Lowercase", "lowercase.hex", 1, 0x3FBB},
+                      ImageCase{"NoConfig", "no_config.hex", 2, 0x3FFF},
+                      ImageCase{"NoEof", "no_eof.hex", 2, 0x3FB9},
+                      ImageCase{"OutOfOrder", "out_of_order.hex", 4, 0x3FF2},
+                      ImageCase{"TrailingComments", "trailing_comments.hex", 2, 0x3FBA},
+                      ImageCase{"TwoRows", "two_rows.hex", 2, 0x3FFF},
+                      ImageCase{"OneRecord", "one_record.hex", 2, 0x3FFF},
+                      ImageCase{"Words256", "words_256.hex", 32, 0x3FF2},
+                      ImageCase{"Full8kImage", kFullImage, 1024, 0x3FB2}),
+    [](const ::testing::TestParamInfo<ImageCase>& info) { return info.param.name; });
+
+TEST(RunOnTheBoardCells, ACellHoldingC000IsListedAsSuchAndProgramsZero) {
+    FakeDialogs dialogs;
+    ProgramImage image(dialogs);
+    image.load(std::string(VARNOK_FIXTURES) + "/two_rows.hex");  // C000 in cell 3
+    VirtualTickClock clock;
+    SimulatedBoard board(ChipPart::PIC16F877, clock);
+    RecordingPort recording(&board);
+    ParallelPort port(recording, clock);
+    JumperUser user(dialogs, board);
+    RecordingRunView view(dialogs, recording);
+
+    runProgramming(image, port, user, view, RunMode::Listing);
+    runProgramming(image, port, user, view, RunMode::Device);
+    EXPECT_EQ(view.listing.at(3), "C000  49152");
+    EXPECT_EQ(board.chip().memory().program[3], 0x0000);
+}
+
+}  // namespace
+}  // namespace varnok

@@ -1,0 +1,89 @@
+# Desktop integration and the Debian package: `cpack -G DEB` in the build folder.
+# Installs, besides the two programs: the menu entry and its icon (SVG and PNG sizes in the hicolor
+# theme), the man pages, the modules-load file for the parallel-port drivers and the copyright.
+# Linux only: a Windows build would be packaged its own way (docs/windows.md).
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  return()
+endif()
+include(GNUInstallDirs)
+
+set(VARNOK_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(VARNOK_PACKAGE_NAME varnoklvp)
+
+install(FILES ${VARNOK_PACKAGING_DIR}/varnoklvp.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${VARNOK_PACKAGING_DIR}/varnoklvp.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# systemd reads /usr/lib/modules-load.d, whatever the library folder of the architecture.
+install(FILES ${VARNOK_PACKAGING_DIR}/modules-load.conf
+        DESTINATION lib/modules-load.d RENAME ${VARNOK_PACKAGE_NAME}.conf)
+
+# The PNG sizes, drawn from the SVG at build time by our own small Qt renderer.
+add_executable(varnok-icon ${VARNOK_PACKAGING_DIR}/varnok-icon.cpp)
+target_link_libraries(varnok-icon PRIVATE Qt6::Svg Qt6::Gui)
+set(icon_pngs)
+foreach(size 16 22 24 32 48 64 128 256)
+  set(png ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/${VARNOK_PACKAGE_NAME}.png)
+  add_custom_command(
+    OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}
+    COMMAND varnok-icon ${VARNOK_PACKAGING_DIR}/varnoklvp.svg ${size} ${png}
+    DEPENDS varnok-icon ${VARNOK_PACKAGING_DIR}/varnoklvp.svg
+    VERBATIM)
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  list(APPEND icon_pngs ${png})
+endforeach()
+
+# Man pages: the version and date filled in, then gzipped as Debian wants them.
+string(TIMESTAMP VARNOK_MAN_DATE "%Y-%m-%d" UTC)
+set(man_pages)
+foreach(page VarnokLVP.1 varnok-sim.1)
+  configure_file(${VARNOK_PACKAGING_DIR}/${page}.in ${CMAKE_CURRENT_BINARY_DIR}/man/${page} @ONLY)
+  set(gz ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(
+    OUTPUT ${gz}
+    COMMAND gzip -9 -n -c ${CMAKE_CURRENT_BINARY_DIR}/man/${page} > ${gz}
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/man/${page}
+    VERBATIM)
+  install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  list(APPEND man_pages ${gz})
+endforeach()
+
+add_custom_target(varnok_desktop_files ALL DEPENDS ${icon_pngs} ${man_pages})
+
+# The Debian copyright file, from LICENSE: its copyright line, and its terms as a License
+# paragraph (each line indented by one space, blank lines as " .").
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]+)" copyright_match "${license}")
+set(VARNOK_COPYRIGHT ${CMAKE_MATCH_1})
+string(FIND "${license}" "Permission" terms_start)
+string(SUBSTRING "${license}" ${terms_start} -1 license_terms)
+string(STRIP "${license_terms}" license_terms)
+string(REPLACE "\n\n" "\n.\n" license_terms "${license_terms}")
+string(REPLACE "\n" "\n " VARNOK_LICENSE_TEXT " ${license_terms}")
+configure_file(${VARNOK_PACKAGING_DIR}/copyright.in ${CMAKE_CURRENT_BINARY_DIR}/copyright @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${VARNOK_PACKAGE_NAME})
+
+set(CPACK_PACKAGE_NAME ${VARNOK_PACKAGE_NAME})
+set(CPACK_PACKAGE_CONTACT "VarnokLVP developers <dev@varnoklvp.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "In-circuit programmer for PIC16F87x (LVP, 5 V) through the parallel port")
+set(CPACK_PACKAGE_DESCRIPTION
+    "VarnokLVP programs PIC16F873/874/876/877 microcontrollers in circuit, in low-voltage\n\
+programming mode, by clocking their serial programming lines through the PC's parallel\n\
+port (Linux ppdev). It opens Intel HEX files and shows the program image as a grid of\n\
+words. The interface is in French. varnok-sim runs the same programming against a\n\
+simulated chip and prints what the chip would hold.")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+# Dependencies come from the programs' shared libraries (dpkg-shlibdeps); the fonts stand in for
+# the ones the windows ask for first.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-urw-base35")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${VARNOK_PACKAGING_DIR}/postinst)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Builds the Debian package, installs it on this machine and checks it the way a user meets it:
+# the menu entry's command brings the main window up on a virtual X server (its screenshot is
+# kept in the build folder), "&QUITTER" closes it, and the installed varnok-sim programs a
+# simulated chip. Then removes the package. Exits non-zero as soon as a step fails.
+# Run as root or through sudo. Usage: scripts/package-test.sh [BUILD_DIR] (default: build)
+#
+# Packages it asks scripts/setup.sh for, besides the usual ones:
+#   dpkg-dev            dpkg-shlibdeps, which computes the package's dependencies
+#   file                how CPack tells which installed files dpkg-shlibdeps must read
+#   desktop-file-utils  desktop-file-validate, to check the menu entry
+#   xdotool             finds the window by its title and types the menu's Alt+Q
+#   imagemagick         import and identify, for the window's screenshot
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build="${1:-build}"
+package=varnoklvp
+title="Programmation in-situ des PIC 16F87x en mode LVP (5V)"
+desktop_file=/usr/share/applications/$package.desktop
+
+scripts/setup.sh dpkg-dev file desktop-file-utils xdotool imagemagick
+sudo=()
+if ((EUID != 0)); then
+    sudo=(sudo)
+fi
+
+work=$(mktemp -d)
+installed=0
+xvfb=""
+app=""
+cleanup() {
+    [[ -n "$app" ]] && kill "$app" 2>/dev/null
+    [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null
+    ((installed)) && "${sudo[@]}" dpkg -r "$package" >/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+step() { echo "== $*"; }
+fail() {
+    echo "ÉCHEC : $*" >&2
+    exit 1
+}
+
+# Polls a command for up to five seconds.
+eventually() {
+    for _ in $(seq 50); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+step "Construction du paquet"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j "$(nproc)"
+rm -f "$build"/${package}_*.deb
+(cd "$build" && cpack -G DEB)
+deb=$(realpath "$build"/${package}_*.deb)
+dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "dépendances du paquet non calculées"
+
+step "Installation de $(basename "$deb")"
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --reinstall "$deb"
+installed=1
+for file in /usr/bin/VarnokLVP /usr/bin/varnok-sim "$desktop_file" \
+    /usr/share/icons/hicolor/scalable/apps/$package.svg \
+    /usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/$package.png \
+    /usr/share/man/man1/{VarnokLVP,varnok-sim}.1.gz /usr/lib/modules-load.d/$package.conf \
+    /usr/share/doc/$package/copyright; do
+    [[ -f "$file" ]] || fail "$file n'est pas installé"
+done
+desktop-file-validate "$desktop_file" || fail "entrée de menu invalide"
+grep -qx ppdev /usr/lib/modules-load.d/$package.conf || fail "ppdev n'est pas chargé au démarrage"
+
+step "La fenêtre, lancée par la commande de l'entrée de menu"
+command=$(sed -n 's/^Exec=//p' "$desktop_file")
+[[ "$(PATH=/usr/bin:/bin command -v "$command")" == /usr/bin/VarnokLVP ]] ||
+    fail "la commande « $command » de l'entrée de menu n'est pas /usr/bin/VarnokLVP"
+
+Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+eventually test -s "$work/display" || fail "le serveur X virtuel ne démarre pas"
+export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR="$work"
+PATH=/usr/bin:/bin "$command" &
+app=$!
+
+title_pattern="^$(sed 's/[][().*+?^$|{}\\]/\\&/g' <<<"$title")\$"
+find_window() {
+    window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n 1)
+    [[ -n "$window" ]]
+}
+eventually find_window || fail "aucune fenêtre « $title »"
+
+# Painted once the picture holds more than a few colours (text, grid, menu bar).
+screenshot="$build/package-test.png"
+painted() {
+    import -window "$window" "$screenshot" 2>/dev/null &&
+        (($(identify -format %k "$screenshot") >= 16))
+}
+eventually painted || fail "la fenêtre « $title » reste vide"
+echo "Capture : $screenshot ($(identify -format '%wx%h' "$screenshot"))"
+
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+q
+exited() { ! kill -0 "$app" 2>/dev/null; }
+eventually exited || fail "« &QUITTER » n'a pas fermé le programme"
+status=0
+wait "$app" || status=$?
+app=""
+((status == 0)) || fail "VarnokLVP s'est terminé avec le code $status"
+
+step "varnok-sim installé"
+# Three words and a configuration word whose LVP bit (bit 7) is off: the run turns it on.
+cat >"$work/trois-mots.hex" <<'EOF'
+:0600000001308A00042813
+:02400E00723FFF
+:00000001FF
+EOF
+cat >"$work/composant.hex" <<'EOF'
+:0600000001308A00042813
+:02400E00F23F7F
+:00000001FF
+EOF
+cat >"$work/liste.txt" <<'EOF'
+3001  12289
+008A  138
+2804  10244
+3FFF  16383
+3FFF  16383
+3FFF  16383
+3FFF  16383
+3FFF  16383
+EOF
+/usr/bin/varnok-sim "$work/trois-mots.hex" >"$work/sortie.hex" ||
+    fail "varnok-sim a échoué (code $?)"
+diff -u "$work/composant.hex" "$work/sortie.hex" || fail "varnok-sim : mémoire du composant inattendue"
+/usr/bin/varnok-sim --listing "$work/trois-mots.hex" >"$work/sortie.txt" ||
+    fail "varnok-sim --listing a échoué (code $?)"
+diff -u "$work/liste.txt" "$work/sortie.txt" || fail "varnok-sim --listing : liste inattendue"
+
+step "Désinstallation"
+"${sudo[@]}" dpkg -r "$package"
+installed=0
+for file in /usr/bin/VarnokLVP /usr/bin/varnok-sim "$desktop_file"; do
+    [[ ! -e "$file" ]] || fail "$file reste après la désinstallation"
+done
+
+echo "Paquet $(basename "$deb") : tout est en ordre."

@@ -39,6 +39,12 @@ ProgramImage::ProgramImage(Dialogs& dialogs) : dialogs_(dialogs) {}
 void ProgramImage::load(const std::filesystem::path& path) {
     LineList text;
     text.LoadFromFile(path, kRawTextCapacity);
+    loadLines(std::move(text));
+}
+
+void ProgramImage::loadText(std::string_view text) { loadLines(LineList::fromText(text)); }
+
+void ProgramImage::loadLines(LineList text) {
     const std::vector<std::string_view> records = checkedRecordLines(text);
 
     // Every check has passed: only now does the state change.

@@ -29,6 +29,9 @@ public:
     // Every record is checked first: a file that cannot be read, is too long or holds a malformed
     // record raises UserError (French text) and leaves everything as it was.
     void load(const std::filesystem::path& path);
+    // Loads a HEX file's text, already read, exactly as load() does once it has read the file
+    // (the text ends at its first NUL byte; no length limit applies).
+    void loadText(std::string_view text);
 
     const LineList& rawText() const { return rawText_; }
     const WordGrid& grid() const { return grid_; }
@@ -39,6 +42,7 @@ public:
     std::int32_t End_Address() const { return grid_.End_Address(); }
 
 private:
+    void loadLines(LineList text);
     void Read_HexFile(std::string_view line);
     void showOverflowOnce();
 

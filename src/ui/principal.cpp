@@ -214,8 +214,9 @@ void TForm1::setProgressMaximum(int rows) { ProgressBar1->setMaximum(rows); }
 
 void TForm1::setProgressPosition(int position) {
     // The bar ignores a value outside its range; below the minimum it shows the minimum.
+    // setValue repaints the bar at once whenever its drawn length changes, and only then: a
+    // repaint for every row would cost more than the run itself.
     ProgressBar1->setValue(std::max(position, ProgressBar1->minimum()));
-    ProgressBar1->repaint();
 }
 
 void TForm1::addListingLines(std::vector<std::string> lines) {

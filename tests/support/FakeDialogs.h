@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,7 +9,9 @@
 
 namespace varnok::testing {
 
-// Answers every dialog at once and remembers what was shown, in order.
+// Answers every dialog at once and remembers what was shown, in order. A test that looks at
+// the windows while a dialog is up sets onShown, which sees each message, confirmation and
+// error as it comes.
 class FakeDialogs final : public Dialogs {
 public:
     struct Shown {
@@ -18,11 +21,9 @@ public:
         friend bool operator==(const Shown&, const Shown&) = default;
     };
 
-    void message(const std::string& text) override { shown.push_back({Shown::Kind::Message, text}); }
-    void confirmation(const std::string& text) override {
-        shown.push_back({Shown::Kind::Confirmation, text});
-    }
-    void error(const std::string& text) override { shown.push_back({Shown::Kind::Error, text}); }
+    void message(const std::string& text) override { show({Shown::Kind::Message, text}); }
+    void confirmation(const std::string& text) override { show({Shown::Kind::Confirmation, text}); }
+    void error(const std::string& text) override { show({Shown::Kind::Error, text}); }
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
         lastPathOffered = lastPath;
         return nextFile;
@@ -34,8 +35,16 @@ public:
     std::vector<Shown> shown;
     std::optional<std::string> nextFile;  // what the open-file dialog answers; empty = cancel
     std::string lastPathOffered;
+    std::function<void(const Shown&)> onShown;
 
 private:
+    void show(Shown dialog) {
+        shown.push_back(dialog);
+        if (onShown) {
+            onShown(dialog);
+        }
+    }
+
     std::vector<std::string> textsOf(Shown::Kind kind) const {
         std::vector<std::string> texts;
         for (const Shown& s : shown) {

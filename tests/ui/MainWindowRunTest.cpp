@@ -1,0 +1,508 @@
+// The main window's file opening, programming run and about box, driven through its menu.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+
+#include "platform/RecordingPort.h"
+#include "platform/UserError.h"
+#include "support/FakeDialogs.h"
+#include "ui/Unit3.h"
+#include "ui/about.h"
+#include "ui/principal.h"
+#include "ui/visu_prog.h"
+
+namespace varnok {
+namespace {
+
+using testing::FakeDialogs;
+using Kind = FakeDialogs::Shown::Kind;
+
+const std::string kJumperPromptText = "Placer le cavalier en mode PRGM et appuyez sur OK !";
+const std::string kDeviceDoneText =
+    "Programmation terminée ... Enlever le cavalier PRGM et le placer en mode NORMAL.";
+const std::string kListingDoneText = "Programmation terminée.";
+
+std::string fixture(std::string_view name) {
+    return std::string(VARNOK_FIXTURES) + "/" + std::string(name);
+}
+
+// "plain_config.hex" names its cases "plain_config".
+std::string caseName(std::string_view file) {
+    return std::string(file.substr(0, file.find('.')));
+}
+
+// A file's lines as a text view holds them: split at CR LF, CR or LF, no empty last line.
+QStringList fileLines(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    QStringList lines =
+        QString::fromLatin1(file.readAll()).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    if (!lines.isEmpty() && lines.back().isEmpty()) {
+        lines.removeLast();
+    }
+    return lines;
+}
+
+QStringList linesOf(const QPlainTextEdit* view) {
+    return view->toPlainText().split(QLatin1Char('\n'));
+}
+
+// Counts how often a window is shown.
+class ShowCount final : public QObject {
+public:
+    explicit ShowCount(QWidget* window) { window->installEventFilter(this); }
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            ++shows;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// What a failed load must leave as it was.
+struct OnScreen {
+    QString caption;
+    QStringList rawText;
+    QStringList grid;
+    std::int32_t configWord;
+    std::int32_t endAddress;
+};
+
+void expectUnchanged(const OnScreen& before, const OnScreen& after) {
+    EXPECT_EQ(after.caption, before.caption);
+    EXPECT_EQ(after.rawText, before.rawText);
+    EXPECT_EQ(after.grid, before.grid);
+    EXPECT_EQ(after.configWord, before.configWord);
+    EXPECT_EQ(after.endAddress, before.endAddress);
+}
+
+// The four windows as start-up wires them, over a given port backend.
+struct Windows {
+    Windows(FakeDialogs& dialogs, PortBackend& port)
+        : dialogs(dialogs), form(dialogs, port, clock) {
+        form.attach(&about, &listing, &jumper);
+    }
+
+    QAction* action(const char* name) {
+        return form.findChild<QAction*>(QString::fromLatin1(name));
+    }
+    QPlainTextEdit* memo(const char* name) {
+        return form.findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+    }
+    QProgressBar* progress() {
+        return form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    }
+
+    void open(const std::string& path) {
+        dialogs.nextFile = path;
+        action("OuvrirFichier1")->trigger();
+    }
+    void run() { action("Programmation_PIC")->trigger(); }
+
+    OnScreen onScreen() {
+        return {form.windowTitle(), linesOf(memo("Memo1")), linesOf(memo("Memo2")),
+                form.image().Config_Word(), form.image().End_Address()};
+    }
+
+    FakeDialogs& dialogs;
+    VirtualTickClock clock;
+    TForm1 form;
+    TAboutBox about;
+    TForm2 listing;
+    TForm3 jumper;
+    ShowCount jumperShows{&jumper};
+    ShowCount listingShows{&listing};
+};
+
+class MainWindowRun : public ::testing::Test {
+protected:
+    FakeDialogs dialogs;
+    RecordingPort recording;
+    Windows w{dialogs, recording};
+};
+
+// --- Opening files -------------------------------------------------------------------------
+
+struct LoadCase {
+    const char* file;
+    int rows;
+    const char* firstRow;  // UTF-8: the character column shows the 8-bit set faithfully
+    const char* lastRow;
+    std::int32_t configWord;
+    bool overflowNotice;  // ID words or EEPROM data, not programmed
+};
+
+class OpeningFixture : public MainWindowRun, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(OpeningFixture, ShowsItsPathTextGridAndConfigurationWord) {
+    const LoadCase& c = GetParam();
+    w.open(fixture(c.file));
+
+    EXPECT_TRUE(dialogs.errors().empty()) << dialogs.errors().front();
+    EXPECT_EQ(w.form.windowTitle(), QString::fromStdString(fixture(c.file)));
+    EXPECT_EQ(linesOf(w.memo("Memo1")), fileLines(fixture(c.file)));
+    const QStringList grid = linesOf(w.memo("Memo2"));
+    ASSERT_EQ(grid.size(), c.rows);
+    EXPECT_EQ(grid.front(), QString::fromUtf8(c.firstRow));
+    EXPECT_EQ(grid.back(), QString::fromUtf8(c.lastRow));
+    EXPECT_EQ(w.form.image().Config_Word(), c.configWord);
+    const auto notices = c.overflowNotice ? std::vector<std::string>{"Dépassement de capacité"}
+                                          : std::vector<std::string>{};
+    EXPECT_EQ(dialogs.messages(), notices);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, OpeningFixture,
+    ::testing::Values(
+        LoadCase{"plain_config.hex", 4, "0000: 2805 0000 0000 0000 0009 1683 0186 1283 .....ƒ†ƒ",
+                 "0018: 346E 346F 346B 3400 0000 0000 0000 0000 nok.....", 0x3FF2, false},
+        LoadCase{"no_config.hex", 1, "0000: 3001 0086 0D86 2802 0000 0000 0000 0000 .††.....",
+                 "0000: 3001 0086 0D86 2802 0000 0000 0000 0000 .††.....", 0x3FFF, false},
+        LoadCase{"lowercase.hex", 1, "0000: 2FAB 3FFF 0AFF 34CE 3FFF 3FFF 3FFF 3FFF «ÿÿÎ....",
+                 "0000: 2FAB 3FFF 0AFF 34CE 3FFF 3FFF 3FFF 3FFF «ÿÿÎ....", 0x3F3B, false},
+        LoadCase{"crlf.hex", 2, "0000: 3007 009F 1683 3000 0085 1283 1405 2007 .Ÿƒ.…ƒ..",
+                 "0008: 1005 2007 2806 0000 30FF 00A1 3FFF 3FFF ....ÿ¡..", 0x3F72, false},
+        LoadCase{"inhx32.hex", 2, "0000: 2804 3FFF 3FFF 3FFF 00FF 0E03 0183 00F0 ....ÿ.ƒð",
+                 "0008: 1C8B 2810 110B 0A21 3FFF 3FFF 3FFF 3FFF ‹..!....", 0x3F3A, false},
+        LoadCase{"trailing_comments.hex", 2,
+                 "0000: 3000 008A 2804 0000 0184 301F 0583 1683 .Š..„.ƒƒ",
+                 "0008: 3006 009F 1283 2811 3FFF 3FFF 3FFF 3FFF .Ÿƒ.....", 0x3F3A, false},
+        LoadCase{"no_eof.hex", 1, "0000: 2803 0000 0000 1683 0187 1283 0187 2806 ...ƒ‡ƒ‡.",
+                 "0000: 2803 0000 0000 1683 0187 1283 0187 2806 ...ƒ‡ƒ‡.", 0x3F39, false},
+        LoadCase{"out_of_order.hex", 3, "0000: 2804 0000 0000 0000 0782 3410 3411 3412 ....‚...",
+                 "0010: 3450 3449 3443 3431 3436 3446 3438 3437 PIC16F87", 0x3FF2, false},
+        LoadCase{"eeprom_id_after_config.hex", 2,
+                 "0000: 0000 2804 0000 0000 1683 0186 1283 3048 ....ƒ†ƒH",
+                 "0008: 0086 2809 0008 3400 3FFF 3FFF 3FFF 3FFF †.......", 0x3F39, true},
+        LoadCase{"last_record_00fc.hex", 33,
+                 "0000: 28FC 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF ü.......",
+                 "0100: 3404 3405 3406 3407 3FFF 3FFF 3FFF 3FFF ........", 0x3FF2, false},
+        // The words 0x00F8-0x00FB lie past the 31 rows the sizing gives: a row is added.
+        LoadCase{"last_record_00f4.hex", 32,
+                 "0000: 28F4 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF ô.......",
+                 "00F8: 3404 3405 3406 3407 3FFF 3FFF 3FFF 3FFF ........", 0x3FF2, false},
+        LoadCase{"high_code_8k.hex", 1025, "0000: 3017 008A 2FFC 3FFF 3FFF 3FFF 3FFF 3FFF .Šü.....",
+                 "2000: 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF ........", 0xFF72, false}),
+    [](const auto& info) { return caseName(info.param.file); });
+
+TEST_F(MainWindowRun, CaptionIsTheFullPathOfARelativeChoice) {
+    const std::filesystem::path start = std::filesystem::current_path();
+    std::filesystem::current_path(VARNOK_FIXTURES);
+    w.open("plain_config.hex");
+    std::filesystem::current_path(start);
+
+    EXPECT_TRUE(dialogs.errors().empty());
+    EXPECT_EQ(w.form.windowTitle(), QString::fromStdString(fixture("plain_config.hex")));
+}
+
+TEST_F(MainWindowRun, OpenDialogOffersTheLastChoiceAndCancelChangesNothing) {
+    w.open(fixture("plain_config.hex"));
+    EXPECT_EQ(dialogs.lastPathOffered, "");
+
+    const OnScreen loaded = w.onScreen();
+    dialogs.nextFile.reset();
+    w.action("OuvrirFichier1")->trigger();
+    EXPECT_EQ(dialogs.lastPathOffered, fixture("plain_config.hex"));
+    expectUnchanged(loaded, w.onScreen());
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    w.open(fixture("no_config.hex"));
+    EXPECT_EQ(dialogs.lastPathOffered, fixture("plain_config.hex")) << "a cancel forgets nothing";
+    w.open(fixture("crlf.hex"));
+    EXPECT_EQ(dialogs.lastPathOffered, fixture("no_config.hex"));
+}
+
+TEST_F(MainWindowRun, AFileWithoutConfigurationKeepsTheEarlierWord) {
+    w.open(fixture("crlf.hex"));
+    w.open(fixture("no_config.hex"));
+    EXPECT_EQ(w.form.image().Config_Word(), 0x3F72);
+    EXPECT_EQ(linesOf(w.memo("Memo2")).size(), 1);
+}
+
+struct RefusedFile {
+    const char* file;
+    const char* report;  // {path} stands for the file's full path
+};
+
+class RefusedFileKeepsThePreviousOne : public MainWindowRun,
+                                       public ::testing::WithParamInterface<RefusedFile> {};
+
+TEST_P(RefusedFileKeepsThePreviousOne, ShowingTheErrorReport) {
+    w.open(fixture("plain_config.hex"));
+    const OnScreen before = w.onScreen();
+
+    const std::string path = fixture(GetParam().file);
+    w.open(path);
+
+    std::string report = GetParam().report;
+    if (const std::size_t at = report.find("{path}"); at != std::string::npos) {
+        report.replace(at, 6, path);
+    }
+    EXPECT_EQ(dialogs.shown, (std::vector<FakeDialogs::Shown>{{Kind::Error, report}}));
+    expectUnchanged(before, w.onScreen());
+
+    // The image on screen is still the one a run programs.
+    w.action("proginfile_menu")->trigger();
+    w.run();
+    EXPECT_EQ(w.listing.lines().size(), 4 * 8);
+    EXPECT_EQ(w.listing.lines().front(), QStringLiteral("2805  10245"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFileKeepsThePreviousOne,
+    ::testing::Values(RefusedFile{"bad_checksum.hex", "Ligne 3 : somme de contrôle incorrecte."},
+                      RefusedFile{
+                          "other_chip.hex",
+                          "Ligne 1 : adresse étendue non nulle, le fichier est destiné à un autre "
+                          "composant."},
+                      RefusedFile{"missing.hex", "Impossible d'ouvrir le fichier {path}."}),
+    [](const auto& info) { return caseName(info.param.file); });
+
+// --- Listing-mode runs ---------------------------------------------------------------------
+
+struct ListingCase {
+    const char* file;
+    int rows;
+    const char* firstLine;
+    const char* lastLine;
+};
+
+class ListingRun : public MainWindowRun, public ::testing::WithParamInterface<ListingCase> {
+protected:
+    void SetUp() override {
+        w.action("proginfile_menu")->trigger();
+        w.open(fixture(GetParam().file));
+        dialogs.shown.clear();
+    }
+};
+
+TEST_P(ListingRun, FillsAndShowsTheListingWindowThenTellsTheRunIsDone) {
+    const ListingCase& c = GetParam();
+    bool listingShownBeforeMessage = false;
+    int positionAtMessage = 0;
+    dialogs.onShown = [&](const FakeDialogs::Shown&) {
+        listingShownBeforeMessage = w.listing.isVisible();
+        positionAtMessage = w.progress()->value();
+    };
+
+    w.run();
+
+    EXPECT_EQ(dialogs.shown, (std::vector<FakeDialogs::Shown>{{Kind::Message, kListingDoneText}}));
+    EXPECT_TRUE(listingShownBeforeMessage);
+    EXPECT_EQ(positionAtMessage, std::max(c.rows - 1, 1)) << "the last row's index";
+    EXPECT_EQ(w.progress()->maximum(), c.rows);
+    EXPECT_EQ(w.progress()->value(), 1);
+
+    const QStringList lines = w.listing.lines();
+    ASSERT_EQ(lines.size(), c.rows * 8);
+    EXPECT_EQ(lines.front(), QString::fromLatin1(c.firstLine));
+    EXPECT_EQ(lines.back(), QString::fromLatin1(c.lastLine));
+    const QRegularExpression format(QStringLiteral("^([0-9A-F]{4})  ([0-9]+)$"));
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch m = format.match(line);
+        ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+        EXPECT_EQ(m.captured(1).toInt(nullptr, 16), m.captured(2).toInt()) << line.toStdString();
+    }
+
+    EXPECT_TRUE(recording.events().empty()) << "a listing run touched the port";
+    EXPECT_EQ(w.jumperShows.shows, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ListingRun,
+    ::testing::Values(ListingCase{"plain_config.hex", 4, "2805  10245", "0000  0"},
+                      // End address 8 asks for two rows of a one-row grid: the second is blank.
+                      ListingCase{"no_config.hex", 2, "3001  12289", "0FFF  4095"},
+                      ListingCase{"last_record_00fc.hex", 33, "28FC  10492", "3FFF  16383"},
+                      ListingCase{"high_code_8k.hex", 1024, "3017  12311", "3408  13320"}),
+    [](const auto& info) { return caseName(info.param.file); });
+
+TEST_F(MainWindowRun, ListingRunsAccumulateInTheListingWindow) {
+    w.action("proginfile_menu")->trigger();
+    w.open(fixture("plain_config.hex"));
+    w.run();
+    const QStringList first = w.listing.lines();
+    w.listing.close();
+
+    w.run();
+
+    EXPECT_EQ(w.listing.lines(), first + first);
+    EXPECT_TRUE(w.listing.isVisible());
+    EXPECT_EQ(w.listingShows.shows, 2);
+    EXPECT_EQ(dialogs.messages(), (std::vector<std::string>{kListingDoneText, kListingDoneText}));
+}
+
+// --- Device-mode runs ----------------------------------------------------------------------
+
+// The windows and the port as they stand while a dialog is up.
+struct DialogMoment {
+    FakeDialogs::Shown dialog;
+    bool jumperVisible;
+    bool jumperEnabled;
+    int progressPosition;
+    std::size_t portEvents;
+    std::size_t portWrites;
+};
+
+TEST_F(MainWindowRun, DeviceRunShowsTheJumperPictureAroundBothDialogs) {
+    w.open(fixture("plain_config.hex"));
+    dialogs.shown.clear();
+    std::vector<DialogMoment> moments;
+    dialogs.onShown = [&](const FakeDialogs::Shown& dialog) {
+        moments.push_back({dialog, w.jumper.isVisible(), w.jumper.isEnabled(),
+                           w.progress()->value(), recording.events().size(),
+                           recording.writeCount()});
+    };
+    std::vector<int> positions;
+    QObject::connect(w.progress(), &QProgressBar::valueChanged,
+                     [&](int value) { positions.push_back(value); });
+
+    w.run();
+
+    ASSERT_EQ(moments.size(), 2u);
+    EXPECT_EQ(moments[0].dialog, (FakeDialogs::Shown{Kind::Message, kJumperPromptText}));
+    EXPECT_EQ(moments[1].dialog, (FakeDialogs::Shown{Kind::Confirmation, kDeviceDoneText}));
+    for (const DialogMoment& m : moments) {
+        EXPECT_TRUE(m.jumperVisible) << m.dialog.text;
+        EXPECT_FALSE(m.jumperEnabled) << m.dialog.text;
+    }
+    // The port is claimed before the prompt, and nothing is written until the user answers.
+    EXPECT_EQ(moments[0].portEvents, 1u);
+    EXPECT_EQ(recording.events().front(), (PortEvent{PortEvent::Kind::Open, 0x0378, 0}));
+    EXPECT_EQ(moments[0].portWrites, 0u);
+    EXPECT_GT(moments[1].portWrites, 0u);
+    EXPECT_EQ(moments[1].portWrites, recording.writeCount()) << "writes after the last word";
+
+    // Four rows: positions 0 (shown as 1), 1, 2, 3 during the run, then back to 1.
+    EXPECT_EQ(moments[1].progressPosition, 3);
+    EXPECT_EQ(positions, (std::vector<int>{2, 3, 1}));
+    EXPECT_EQ(w.progress()->minimum(), 1);
+    EXPECT_EQ(w.progress()->maximum(), 4);
+
+    EXPECT_TRUE(w.jumper.isHidden());
+    EXPECT_EQ(w.jumperShows.shows, 2);
+    EXPECT_EQ(w.listingShows.shows, 0);
+    EXPECT_EQ(recording.events().back().kind, PortEvent::Kind::Close);
+}
+
+struct PortChoice {
+    const char* item;
+    std::uint16_t data;
+    std::uint16_t ctrl;
+};
+
+class DeviceRunPort : public MainWindowRun, public ::testing::WithParamInterface<PortChoice> {};
+
+TEST_P(DeviceRunPort, WritesOnlyToTheChosenPairAndForcesLvpOn) {
+    w.action(GetParam().item)->trigger();
+    w.open(fixture("crlf.hex"));  // configuration word 0x3F72: LVP off in the file
+    w.run();
+
+    EXPECT_TRUE(dialogs.errors().empty());
+    EXPECT_EQ(recording.events().front(), (PortEvent{PortEvent::Kind::Open, GetParam().data, 0}));
+    std::size_t writes = 0;
+    for (const PortEvent& e : recording.events()) {
+        if (e.kind == PortEvent::Kind::Write) {
+            ++writes;
+            EXPECT_TRUE(e.address == GetParam().data || e.address == GetParam().ctrl) << e.address;
+        }
+    }
+    EXPECT_GT(writes, 0u);
+    EXPECT_EQ(w.form.image().Config_Word(), 0x3FF2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, DeviceRunPort,
+                         ::testing::Values(PortChoice{"LPT1", 0x0378, 0x037A},
+                                           PortChoice{"LPT2", 0x0278, 0x027A}),
+                         [](const auto& info) { return std::string(info.param.item); });
+
+// --- Refused runs --------------------------------------------------------------------------
+
+class NothingLoaded : public MainWindowRun, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NothingLoaded, RefusesTheRunBeforeAnyDialogPictureOrPort) {
+    if (GetParam()) {
+        w.action("proginfile_menu")->trigger();
+    }
+    w.run();
+
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<FakeDialogs::Shown>{
+                  {Kind::Error, "Aucun mot à programmer : ouvrez d'abord un fichier HEX."}}));
+    EXPECT_TRUE(recording.events().empty());
+    EXPECT_EQ(w.jumperShows.shows, 0);
+    EXPECT_EQ(w.listingShows.shows, 0);
+    EXPECT_EQ(w.progress()->maximum(), 100);
+    EXPECT_EQ(w.progress()->value(), 1);
+    EXPECT_EQ(w.form.image().Config_Word(), 0x3FFF) << "no LVP bit without a run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, NothingLoaded, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Listing" : "Device"; });
+
+// A port the system will not let the program claim.
+class RefusingPort final : public PortBackend {
+public:
+    void open(std::uint16_t base) override {
+        throw UserError("Accès au port " + describePort(base) + " refusé");
+    }
+    void write(std::uint16_t, std::uint8_t) override { ++writes; }
+    std::uint8_t read(std::uint16_t) override { return 0; }
+    void close() override {}
+
+    int writes = 0;
+};
+
+TEST(MainWindowRefusedPort, EndsTheRunWithItsCauseBeforeThePicture) {
+    FakeDialogs dialogs;
+    RefusingPort refusing;
+    Windows w(dialogs, refusing);
+    w.open(fixture("crlf.hex"));
+    dialogs.shown.clear();
+
+    w.run();
+
+    EXPECT_EQ(
+        dialogs.shown,
+        (std::vector<FakeDialogs::Shown>{{Kind::Error, "Accès au port LPT1 (0x0378) refusé."}}));
+    EXPECT_EQ(w.jumperShows.shows, 0);
+    EXPECT_EQ(refusing.writes, 0);
+    EXPECT_EQ(w.progress()->maximum(), 100);
+    EXPECT_EQ(w.form.image().Config_Word(), 0x3F72);
+}
+
+// --- About box -----------------------------------------------------------------------------
+
+TEST_F(MainWindowRun, AboutItemOpensTheBoxModallyAndItsButtonClosesIt) {
+    for (int time = 0; time < 2; ++time) {
+        bool wasModal = false;
+        QTimer::singleShot(0, &w.about, [&] {
+            wasModal = QApplication::activeModalWidget() == &w.about && w.about.isVisible();
+            w.about.findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+            if (w.about.isVisible()) {
+                ADD_FAILURE() << "the button did not close the box";
+                w.about.reject();
+            }
+        });
+        w.action("Apropos1")->trigger();  // returns once the box has closed
+
+        EXPECT_TRUE(wasModal);
+        EXPECT_TRUE(w.about.isHidden());
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+}  // namespace
+}  // namespace varnok

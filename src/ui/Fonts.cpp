@@ -24,4 +24,10 @@ QFont gridFont() {
     return font;
 }
 
+QFont listingFont() {
+    QFont font = gridFont();
+    font.setPixelSize(13);
+    return font;
+}
+
 }  // namespace varnok

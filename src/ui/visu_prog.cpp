@@ -2,8 +2,12 @@
 
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTextBlock>
 #include <QVBoxLayout>
+
+#include "ui/Fonts.h"
 
 namespace varnok {
 
@@ -18,15 +22,23 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     Memo1->setMinimumHeight(200);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Fixed pitch, so that the two spaces and the decimal column line up.
+    Memo1->setFont(listingFont());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Memo1);
 }
 
 void TForm2::addLines(const QStringList& lines) {
-    if (!lines.isEmpty()) {
-        Memo1->appendPlainText(lines.join(QLatin1Char('\n')));
+    if (lines.isEmpty()) {
+        return;
     }
+    const bool empty = Memo1->document()->isEmpty();
+    const int firstNewLine = empty ? 0 : Memo1->blockCount();
+    Memo1->appendPlainText(lines.join(QLatin1Char('\n')));
+    // Show the start of this run's listing, not the end of it.
+    Memo1->setTextCursor(QTextCursor(Memo1->document()->findBlockByNumber(firstNewLine)));
+    Memo1->verticalScrollBar()->setValue(firstNewLine);
 }
 
 void TForm2::showListing() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/UserError.h"
+#include "support/RefusingPort.h"
 
 namespace varnok {
 namespace {
@@ -43,20 +44,8 @@ TEST(ParallelPort, ClaimsThePortOnItsFirstAccessAndWritesEachByteOnce) {
     EXPECT_EQ(recording.events(), expected);
 }
 
-// A backend that refuses its port, and fails the test if anything is written regardless.
-class RefusingPort final : public PortBackend {
-public:
-    void open(std::uint16_t base) override {
-        throw UserError("Port " + describePort(base) + " inaccessible");
-    }
-    void write(std::uint16_t, std::uint8_t) override { ++writes; }
-    std::uint8_t read(std::uint16_t) override { return 0; }
-    void close() override {}
-    int writes = 0;
-};
-
 TEST(ParallelPort, ARefusedPortRaisesItsReasonBeforeAnythingIsWritten) {
-    RefusingPort refusing;
+    testing::RefusingPort refusing;
     VirtualTickClock clock;
     ParallelPort port(refusing, clock);
     EXPECT_THROW(port.open(), UserError);

@@ -10,6 +10,7 @@
 #include "platform/RecordingPort.h"
 #include "platform/SystemPort.h"
 #include "platform/UserError.h"
+#include "support/RefusingPort.h"
 
 namespace fs = std::filesystem;
 
@@ -97,21 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Causes, PortRefusalText,
                                            RefusalCase{EBUSY, "rmmod lp"},
                                            RefusalCase{EIO, "/dev/parport0"}));
 
-// A backend that refuses every open, as a port without a driver does.
-class RefusingPort final : public PortBackend {
-public:
-    explicit RefusingPort(std::string reason) : reason_(std::move(reason)) {}
-    void open(std::uint16_t) override { throw UserError(reason_); }
-    void write(std::uint16_t, std::uint8_t) override { FAIL() << "write on a refused port"; }
-    std::uint8_t read(std::uint16_t) override { return 0; }
-    void close() override {}
-
-private:
-    std::string reason_;
-};
-
 TEST(FallbackPort, UsesTheSecondBackendWhenTheFirstRefuses) {
-    RefusingPort first("first");
+    testing::RefusingPort first("first");
     RecordingPort second;
     FallbackPort port(first, second);
     port.open(0x378);
@@ -120,8 +108,8 @@ TEST(FallbackPort, UsesTheSecondBackendWhenTheFirstRefuses) {
 }
 
 TEST(FallbackPort, WhenBothRefuseTheFirstReasonIsReported) {
-    RefusingPort first("pas de /dev/parport0");
-    RefusingPort second("ioperm refusé");
+    testing::RefusingPort first("pas de /dev/parport0");
+    testing::RefusingPort second("ioperm refusé");
     FallbackPort port(first, second);
     try {
         port.open(0x378);

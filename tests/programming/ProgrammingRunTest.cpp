@@ -10,12 +10,14 @@
 #include "programming/ProgrammingRun.h"
 #include "programming/RecordingRunView.h"
 #include "programming/WireDecoder.h"
+#include "support/RefusingPort.h"
 
 namespace varnok {
 namespace {
 
 using testing::FakeDialogs;
 using testing::RecordingRunView;
+using testing::RefusingPort;
 using testing::userErrorOf;
 using testing::WireDecoder;
 
@@ -157,20 +159,11 @@ INSTANTIATE_TEST_SUITE_P(BothModes, RefusedRun,
                              return info.param == RunMode::Device ? "Device" : "Listing";
                          });
 
-// A port the system will not give, whose every access would still be recorded.
-class RefusingBackend final : public PortBackend {
-public:
-    void open(std::uint16_t) override { throw UserError("Accès au port refusé"); }
-    void write(std::uint16_t, std::uint8_t) override {}
-    std::uint8_t read(std::uint16_t) override { return 0xFF; }
-    void close() override {}
-};
-
 TEST(RefusedPort, EndsTheDeviceRunBeforeAnythingIsShownOrWritten) {
     FakeDialogs dialogs;
     ProgramImage image(dialogs);
     image.load(std::string(VARNOK_FIXTURES) + "/plain_config.hex");
-    RefusingBackend refusing;
+    RefusingPort refusing("Accès au port refusé");
     RecordingPort recording(&refusing);
     VirtualTickClock clock;
     ParallelPort port(recording, clock);

@@ -15,6 +15,7 @@
 #include "platform/RecordingPort.h"
 #include "platform/UserError.h"
 #include "support/FakeDialogs.h"
+#include "support/RefusingPort.h"
 #include "ui/Unit3.h"
 #include "ui/about.h"
 #include "ui/principal.h"
@@ -24,6 +25,7 @@ namespace varnok {
 namespace {
 
 using testing::FakeDialogs;
+using testing::RefusingPort;
 using Kind = FakeDialogs::Shown::Kind;
 
 const std::string kJumperPromptText = "Placer le cavalier en mode PRGM et appuyez sur OK !";
@@ -452,19 +454,6 @@ TEST_P(NothingLoaded, RefusesTheRunBeforeAnyDialogPictureOrPort) {
 INSTANTIATE_TEST_SUITE_P(Modes, NothingLoaded, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Listing" : "Device"; });
 
-// A port the system will not let the program claim.
-class RefusingPort final : public PortBackend {
-public:
-    void open(std::uint16_t base) override {
-        throw UserError("Accès au port " + describePort(base) + " refusé");
-    }
-    void write(std::uint16_t, std::uint8_t) override { ++writes; }
-    std::uint8_t read(std::uint16_t) override { return 0; }
-    void close() override {}
-
-    int writes = 0;
-};
-
 TEST(MainWindowRefusedPort, EndsTheRunWithItsCauseBeforeThePicture) {
     FakeDialogs dialogs;
     RefusingPort refusing;
@@ -476,7 +465,7 @@ TEST(MainWindowRefusedPort, EndsTheRunWithItsCauseBeforeThePicture) {
 
     EXPECT_EQ(
         dialogs.shown,
-        (std::vector<FakeDialogs::Shown>{{Kind::Error, "Accès au port LPT1 (0x0378) refusé."}}));
+        (std::vector<FakeDialogs::Shown>{{Kind::Error, "Port LPT1 (0x0378) inaccessible."}}));
     EXPECT_EQ(w.jumperShows.shows, 0);
     EXPECT_EQ(refusing.writes, 0);
     EXPECT_EQ(w.progress()->maximum(), 100);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "platform/PortBackend.h"
+#include "platform/UserError.h"
+
+namespace varnok::testing {
+
+// A port the system will not let the program claim. Every open raises its reason (by default
+// "Port LPT1 (0x0378) inaccessible" for the port asked); writes are counted, and must stay at 0.
+class RefusingPort final : public PortBackend {
+public:
+    explicit RefusingPort(std::string reason = {}) : reason_(std::move(reason)) {}
+
+    void open(std::uint16_t base) override {
+        throw UserError(reason_.empty() ? "Port " + describePort(base) + " inaccessible" : reason_);
+    }
+    void write(std::uint16_t, std::uint8_t) override { ++writes; }
+    std::uint8_t read(std::uint16_t) override { return 0; }
+    void close() override {}
+
+    int writes = 0;
+
+private:
+    std::string reason_;
+};
+
+}  // namespace varnok::testing

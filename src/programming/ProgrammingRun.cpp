@@ -1,6 +1,6 @@
 #include "programming/ProgrammingRun.h"
 
-#include <optional>
+#include <utility>
 
 #include "image/Rounding.h"
 #include "platform/UserError.h"
@@ -11,35 +11,29 @@ namespace {
 
 constexpr std::int32_t kLvpBit = 0x0080;
 
-// Gives the port back however the run ends; its lines keep their last state.
-class PortClaim {
+// Runs `end` when the scope closes, however it closes.
+template <class End>
+class AtScopeEnd {
 public:
-    explicit PortClaim(ParallelPort& port) : port_(port) { port_.open(); }
-    ~PortClaim() { port_.release(); }
-    PortClaim(const PortClaim&) = delete;
-    PortClaim& operator=(const PortClaim&) = delete;
+    explicit AtScopeEnd(End end) : end_(std::move(end)) {}
+    ~AtScopeEnd() { end_(); }
+    AtScopeEnd(const AtScopeEnd&) = delete;
+    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
 
 private:
-    ParallelPort& port_;
+    End end_;
 };
 
-// The jumper picture, shown while the user moves the jumper and closed however that ends.
-class JumperPicture {
-public:
-    explicit JumperPicture(RunView& view) : view_(view) { view_.showJumperPicture(); }
-    ~JumperPicture() { view_.closeJumperPicture(); }
-    JumperPicture(const JumperPicture&) = delete;
-    JumperPicture& operator=(const JumperPicture&) = delete;
-
-private:
-    RunView& view_;
-};
+// Shows the jumper picture while the user answers the dialog; it closes however that ends.
+template <class Dialog>
+void withJumperPicture(RunView& view, Dialog&& dialog) {
+    view.showJumperPicture();
+    const AtScopeEnd close([&view] { view.closeJumperPicture(); });
+    dialog();
+}
 
 void prepareDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view) {
-    {
-        const JumperPicture shown(view);
-        dialogs.message(std::string(kJumperPrompt));
-    }
+    withJumperPicture(view, [&] { dialogs.message(std::string(kJumperPrompt)); });
     Erase_PIC(port);
     image.setConfig_Word(image.Config_Word() | kLvpBit);
     Write_Config(port, image.Config_Word());
@@ -62,9 +56,11 @@ void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, R
     if (image.End_Address() == 0) {
         throw UserError(std::string(kNothingToProgram));
     }
-    std::optional<PortClaim> claim;
+    // The port is claimed first, so that a refusal comes before anything is shown or written,
+    // and given back however the run ends; its lines keep their last state.
+    const AtScopeEnd release([&port] { port.release(); });
     if (mode == RunMode::Device) {
-        claim.emplace(port);
+        port.open();
         prepareDevice(image, port, dialogs, view);
     }
 
@@ -88,8 +84,7 @@ void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, R
         view.showListing();
         dialogs.message(std::string(kListingRunDone));
     } else {
-        const JumperPicture shown(view);
-        dialogs.confirmation(std::string(kDeviceRunDone));
+        withJumperPicture(view, [&] { dialogs.confirmation(std::string(kDeviceRunDone)); });
     }
     view.setProgressPosition(1);
 }

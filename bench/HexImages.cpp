@@ -1,0 +1,76 @@
+#include "HexImages.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace varnok::bench {
+namespace {
+
+constexpr int kRecordBytes = 16;
+constexpr std::uint16_t kIdBytes = 0x4000;
+constexpr std::uint16_t kConfigBytes = 0x400E;
+constexpr std::uint16_t kEepromBytes = 0x4200;
+
+std::string record(std::uint16_t address, std::uint8_t type,
+                   const std::vector<std::uint8_t>& data) {
+    std::string line = ":";
+    char pair[3];
+    int sum = 0;
+    const auto put = [&](int byte) {
+        std::snprintf(pair, sizeof pair, "%02X", byte & 0xFF);
+        line += pair;
+        sum += byte;
+    };
+    put(static_cast<int>(data.size()));
+    put(address >> 8);
+    put(address & 0xFF);
+    put(type);
+    for (const std::uint8_t byte : data) {
+        put(byte);
+    }
+    put(-sum);
+    return line + "\r\n";
+}
+
+// Little-endian words, split into records.
+void writeWords(std::ofstream& out, std::uint16_t byteAddress, const std::vector<int>& words) {
+    std::vector<std::uint8_t> bytes;
+    for (const int word : words) {
+        bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+    }
+    for (std::size_t i = 0; i < bytes.size(); i += kRecordBytes) {
+        const std::size_t end = std::min(bytes.size(), i + kRecordBytes);
+        out << record(static_cast<std::uint16_t>(byteAddress + i), 0x00,
+                      {bytes.begin() + static_cast<std::ptrdiff_t>(i),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(end)});
+    }
+}
+
+}  // namespace
+
+void writeHexImage(const std::filesystem::path& path, int words, bool everything) {
+    std::ofstream out(path, std::ios::binary);
+    std::vector<int> program;
+    for (int i = 0; i < words; ++i) {
+        program.push_back(0x3400 | ((i * 37 + 0x20) & 0xFF));  // retlw: a table of varied bytes
+    }
+    writeWords(out, 0, program);
+    if (everything) {
+        writeWords(out, kIdBytes, {0x0001, 0x0002, 0x0003, 0x0004});
+    }
+    writeWords(out, kConfigBytes, {0x3F72});
+    if (everything) {
+        std::vector<int> eeprom;  // one byte per word, as compilers give data EEPROM
+        for (int i = 0; i < 256; ++i) {
+            eeprom.push_back(i);
+        }
+        writeWords(out, kEepromBytes, eeprom);
+    }
+    out << record(0, 0x01, {});
+}
+
+}  // namespace varnok::bench

@@ -42,7 +42,9 @@ void ProgramImage::load(const std::filesystem::path& path) {
     loadLines(std::move(text));
 }
 
-void ProgramImage::loadText(std::string_view text) { loadLines(LineList::fromText(text)); }
+void ProgramImage::loadText(std::string_view text) {
+    loadLines(LineList::fromText(text));
+}
 
 void ProgramImage::loadLines(LineList text) {
     const std::vector<std::string_view> records = checkedRecordLines(text);

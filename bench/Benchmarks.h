@@ -4,15 +4,11 @@
 
 namespace varnok::bench {
 
-// Where the benchmarks write their generated HEX files.
-struct BenchFolder {
-    std::filesystem::path path;
-};
-
-// Each prints its figures with their goals; each returns whether every goal was met.
+// Each prints its figures with their goals and returns whether every goal was met. Those that
+// need a HEX file write it into `folder`.
 bool waitAccuracy();
-bool realTimeRun(const BenchFolder& folder);
-bool loadAndListing(const BenchFolder& folder);
+bool realTimeRun(const std::filesystem::path& folder);
+bool loadAndListing(const std::filesystem::path& folder);
 bool startUp();
 
 }  // namespace varnok::bench

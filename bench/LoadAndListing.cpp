@@ -138,9 +138,9 @@ Samples srecCatRuns(const std::filesystem::path& hex) {
 
 }  // namespace
 
-bool loadAndListing(const BenchFolder& folder) {
+bool loadAndListing(const std::filesystem::path& folder) {
     heading("3. Loading an 8K-word HEX file, and a listing-mode run over it");
-    const std::filesystem::path hex = folder.path / "words8k_all.hex";
+    const std::filesystem::path hex = folder / "words8k_all.hex";
     writeHexImage(hex, kProgramWords, true);
     inform("file", hex.filename().string() + ", " +
                        std::to_string(std::filesystem::file_size(hex)) + " bytes");

@@ -18,9 +18,9 @@ constexpr int kRuns = 3;
 
 }  // namespace
 
-bool realTimeRun(const BenchFolder& folder) {
+bool realTimeRun(const std::filesystem::path& folder) {
     heading("2. Device-mode run in real time (varnok-sim --real-time, 256 words)");
-    const std::filesystem::path hex = folder.path / "words256.hex";
+    const std::filesystem::path hex = folder / "words256.hex";
     writeHexImage(hex, kWords, false);
     const QRegularExpression timing(
         QStringLiteral("timing: asked_ms=(\\d+) elapsed_ms=([\\d.]+) writes=(\\d+)"));

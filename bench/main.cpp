@@ -5,25 +5,34 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Benchmarks.h"
 
 namespace {
 
-std::string firstLineOf(const char* path, const std::string& prefix = {}) {
+std::string firstLine(const char* path) {
     std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+std::string processorModel() {
+    std::ifstream in("/proc/cpuinfo");
     for (std::string line; std::getline(in, line);) {
-        if (line.starts_with(prefix)) {
-            return line.substr(
-                line.find(':') == std::string::npos || prefix.empty() ? 0 : line.find(':') + 2);
+        if (line.starts_with("model name") && line.find(": ") != std::string::npos) {
+            return line.substr(line.find(": ") + 2);
         }
     }
-    return "?";
+    return "unknown processor";
 }
 
 // The offscreen platform warns about every window feature it lacks; only other messages show.
@@ -35,9 +44,8 @@ void skipPlatformWarnings(QtMsgType type, const QMessageLogContext&, const QStri
 }
 
 void describeMachine() {
-    std::printf("Machine: %s, %u cores; load average %s\n",
-                firstLineOf("/proc/cpuinfo", "model name").c_str(),
-                std::thread::hardware_concurrency(), firstLineOf("/proc/loadavg").c_str());
+    std::printf("Machine: %s, %u cores; load average %s\n", processorModel().c_str(),
+                std::thread::hardware_concurrency(), firstLine("/proc/loadavg").c_str());
 }
 
 }  // namespace
@@ -50,7 +58,7 @@ int main(int argc, char* argv[]) {
     qInstallMessageHandler(skipPlatformWarnings);
     QApplication application(argc, argv);
     QTemporaryDir temporary;
-    const BenchFolder folder{temporary.path().toStdString()};
+    const std::filesystem::path folder = temporary.path().toStdString();
 
     const std::map<std::string, std::function<bool()>> benchmarks = {
         {"wait", waitAccuracy},
@@ -63,16 +71,23 @@ int main(int argc, char* argv[]) {
         chosen = {"wait", "realtime", "load", "startup"};
     }
 
-    describeMachine();
-    bool met = true;
     for (const std::string& name : chosen) {
-        const auto benchmark = benchmarks.find(name);
-        if (benchmark == benchmarks.end()) {
+        if (!benchmarks.contains(name)) {
             std::fprintf(stderr, "unknown benchmark %s (wait, realtime, load, startup)\n",
                          name.c_str());
             return 2;
         }
-        met = benchmark->second() && met;
+    }
+
+    describeMachine();
+    bool met = true;
+    for (const std::string& name : chosen) {
+        try {
+            met = benchmarks.at(name)() && met;
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), failure.what());
+            return 2;
+        }
     }
     std::printf("\n%s\n", met ? "Every goal met." : "Some goals MISSED.");
     return met ? 0 : 1;

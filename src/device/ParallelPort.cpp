@@ -24,7 +24,9 @@ void ParallelPort::Wait_ms(std::int32_t ms) {
     }
 }
 
-void ParallelPort::open() { openFor(pair_.data); }
+void ParallelPort::open() {
+    openFor(pair_.data);
+}
 
 void ParallelPort::release() {
     if (openBase_) {

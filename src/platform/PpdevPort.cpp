@@ -31,7 +31,8 @@ std::string portRefusal(std::uint16_t base, const fs::path& node, int error) {
                    ". Ajoutez l'utilisateur au groupe lp (adduser NOM lp), puis ouvrez une "
                    "nouvelle session";
         case EBUSY:
-            return "Port " + port + " occupé : un autre pilote ou programme le tient (souvent le "
+            return "Port " + port +
+                   " occupé : un autre pilote ou programme le tient (souvent le "
                    "pilote d'imprimante lp, que « rmmod lp » décharge)";
         default:
             return "Port " + port + " inaccessible : " + node.string() + " : " +
@@ -55,7 +56,9 @@ std::optional<unsigned long> readBaseAddress(const fs::path& file) {
 PpdevPort::PpdevPort(fs::path procRoot, fs::path devRoot)
     : procRoot_(std::move(procRoot)), devRoot_(std::move(devRoot)) {}
 
-PpdevPort::~PpdevPort() { close(); }
+PpdevPort::~PpdevPort() {
+    close();
+}
 
 std::optional<fs::path> PpdevPort::nodeFor(std::uint16_t base) const {
     std::error_code ignored;

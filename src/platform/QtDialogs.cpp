@@ -27,9 +27,9 @@ void QtDialogs::error(const std::string& text) {
 }
 
 std::optional<std::string> QtDialogs::chooseHexFile(const std::string& lastPath) {
-    const QString chosen = QFileDialog::getOpenFileName(
-        nullptr, title_, QFile::decodeName(lastPath.c_str()),
-        QStringLiteral("Fichier intel hex (*.hex)"));
+    const QString chosen =
+        QFileDialog::getOpenFileName(nullptr, title_, QFile::decodeName(lastPath.c_str()),
+                                     QStringLiteral("Fichier intel hex (*.hex)"));
     if (chosen.isEmpty()) {
         return std::nullopt;
     }

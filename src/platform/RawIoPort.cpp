@@ -12,7 +12,9 @@
 
 namespace varnok {
 
-RawIoPort::~RawIoPort() { close(); }
+RawIoPort::~RawIoPort() {
+    close();
+}
 
 void RawIoPort::open(std::uint16_t base) {
     close();
@@ -23,11 +25,10 @@ void RawIoPort::open(std::uint16_t base) {
         base_ = base;
         return;
     }
-    throw UserError("Accès direct au port " + describePort(base) + " refusé : " +
-                    std::strerror(errno));
-#else
     throw UserError("Accès direct au port " + describePort(base) +
-                    " impossible sur cette machine");
+                    " refusé : " + std::strerror(errno));
+#else
+    throw UserError("Accès direct au port " + describePort(base) + " impossible sur cette machine");
 #endif
 }
 

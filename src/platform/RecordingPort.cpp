@@ -47,9 +47,9 @@ std::vector<std::uint8_t> RecordingPort::writesTo(std::uint16_t address) const {
 }
 
 std::size_t RecordingPort::writeCount() const {
-    return static_cast<std::size_t>(std::count_if(events_.begin(), events_.end(), [](const PortEvent& e) {
-        return e.kind == PortEvent::Kind::Write;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(events_.begin(), events_.end(),
+                      [](const PortEvent& e) { return e.kind == PortEvent::Kind::Write; }));
 }
 
 }  // namespace varnok

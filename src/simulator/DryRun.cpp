@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 
 #include "device/ParallelPort.h"
 #include "image/ProgramImage.h"
@@ -21,11 +22,15 @@ namespace varnok {
 namespace {
 
 ChipPart partNamed(const std::string& name) {
-    if (name == "873") return ChipPart::PIC16F873;
-    if (name == "874") return ChipPart::PIC16F874;
-    if (name == "876") return ChipPart::PIC16F876;
-    if (name == "877") return ChipPart::PIC16F877;
-    throw UserError("composant inconnu : " + name + " (873, 874, 876 ou 877)");
+    static const std::map<std::string, ChipPart> parts{{"873", ChipPart::PIC16F873},
+                                                       {"874", ChipPart::PIC16F874},
+                                                       {"876", ChipPart::PIC16F876},
+                                                       {"877", ChipPart::PIC16F877}};
+    const auto part = parts.find(name);
+    if (part == parts.end()) {
+        throw UserError("composant inconnu : " + name + " (873, 874, 876 ou 877)");
+    }
+    return part->second;
 }
 
 // The user at the console: reads each dialog on stderr and moves the board's jumper as told.

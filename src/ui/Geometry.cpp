@@ -6,7 +6,9 @@
 
 namespace varnok {
 
-int startHeight(int screenHeight) { return std::max(300, screenHeight * 8 / 10); }
+int startHeight(int screenHeight) {
+    return std::max(300, screenHeight * 8 / 10);
+}
 
 QRect startGeometry(const QRect& screen, int width) {
     QRect placed(0, 0, width, startHeight(screen.height()));

@@ -146,7 +146,8 @@ void TForm1::createMenu() {
     proginfile_menu->setCheckable(true);
     connect(proginfile_menu, &QAction::triggered, this, &TForm1::proginfile_menuClick);
     Programmation1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    QAction* Programmation_PIC = addMenuAction(Programmation1, QStringLiteral("Lancer programmation"));
+    QAction* Programmation_PIC =
+        addMenuAction(Programmation1, QStringLiteral("Lancer programmation"));
     Programmation_PIC->setObjectName(QStringLiteral("Programmation_PIC"));
     makeDefaultItem(Programmation_PIC);
     connect(Programmation_PIC, &QAction::triggered, this, &TForm1::prog_btnClick);
@@ -156,9 +157,13 @@ void TForm1::createMenu() {
     connect(Apropos1, &QAction::triggered, this, &TForm1::Apropos1Click);
 }
 
-void TForm1::showGrid() { setViewLines(Memo2, image_.grid().lines()); }
+void TForm1::showGrid() {
+    setViewLines(Memo2, image_.grid().lines());
+}
 
-void TForm1::QUITTER1Click() { QApplication::quit(); }
+void TForm1::QUITTER1Click() {
+    QApplication::quit();
+}
 
 void TForm1::lpt1Click() {
     port_.select(kLpt1);
@@ -201,16 +206,22 @@ void TForm1::prog_btnClick() {
     });
 }
 
-void TForm1::Apropos1Click() { AboutBox->exec(); }
+void TForm1::Apropos1Click() {
+    AboutBox->exec();
+}
 
-void TForm1::showJumperPicture() { Form3->showPicture(); }
+void TForm1::showJumperPicture() {
+    Form3->showPicture();
+}
 
 void TForm1::closeJumperPicture() {
     Form3->closePicture();
     repaint();
 }
 
-void TForm1::setProgressMaximum(int rows) { ProgressBar1->setMaximum(rows); }
+void TForm1::setProgressMaximum(int rows) {
+    ProgressBar1->setMaximum(rows);
+}
 
 void TForm1::setProgressPosition(int position) {
     // The bar ignores a value outside its range; below the minimum it shows the minimum.
@@ -228,7 +239,9 @@ void TForm1::addListingLines(std::vector<std::string> lines) {
     Form2->addLines(text);
 }
 
-void TForm1::showListing() { Form2->showListing(); }
+void TForm1::showListing() {
+    Form2->showListing();
+}
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize) {

@@ -1,7 +1,6 @@
-#include "device/ParallelPort.h"
-
 #include <gtest/gtest.h>
 
+#include "device/ParallelPort.h"
 #include "platform/UserError.h"
 #include "support/RefusingPort.h"
 
@@ -38,9 +37,8 @@ TEST(ParallelPort, ClaimsThePortOnItsFirstAccessAndWritesEachByteOnce) {
     port.Port_Out(0x278, 0xC0);
     port.release();
     const std::vector<PortEvent> expected{
-        {K::Open, 0x378, 0},  {K::Write, 0x378, 0x08}, {K::Write, 0x37A, 0x05},
-        {K::Read, 0x37A, 5},  {K::Close, 0, 0},        {K::Open, 0x278, 0},
-        {K::Write, 0x278, 0xC0}, {K::Close, 0, 0}};
+        {K::Open, 0x378, 0}, {K::Write, 0x378, 0x08}, {K::Write, 0x37A, 0x05}, {K::Read, 0x37A, 5},
+        {K::Close, 0, 0},    {K::Open, 0x278, 0},     {K::Write, 0x278, 0xC0}, {K::Close, 0, 0}};
     EXPECT_EQ(recording.events(), expected);
 }
 

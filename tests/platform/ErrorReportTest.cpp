@@ -1,7 +1,6 @@
-#include "platform/ErrorReport.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/ErrorReport.h"
 #include "platform/UserError.h"
 #include "support/FakeDialogs.h"
 
@@ -13,7 +12,9 @@ struct PeriodCase {
     std::string shown;
 };
 
-void PrintTo(const PeriodCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const PeriodCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class ErrorReportPeriod : public ::testing::TestWithParam<PeriodCase> {};
 
@@ -27,8 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PeriodCase{"Déjà fini.", "Déjà fini."},
                       PeriodCase{"Quoi ?", "Quoi ?."},  // '?' sorts above '.'
                       PeriodCase{"Attention !", "Attention !"},
-                      PeriodCase{"valeur (x)", "valeur (x)"},
-                      PeriodCase{"trait -", "trait -"},
+                      PeriodCase{"valeur (x)", "valeur (x)"}, PeriodCase{"trait -", "trait -"},
                       PeriodCase{"chemin /", "chemin /."},
                       PeriodCase{"capacité", "capacité."},  // multi-byte last character
                       PeriodCase{"", ""}));

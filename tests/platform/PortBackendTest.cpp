@@ -24,7 +24,7 @@ protected:
         root_ = fs::temp_directory_path() /
                 ("varnok-ports-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(proc() );
+        fs::create_directories(proc());
         fs::create_directories(dev());
     }
     void TearDown() override { fs::remove_all(root_); }
@@ -81,7 +81,9 @@ struct RefusalCase {
     std::string remedy;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << "errno " << c.error; }
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << "errno " << c.error;
+}
 
 class PortRefusalText : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -149,9 +151,9 @@ TEST(RecordingPort, KeepsEveryAccessInOrderAndReadsBackTheLastWrite) {
     port.waited(5);
     port.write(0x378, 0x00);
     using K = PortEvent::Kind;
-    const std::vector<PortEvent> expected{{K::Open, 0x378, 0},   {K::Write, 0x378, 0x08},
+    const std::vector<PortEvent> expected{{K::Open, 0x378, 0},     {K::Write, 0x378, 0x08},
                                           {K::Write, 0x37A, 0x01}, {K::Read, 0x37A, 0x01},
-                                          {K::Wait, 0, 5},        {K::Write, 0x378, 0x00}};
+                                          {K::Wait, 0, 5},         {K::Write, 0x378, 0x00}};
     EXPECT_EQ(control, 0x01);
     EXPECT_EQ(port.events(), expected);
     EXPECT_EQ(port.writesTo(0x378), (std::vector<std::uint8_t>{0x08, 0x00}));

@@ -1,6 +1,6 @@
-#include "ui/Geometry.h"
-
 #include <gtest/gtest.h>
+
+#include "ui/Geometry.h"
 
 namespace varnok {
 namespace {
@@ -11,7 +11,9 @@ struct HeightCase {
     int windowTop;
 };
 
-void PrintTo(const HeightCase& c, std::ostream* os) { *os << c.screenHeight << "px"; }
+void PrintTo(const HeightCase& c, std::ostream* os) {
+    *os << c.screenHeight << "px";
+}
 
 class StartGeometry : public ::testing::TestWithParam<HeightCase> {};
 
@@ -30,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, StartGeometry,
 
 TEST(ApplicationTitle, IsTheProgramNameWithLaterLettersInLowerCase) {
     EXPECT_EQ(applicationTitle(QStringLiteral("/usr/bin/VarnokLVP")), QStringLiteral("Varnoklvp"));
-    EXPECT_EQ(applicationTitle(QStringLiteral("C:/Prog/VarnokLVP.exe")), QStringLiteral("Varnoklvp"));
+    EXPECT_EQ(applicationTitle(QStringLiteral("C:/Prog/VarnokLVP.exe")),
+              QStringLiteral("Varnoklvp"));
     EXPECT_EQ(applicationTitle(QStringLiteral("/opt/varnok.lvp.tool")), QStringLiteral("varnok"));
     EXPECT_EQ(applicationTitle(QStringLiteral("/opt/ÉCLAIR")), QStringLiteral("Éclair"));
 }

@@ -463,9 +463,8 @@ TEST(MainWindowRefusedPort, EndsTheRunWithItsCauseBeforeThePicture) {
 
     w.run();
 
-    EXPECT_EQ(
-        dialogs.shown,
-        (std::vector<FakeDialogs::Shown>{{Kind::Error, "Port LPT1 (0x0378) inaccessible."}}));
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<FakeDialogs::Shown>{{Kind::Error, "Port LPT1 (0x0378) inaccessible."}}));
     EXPECT_EQ(w.jumperShows.shows, 0);
     EXPECT_EQ(refusing.writes, 0);
     EXPECT_EQ(w.progress()->maximum(), 100);

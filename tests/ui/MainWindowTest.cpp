@@ -16,9 +16,13 @@ namespace {
 
 class MainWindow : public ::testing::Test {
 protected:
-    QAction* action(const char* name) { return form.findChild<QAction*>(QString::fromLatin1(name)); }
+    QAction* action(const char* name) {
+        return form.findChild<QAction*>(QString::fromLatin1(name));
+    }
     QStringList gridLines() {
-        return form.findChild<QPlainTextEdit*>(QStringLiteral("Memo2"))->toPlainText().split(QLatin1Char('\n'));
+        return form.findChild<QPlainTextEdit*>(QStringLiteral("Memo2"))
+            ->toPlainText()
+            .split(QLatin1Char('\n'));
     }
 
     testing::FakeDialogs dialogs;
@@ -28,8 +32,10 @@ protected:
 };
 
 TEST_F(MainWindow, HasItsCaptionControlsAndMenu) {
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Programmation in-situ des PIC 16F87x en mode LVP (5V)"));
-    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("VarnokProg"));
+    EXPECT_EQ(form.windowTitle(),
+              QStringLiteral("Programmation in-situ des PIC 16F87x en mode LVP (5V)"));
+    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+              QStringLiteral("VarnokProg"));
     EXPECT_EQ(form.minimumSize(), QSize(470, 300));
     const auto* progress = form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
     EXPECT_EQ(progress->minimum(), 1);
@@ -41,8 +47,8 @@ TEST_F(MainWindow, HasItsCaptionControlsAndMenu) {
     for (const QAction* item : form.menuBar()->actions()) {
         topLevel << item->text();
     }
-    EXPECT_EQ(topLevel, (QStringList{"&QUITTER", "&Configuration", "&Ouvrir Fichier", "&Programmation",
-                                     "&A propos.."}));
+    EXPECT_EQ(topLevel, (QStringList{"&QUITTER", "&Configuration", "&Ouvrir Fichier",
+                                     "&Programmation", "&A propos.."}));
     EXPECT_EQ(action("QUITTER1")->statusTip(), QStringLiteral("Quitter le programme"));
     EXPECT_EQ(action("OuvrirFichier1")->statusTip(), QStringLiteral("Ouvrir un fichier (*.hex)"));
     EXPECT_EQ(action("proginfile_menu")->text(), QStringLiteral("Programmer dans un fichier"));
@@ -54,8 +60,10 @@ TEST_F(MainWindow, HasItsCaptionControlsAndMenu) {
 TEST_F(MainWindow, ShowsTheBlankStartGrid) {
     const QStringList lines = gridLines();
     ASSERT_EQ(lines.size(), 128);
-    EXPECT_EQ(lines.front(), QStringLiteral("0000: 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF ........"));
-    EXPECT_EQ(lines.back(), QStringLiteral("03F8: 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF ........"));
+    EXPECT_EQ(lines.front(),
+              QStringLiteral("0000: 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF ........"));
+    EXPECT_EQ(lines.back(),
+              QStringLiteral("03F8: 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF ........"));
 }
 
 TEST_F(MainWindow, PortMenuSwitchesThePairAndItsCheckMarks) {

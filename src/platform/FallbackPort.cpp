@@ -10,7 +10,7 @@ void FallbackPort::open(std::uint16_t base) {
         first_.open(base);
         active_ = &first_;
         return;
-    } catch (const UserError& firstRefusal) {
+    } catch (const PortMissing& firstRefusal) {
         try {
             second_.open(base);
         } catch (const UserError&) {

@@ -4,8 +4,10 @@
 
 namespace varnok {
 
-// Reaches the port through the first backend, or through the second where the first cannot
-// serve it. When both refuse, the first one's reason is the one reported: it names the cause.
+// Reaches the port through the first backend, or through the second where the first has no
+// driver for it (PortMissing); a port refused for another reason (permission, held by another
+// driver) is never reached behind that refusal. When both refuse, the first one's reason is
+// reported: it names the cause.
 class FallbackPort final : public PortBackend {
 public:
     FallbackPort(PortBackend& first, PortBackend& second) : first_(first), second_(second) {}

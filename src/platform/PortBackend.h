@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/UserError.h"
+
 namespace varnok {
 
 // I/O addresses of a parallel port's data and control registers.
@@ -23,6 +25,13 @@ constexpr std::uint16_t portBase(std::uint16_t address) {
 
 // "LPT1 (0x0378)", the way error texts name a port.
 std::string describePort(std::uint16_t base);
+
+// A refusal because no driver of this kind serves the port on this machine: another way of
+// reaching the port may still serve it. Any other refusal (permission, port busy) is final.
+class PortMissing : public UserError {
+public:
+    using UserError::UserError;
+};
 
 // Byte access to parallel-port registers, one implementation per way of reaching them.
 class PortBackend {

@@ -16,8 +16,12 @@ namespace fs = std::filesystem;
 
 namespace varnok {
 
-std::string portRefusal(std::uint16_t base, const fs::path& node, int error) {
+std::string portRefusal(std::uint16_t base, const fs::path& node, int error, bool claiming) {
     const std::string port = describePort(base);
+    // With an exclusive claim, ppdev answers ENXIO when another driver has registered the port.
+    if (claiming && (error == ENXIO || error == EBUSY)) {
+        error = EBUSY;
+    }
     switch (error) {
         case ENOENT:
         case ENODEV:
@@ -62,11 +66,21 @@ PpdevPort::~PpdevPort() {
 
 std::optional<fs::path> PpdevPort::nodeFor(std::uint16_t base) const {
     std::error_code ignored;
+    bool listed = false;
     for (const auto& entry : fs::directory_iterator(procRoot_, ignored)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("parport", 0) == 0 && readBaseAddress(entry.path() / "base-addr") == base) {
+        const std::optional<unsigned long> address = readBaseAddress(entry.path() / "base-addr");
+        if (name.rfind("parport", 0) != 0 || !address) {
+            continue;
+        }
+        if (*address == base) {
             return devRoot_ / name;
         }
+        listed = true;
+    }
+    // The usual numbering serves only where the kernel lists no port at all.
+    if (listed) {
+        return std::nullopt;
     }
     if (base == kLpt1.data) {
         return devRoot_ / "parport0";
@@ -81,17 +95,21 @@ void PpdevPort::open(std::uint16_t base) {
     close();
     const std::optional<fs::path> node = nodeFor(base);
     if (!node) {
-        throw UserError(portRefusal(base, devRoot_ / "parport?", ENODEV));
+        throw PortMissing(portRefusal(base, devRoot_ / "parport?", ENODEV));
     }
     const int fd = ::open(node->c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        throw UserError(portRefusal(base, *node, errno));
+        const int error = errno;
+        if (error == ENOENT || error == ENODEV || error == ENXIO) {
+            throw PortMissing(portRefusal(base, *node, error));
+        }
+        throw UserError(portRefusal(base, *node, error));
     }
     // Exclusive, so that no printer driver touches the lines during a run.
     if (::ioctl(fd, PPEXCL) != 0 || ::ioctl(fd, PPCLAIM) != 0) {
         const int error = errno;
         ::close(fd);
-        throw UserError(portRefusal(base, *node, error));
+        throw UserError(portRefusal(base, *node, error, true));
     }
     fd_ = fd;
     base_ = base;
@@ -114,7 +132,8 @@ void PpdevPort::write(std::uint16_t address, std::uint8_t value) {
     const int request = registerRequest(address, true);
     unsigned char byte = value;
     if (fd_ < 0 || request < 0 || ::ioctl(fd_, request, &byte) != 0) {
-        throw UserError("Écriture impossible sur le port " + describePort(portBase(address)));
+        throw UserError("Écriture impossible sur le port " + describePort(portBase(address)) +
+                        " : " + std::strerror(errno));
     }
 }
 
@@ -122,7 +141,8 @@ std::uint8_t PpdevPort::read(std::uint16_t address) {
     const int request = registerRequest(address, false);
     unsigned char byte = 0;
     if (fd_ < 0 || request < 0 || ::ioctl(fd_, request, &byte) != 0) {
-        throw UserError("Lecture impossible sur le port " + describePort(portBase(address)));
+        throw UserError("Lecture impossible sur le port " + describePort(portBase(address)) +
+                        " : " + std::strerror(errno));
     }
     return byte;
 }

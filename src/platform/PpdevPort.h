@@ -7,8 +7,10 @@
 
 namespace varnok {
 
-// The French text for a port that ppdev refused, naming the port, the cause and its remedy.
-std::string portRefusal(std::uint16_t base, const std::filesystem::path& node, int error);
+// The French text for a port that ppdev refused, naming the port, the cause and its remedy;
+// `claiming` when the claim itself failed, where a refusal means another driver holds the port.
+std::string portRefusal(std::uint16_t base, const std::filesystem::path& node, int error,
+                        bool claiming = false);
 
 // A parallel port reached through Linux ppdev (/dev/parportN), claimed exclusively while open.
 class PpdevPort final : public PortBackend {
@@ -19,8 +21,8 @@ public:
     PpdevPort(const PpdevPort&) = delete;
     PpdevPort& operator=(const PpdevPort&) = delete;
 
-    // The device node that serves the port at `base`: the parportN whose base-addr holds it,
-    // else parport0 for LPT1 and parport1 for LPT2.
+    // The device node that serves the port at `base`: the parportN whose base-addr holds it;
+    // where the kernel lists no port, parport0 for LPT1 and parport1 for LPT2.
     std::optional<std::filesystem::path> nodeFor(std::uint16_t base) const;
 
     void open(std::uint16_t base) override;

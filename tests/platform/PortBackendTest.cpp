@@ -45,9 +45,9 @@ TEST_F(ScratchRoots, TheNodeIsTheOneWhoseBaseAddressMatches) {
     announce("parport1", "888\t1912");
     PpdevPort port(proc(), dev());
     EXPECT_EQ(port.nodeFor(0x378), dev() / "parport1");
-    // LPT2 is not announced: the conventional node stands in.
-    EXPECT_EQ(port.nodeFor(0x278), dev() / "parport1");
     EXPECT_EQ(port.nodeFor(0x3BC), dev() / "parport0");
+    // LPT2 is not listed: parport1, the usual guess, is LPT1 here and must not stand in.
+    EXPECT_FALSE(port.nodeFor(0x278).has_value());
 }
 
 TEST_F(ScratchRoots, WithoutAnnouncementsLpt1IsParport0AndLpt2Parport1) {
@@ -62,7 +62,7 @@ TEST_F(ScratchRoots, AMissingNodeIsRefusedWithItsRemedy) {
     try {
         port.open(0x278);
         FAIL() << "opened a port that does not exist";
-    } catch (const UserError& refused) {
+    } catch (const PortMissing& refused) {
         const std::string text = refused.what();
         EXPECT_NE(text.find("LPT2 (0x0278)"), std::string::npos) << text;
         EXPECT_NE(text.find((dev() / "parport1").string()), std::string::npos) << text;
@@ -78,30 +78,35 @@ TEST_F(ScratchRoots, ANodeThatIsNotAParallelPortIsRefused) {
 
 struct RefusalCase {
     int error;
+    bool claiming;
     std::string remedy;
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) {
-    *os << "errno " << c.error;
+    *os << "errno " << c.error << (c.claiming ? " at claim" : " at open");
 }
 
 class PortRefusalText : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(PortRefusalText, NamesThePortAndTheRemedy) {
-    const std::string text = portRefusal(0x378, "/dev/parport0", GetParam().error);
+    const RefusalCase& c = GetParam();
+    const std::string text = portRefusal(0x378, "/dev/parport0", c.error, c.claiming);
     EXPECT_EQ(text.find("Port LPT1 (0x0378)"), 0u) << text;
-    EXPECT_NE(text.find(GetParam().remedy), std::string::npos) << text;
+    EXPECT_NE(text.find(c.remedy), std::string::npos) << text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, PortRefusalText,
-                         ::testing::Values(RefusalCase{ENOENT, "modprobe parport_pc ppdev"},
-                                           RefusalCase{EACCES, "groupe lp"},
-                                           RefusalCase{EPERM, "groupe lp"},
-                                           RefusalCase{EBUSY, "rmmod lp"},
-                                           RefusalCase{EIO, "/dev/parport0"}));
+INSTANTIATE_TEST_SUITE_P(
+    Causes, PortRefusalText,
+    ::testing::Values(RefusalCase{ENOENT, false, "modprobe parport_pc ppdev"},
+                      RefusalCase{ENXIO, false, "modprobe parport_pc ppdev"},
+                      RefusalCase{EACCES, false, "groupe lp"},
+                      RefusalCase{EPERM, false, "groupe lp"}, RefusalCase{EBUSY, false, "rmmod lp"},
+                      // An exclusive claim of a port the printer driver registered: ENXIO.
+                      RefusalCase{ENXIO, true, "rmmod lp"}, RefusalCase{EBUSY, true, "rmmod lp"},
+                      RefusalCase{EIO, false, "/dev/parport0"}));
 
-TEST(FallbackPort, UsesTheSecondBackendWhenTheFirstRefuses) {
-    testing::RefusingPort first("first");
+TEST(FallbackPort, UsesTheSecondBackendWhenTheFirstHasNoDriverForThePort) {
+    testing::RefusingPort first("first", testing::RefusingPort::Refusal::Missing);
     RecordingPort second;
     FallbackPort port(first, second);
     port.open(0x378);
@@ -109,8 +114,16 @@ TEST(FallbackPort, UsesTheSecondBackendWhenTheFirstRefuses) {
     EXPECT_EQ(second.writesTo(0x378), std::vector<std::uint8_t>{0x5A});
 }
 
+TEST(FallbackPort, NeverReachesBehindAPortThatIsBusyOrForbidden) {
+    testing::RefusingPort first("Port LPT1 (0x0378) occupé");
+    RecordingPort second;
+    FallbackPort port(first, second);
+    EXPECT_THROW(port.open(0x378), UserError);
+    EXPECT_TRUE(second.events().empty());
+}
+
 TEST(FallbackPort, WhenBothRefuseTheFirstReasonIsReported) {
-    testing::RefusingPort first("pas de /dev/parport0");
+    testing::RefusingPort first("pas de /dev/parport0", testing::RefusingPort::Refusal::Missing);
     testing::RefusingPort second("ioperm refusé");
     FallbackPort port(first, second);
     try {

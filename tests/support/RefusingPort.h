@@ -8,13 +8,22 @@
 namespace varnok::testing {
 
 // A port the system will not let the program claim. Every open raises its reason (by default
-// "Port LPT1 (0x0378) inaccessible" for the port asked); writes are counted, and must stay at 0.
+// "Port LPT1 (0x0378) inaccessible" for the port asked), as a final refusal or as a missing
+// driver; writes are counted, and must stay at 0.
 class RefusingPort final : public PortBackend {
 public:
-    explicit RefusingPort(std::string reason = {}) : reason_(std::move(reason)) {}
+    enum class Refusal { Final, Missing };
+
+    explicit RefusingPort(std::string reason = {}, Refusal refusal = Refusal::Final)
+        : reason_(std::move(reason)), refusal_(refusal) {}
 
     void open(std::uint16_t base) override {
-        throw UserError(reason_.empty() ? "Port " + describePort(base) + " inaccessible" : reason_);
+        const std::string text =
+            reason_.empty() ? "Port " + describePort(base) + " inaccessible" : reason_;
+        if (refusal_ == Refusal::Missing) {
+            throw PortMissing(text);
+        }
+        throw UserError(text);
     }
     void write(std::uint16_t, std::uint8_t) override { ++writes; }
     std::uint8_t read(std::uint16_t) override { return 0; }
@@ -24,6 +33,7 @@ public:
 
 private:
     std::string reason_;
+    Refusal refusal_;
 };
 
 }  // namespace varnok::testing

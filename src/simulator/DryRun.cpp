@@ -113,11 +113,23 @@ private:
     WaitListener* next_;
 };
 
-void writeTrace(const std::string& path, const RecordingPort& recording) {
-    std::ofstream trace(path);
-    if (!trace) {
-        throw UserError("Impossible d'écrire la trace " + path);
+UserError cannotWriteTrace(const std::string& path) {
+    return UserError("Impossible d'écrire la trace " + path);
+}
+
+// Opened before the run, so that a path it cannot write fails at once.
+std::ofstream openTrace(const std::optional<std::string>& path) {
+    std::ofstream trace;
+    if (path) {
+        trace.open(*path);
+        if (!trace) {
+            throw cannotWriteTrace(*path);
+        }
     }
+    return trace;
+}
+
+void writeTrace(std::ofstream& trace, const std::string& path, const RecordingPort& recording) {
     char line[32];
     for (const PortEvent& event : recording.events()) {
         switch (event.kind) {
@@ -135,6 +147,9 @@ void writeTrace(const std::string& path, const RecordingPort& recording) {
                 continue;
         }
         trace << line;
+    }
+    if (!trace.flush()) {
+        throw cannotWriteTrace(path);
     }
 }
 
@@ -199,25 +214,31 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
     ConsoleDialogs dialogs(err, board);
     ConsoleRunView view(out, err, options.realTime && ::isatty(STDERR_FILENO) == 1);
     ProgramImage image(dialogs);
-    const auto start = std::chrono::steady_clock::now();
+    std::chrono::duration<double, std::milli> elapsed{};
     try {
+        std::ofstream trace = openTrace(options.traceFile);
         image.load(options.hexFile);
+        const auto start = std::chrono::steady_clock::now();
         runProgramming(image, port, dialogs, view,
                        options.listing ? RunMode::Listing : RunMode::Device);
+        elapsed = std::chrono::steady_clock::now() - start;
         if (options.traceFile) {
-            writeTrace(*options.traceFile, recording);
+            writeTrace(trace, *options.traceFile, recording);
+        }
+        if (!options.listing) {
+            out << chipImageHex(board.chip().memory());
+        }
+        if (!out.flush()) {
+            throw UserError("Impossible d'écrire le résultat sur la sortie standard");
         }
     } catch (const std::exception& failure) {
         reportError(dialogs, failure);
         return 1;
     }
-    const std::chrono::duration<double, std::milli> elapsed =
-        std::chrono::steady_clock::now() - start;
 
     if (options.listing) {
         return 0;
     }
-    out << chipImageHex(board.chip().memory());
     if (options.realTime) {
         char timing[128];
         std::snprintf(timing, sizeof timing, "timing: asked_ms=%lld elapsed_ms=%.3f writes=%zu\n",

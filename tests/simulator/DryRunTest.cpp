@@ -202,8 +202,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "erreur: Aucun mot à programmer : ouvrez d'abord un fichier HEX.\n"},
         FailureCase{"NothingToList",
                     {"--listing", fixture("config_only.hex")},
-                    "erreur: Aucun mot à programmer : ouvrez d'abord un fichier HEX.\n"}),
+                    "erreur: Aucun mot à programmer : ouvrez d'abord un fichier HEX.\n"},
+        // Refused before the run starts, not after a run of minutes.
+        FailureCase{"TraceThatCannotBeWritten",
+                    {"--trace", "/nonexistent/trace.txt", fixture("two_rows.hex")},
+                    "erreur: Impossible d'écrire la trace /nonexistent/trace.txt.\n"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST(FailedDryRun, AnOutputThatCannotBeWrittenIsAnError) {
+    const std::vector<std::vector<std::string>> runs{{fixture("two_rows.hex")},
+                                                     {"--listing", fixture("two_rows.hex")}};
+    for (const std::vector<std::string>& arguments : runs) {
+        std::ostringstream out;
+        out.setstate(std::ios::badbit);  // as a full disk leaves standard output
+        std::ostringstream err;
+        EXPECT_EQ(dryRun(parseDryRunArguments(arguments), out, err), 1) << arguments.front();
+        EXPECT_NE(err.str().find("erreur: Impossible d'écrire le résultat"), std::string::npos)
+            << err.str();
+    }
+}
 
 // The sixteen words of one_record.hex cost these port writes and waits.
 constexpr std::size_t kOneRecordWrites = 297 + 144 + 3 + 16 * 68;  // erase, config, 64 65, words

@@ -30,14 +30,14 @@ constexpr std::string_view kEarlierFile =
 struct State {
     std::string rawText;
     std::string gridText;
-    std::string_view fill;
+    std::string fill;
     std::int32_t configWord;
     std::int32_t endAddress;
     friend bool operator==(const State&, const State&) = default;
 };
 
 State stateOf(const ProgramImage& image) {
-    return {image.rawText().text(), image.grid().lines().text(), image.grid().fill(),
+    return {image.rawText().text(), image.grid().lines().text(), std::string(image.grid().fill()),
             image.Config_Word(), image.End_Address()};
 }
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "platform/PortBackend.h"
-#include "platform/RecordingPort.h"
 #include "platform/TickClock.h"
+#include "platform/WaitListener.h"
 
 namespace varnok {
 

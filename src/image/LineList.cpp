@@ -12,7 +12,7 @@ namespace {
 
 UserError cannotOpen(const std::filesystem::path& path) {
     std::error_code unknown;
-    const std::filesystem::path full = std::filesystem::absolute(path, unknown);
+    const std::filesystem::path full = std::filesystem::absolute(path, unknown).lexically_normal();
     return UserError("Impossible d'ouvrir le fichier " + (unknown ? path : full).string());
 }
 

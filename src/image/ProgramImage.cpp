@@ -75,7 +75,7 @@ void ProgramImage::Read_HexFile(std::string_view line) {
 
     const std::int32_t programBytes = programBytesIn(start, count);
     if (programBytes > 0) {
-        grid_.setCur_Address(Word_Address(line.substr(3, 4)));
+        grid_.setCur_Address(start / 2);
         grid_.Affichage(Swap_Bytes(data.substr(0, 2 * static_cast<std::size_t>(programBytes))));
     }
     const std::int32_t configBytes = configBytesIn(start, count);

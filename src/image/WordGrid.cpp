@@ -51,7 +51,7 @@ void WordGrid::growTo(int row) {
 }
 
 std::string WordGrid::blankRow(int i) const {
-    return hexWordText(static_cast<std::uint16_t>(kWordsPerRow * i)) + std::string(fill_);
+    return hexWordText(static_cast<std::uint16_t>(kWordsPerRow * i)) + fill_;
 }
 
 // Words going to the same row are written into one copy of its text, put back once.

@@ -52,7 +52,7 @@ private:
     void growTo(int row);
 
     LineList rows_;
-    std::string_view fill_ = kFill0FFF;
+    std::string fill_{kFill0FFF};
     std::int32_t curAddress_ = 0;
     std::int32_t endAddress_ = 0;
     bool placedSinceRebuild_ = false;

@@ -14,8 +14,9 @@ void RecordingPort::open(std::uint16_t base) {
 void RecordingPort::write(std::uint16_t address, std::uint8_t value) {
     if (inner_ != nullptr) {
         inner_->write(address, value);
+    } else {
+        registers_[address] = value;
     }
-    registers_[address] = value;
     events_.push_back({PortEvent::Kind::Write, address, value});
 }
 

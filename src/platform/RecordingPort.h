@@ -5,15 +5,9 @@
 #include <vector>
 
 #include "platform/PortBackend.h"
+#include "platform/WaitListener.h"
 
 namespace varnok {
-
-// Sees every wait the device link asks for.
-class WaitListener {
-public:
-    virtual ~WaitListener() = default;
-    virtual void waited(std::int32_t ms) = 0;
-};
 
 // One thing that happened on the port, in order.
 struct PortEvent {

@@ -52,18 +52,18 @@ std::string chipImageHex(const ChipMemory& memory) {
     std::string hex;
     std::size_t first = 0;
     while (first < words.size()) {
-        if (words[first] == kErasedWord) {
+        if (words[first] == chip::kErasedWord) {
             ++first;
             continue;
         }
         std::size_t end = first + 1;
-        while (end < words.size() && end % kWordsPerRecord != 0 && words[end] != kErasedWord) {
+        while (end < words.size() && end % kWordsPerRecord != 0 && words[end] != chip::kErasedWord) {
             ++end;
         }
         hex += wordRecord(first, std::span(words).subspan(first, end - first));
         first = end;
     }
-    hex += wordRecord(kConfigWordAddress, std::span(&memory.config, 1));
+    hex += wordRecord(chip::kConfigWordAddress, std::span(&memory.config, 1));
     return hex + record(0, kEndOfFileRecord, {});
 }
 

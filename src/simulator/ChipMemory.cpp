@@ -19,10 +19,10 @@ std::size_t eepromBytes(ChipPart part) {
 
 ChipMemory ChipMemory::erased(ChipPart part) {
     ChipMemory memory;
-    memory.program.assign(programWords(part), kErasedWord);
-    memory.id.fill(kErasedWord);
-    memory.config = kErasedWord;
-    memory.eeprom.assign(eepromBytes(part), kErasedByte);
+    memory.program.assign(programWords(part), chip::kErasedWord);
+    memory.id.fill(chip::kErasedWord);
+    memory.config = chip::kErasedWord;
+    memory.eeprom.assign(eepromBytes(part), chip::kErasedByte);
     return memory;
 }
 

@@ -12,12 +12,18 @@ enum class ChipPart { PIC16F873, PIC16F874, PIC16F876, PIC16F877 };
 std::size_t programWords(ChipPart part);
 std::size_t eepromBytes(ChipPart part);
 
+// The chip's own values, named apart from the program's: the board judges the program from the
+// outside.
+namespace chip {
+
 inline constexpr std::uint16_t kErasedWord = 0x3FFF;
 inline constexpr std::uint8_t kErasedByte = 0xFF;
 
 // Word addresses of the configuration space.
 inline constexpr std::uint16_t kConfigSpace = 0x2000;  // first ID word
 inline constexpr std::uint16_t kConfigWordAddress = 0x2007;
+
+}  // namespace chip
 
 // What a PIC16F87x keeps when powered off.
 struct ChipMemory {

@@ -62,7 +62,7 @@ void SimulatedChip::releaseReset(bool pgmHigh, Time now) {
     enteredAt_ = now;
     clockedSinceEntry_ = false;
     counter_ = 0;
-    latch_ = kErasedWord;
+    latch_ = chip::kErasedWord;
     lastLoad_ = Load::None;
     handshake_ = Handshake::None;
 }
@@ -180,7 +180,7 @@ void SimulatedChip::commandReceived(int code, Time now) {
 void SimulatedChip::frameReceived(std::uint16_t data) {
     switch (pendingCommand_) {
         case kLoadConfiguration:
-            counter_ = kConfigSpace;
+            counter_ = chip::kConfigSpace;
             latch_ = data;
             lastLoad_ = Load::Configuration;
             break;
@@ -200,8 +200,8 @@ void SimulatedChip::frameReceived(std::uint16_t data) {
 
 // Configuration addresses stay in the configuration space; program addresses never reach it.
 void SimulatedChip::incrementAddress() {
-    if (counter_ >= kConfigSpace) {
-        counter_ = counter_ == kLastConfigAddress ? kConfigSpace : counter_ + 1;
+    if (counter_ >= chip::kConfigSpace) {
+        counter_ = counter_ == kLastConfigAddress ? chip::kConfigSpace : counter_ + 1;
     } else {
         counter_ = (counter_ + 1) & kProgramSpaceMask;
     }
@@ -217,11 +217,11 @@ void SimulatedChip::programLatch(bool eraseFirst) {
     };
     if (lastLoad_ == Load::Data) {
         store(memory_.eeprom[counter_ % memory_.eeprom.size()]);
-    } else if (counter_ == kConfigWordAddress) {
+    } else if (counter_ == chip::kConfigWordAddress) {
         store(memory_.config);
-    } else if (counter_ >= kConfigSpace && counter_ < kConfigSpace + memory_.id.size()) {
-        store(memory_.id[counter_ - kConfigSpace]);
-    } else if (counter_ < kConfigSpace) {
+    } else if (counter_ >= chip::kConfigSpace && counter_ < chip::kConfigSpace + memory_.id.size()) {
+        store(memory_.id[counter_ - chip::kConfigSpace]);
+    } else if (counter_ < chip::kConfigSpace) {
         store(memory_.program[counter_ % memory_.program.size()]);
     }
     // Elsewhere in the configuration space (device ID, reserved words) nothing is writable.
@@ -233,7 +233,7 @@ void SimulatedChip::bulkErase() {
     const ChipMemory erased = ChipMemory::erased(part_);
     if (lastLoad_ == Load::Data) {
         memory_.eeprom = erased.eeprom;
-    } else if (lastLoad_ != Load::Program && counter_ == kConfigWordAddress) {
+    } else if (lastLoad_ != Load::Program && counter_ == chip::kConfigWordAddress) {
         memory_ = erased;
     } else {
         memory_.program = erased.program;

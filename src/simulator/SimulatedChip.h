@@ -70,7 +70,7 @@ private:
 
     // Programming state, reset on each entry.
     std::uint16_t counter_ = 0;
-    std::uint16_t latch_ = kErasedWord;
+    std::uint16_t latch_ = chip::kErasedWord;
     Load lastLoad_ = Load::None;
     Handshake handshake_ = Handshake::None;
 };

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "device/CommandSender.h"
+#include "platform/RecordingPort.h"
 
 namespace varnok {
 namespace {

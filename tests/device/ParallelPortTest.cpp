@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "device/ParallelPort.h"
+#include "platform/RecordingPort.h"
 #include "platform/UserError.h"
 #include "support/RefusingPort.h"
 

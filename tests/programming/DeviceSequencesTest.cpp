@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/RecordingPort.h"
 #include "programming/DeviceSequences.h"
 #include "programming/WireDecoder.h"
 

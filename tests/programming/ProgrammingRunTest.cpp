@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/TestSupport.h"
+#include "platform/RecordingPort.h"
 #include "platform/UserError.h"
 #include "programming/DeviceSequences.h"
 #include "programming/ProgrammingRun.h"
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(BothModes, RefusedRun,
 TEST(RefusedPort, EndsTheDeviceRunBeforeAnythingIsShownOrWritten) {
     FakeDialogs dialogs;
     ProgramImage image(dialogs);
-    image.load(std::string(VARNOK_FIXTURES) + "/plain_config.hex");
+    image.load(std::string(VARNOK_FIXTURES) + "/crlf.hex");
     RefusingPort refusing("Accès au port refusé");
     RecordingPort recording(&refusing);
     VirtualTickClock clock;
@@ -172,7 +173,7 @@ TEST(RefusedPort, EndsTheDeviceRunBeforeAnythingIsShownOrWritten) {
     EXPECT_EQ(userErrorOf([&] { runProgramming(image, port, dialogs, view, RunMode::Device); }),
               "Accès au port refusé");
     EXPECT_TRUE(view.journal().empty());
-    EXPECT_EQ(image.Config_Word(), 0x3FF2);
+    EXPECT_EQ(image.Config_Word(), 0x3F72);  // the LVP bit is not set before the port is claimed
 }
 
 struct ImageCase {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/TestSupport.h"
+#include "platform/RecordingPort.h"
 #include "programming/ProgrammingRun.h"
 #include "programming/RecordingRunView.h"
 #include "simulator/SimulatedBoard.h"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "simulator/ChipImageHex.h"
+
 namespace varnok::bench {
 namespace {
 
@@ -13,27 +15,6 @@ constexpr int kRecordBytes = 16;
 constexpr std::uint16_t kIdBytes = 0x4000;
 constexpr std::uint16_t kConfigBytes = 0x400E;
 constexpr std::uint16_t kEepromBytes = 0x4200;
-
-std::string record(std::uint16_t address, std::uint8_t type,
-                   const std::vector<std::uint8_t>& data) {
-    std::string line = ":";
-    char pair[3];
-    int sum = 0;
-    const auto put = [&](int byte) {
-        std::snprintf(pair, sizeof pair, "%02X", byte & 0xFF);
-        line += pair;
-        sum += byte;
-    };
-    put(static_cast<int>(data.size()));
-    put(address >> 8);
-    put(address & 0xFF);
-    put(type);
-    for (const std::uint8_t byte : data) {
-        put(byte);
-    }
-    put(-sum);
-    return line + "\r\n";
-}
 
 // Little-endian words, split into records.
 void writeWords(std::ofstream& out, std::uint16_t byteAddress, const std::vector<int>& words) {
@@ -44,9 +25,8 @@ void writeWords(std::ofstream& out, std::uint16_t byteAddress, const std::vector
     }
     for (std::size_t i = 0; i < bytes.size(); i += kRecordBytes) {
         const std::size_t end = std::min(bytes.size(), i + kRecordBytes);
-        out << record(static_cast<std::uint16_t>(byteAddress + i), 0x00,
-                      {bytes.begin() + static_cast<std::ptrdiff_t>(i),
-                       bytes.begin() + static_cast<std::ptrdiff_t>(end)});
+        out << hexRecord(static_cast<std::uint16_t>(byteAddress + i), 0x00,
+                         std::span(bytes).subspan(i, end - i));
     }
 }
 
@@ -70,7 +50,7 @@ void writeHexImage(const std::filesystem::path& path, int words, bool everything
         }
         writeWords(out, kEepromBytes, eeprom);
     }
-    out << record(0, 0x01, {});
+    out << hexRecord(0, 0x01, {});
 }
 
 }  // namespace varnok::bench

@@ -19,13 +19,25 @@ void appendByte(std::string& line, std::uint8_t byte, std::uint8_t& sum) {
     sum = static_cast<std::uint8_t>(sum + byte);
 }
 
-std::string record(std::uint16_t address, std::uint8_t type,
-                   const std::vector<std::uint8_t>& data) {
+// Words go into the file low byte first, at twice their word address.
+std::string wordRecord(std::size_t wordAddress, std::span<const std::uint16_t> words) {
+    std::vector<std::uint8_t> bytes;
+    for (const std::uint16_t word : words) {
+        bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+    }
+    return hexRecord(static_cast<std::uint16_t>(wordAddress * 2), kDataRecord, bytes);
+}
+
+}  // namespace
+
+std::string hexRecord(std::uint16_t byteAddress, std::uint8_t type,
+                      std::span<const std::uint8_t> data) {
     std::string line = ":";
     std::uint8_t sum = 0;
     appendByte(line, static_cast<std::uint8_t>(data.size()), sum);
-    appendByte(line, static_cast<std::uint8_t>(address >> 8), sum);
-    appendByte(line, static_cast<std::uint8_t>(address & 0xFF), sum);
+    appendByte(line, static_cast<std::uint8_t>(byteAddress >> 8), sum);
+    appendByte(line, static_cast<std::uint8_t>(byteAddress & 0xFF), sum);
     appendByte(line, type, sum);
     for (const std::uint8_t byte : data) {
         appendByte(line, byte, sum);
@@ -34,18 +46,6 @@ std::string record(std::uint16_t address, std::uint8_t type,
     appendByte(line, static_cast<std::uint8_t>(-sum), ignored);
     return line + "\n";
 }
-
-// Words go into the file low byte first, at twice their word address.
-std::string wordRecord(std::size_t wordAddress, std::span<const std::uint16_t> words) {
-    std::vector<std::uint8_t> bytes;
-    for (const std::uint16_t word : words) {
-        bytes.push_back(static_cast<std::uint8_t>(word & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(word >> 8));
-    }
-    return record(static_cast<std::uint16_t>(wordAddress * 2), kDataRecord, bytes);
-}
-
-}  // namespace
 
 std::string chipImageHex(const ChipMemory& memory) {
     const std::vector<std::uint16_t>& words = memory.program;
@@ -57,14 +57,15 @@ std::string chipImageHex(const ChipMemory& memory) {
             continue;
         }
         std::size_t end = first + 1;
-        while (end < words.size() && end % kWordsPerRecord != 0 && words[end] != chip::kErasedWord) {
+        while (end < words.size() && end % kWordsPerRecord != 0 &&
+               words[end] != chip::kErasedWord) {
             ++end;
         }
         hex += wordRecord(first, std::span(words).subspan(first, end - first));
         first = end;
     }
     hex += wordRecord(chip::kConfigWordAddress, std::span(&memory.config, 1));
-    return hex + record(0, kEndOfFileRecord, {});
+    return hex + hexRecord(0, kEndOfFileRecord, {});
 }
 
 }  // namespace varnok

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "simulator/ChipMemory.h"
@@ -11,5 +13,9 @@ namespace varnok {
 // boundary, in ascending order; the configuration word always, at byte address 0x400E; then the
 // end-of-file record. Lines end with LF.
 std::string chipImageHex(const ChipMemory& memory);
+
+// One Intel HEX record line, LF-ended: byte count, address, type, data and checksum.
+std::string hexRecord(std::uint16_t byteAddress, std::uint8_t type,
+                      std::span<const std::uint8_t> data);
 
 }  // namespace varnok

@@ -8,6 +8,7 @@
 #include "platform/RecordingPort.h"
 #include "programming/ProgrammingRun.h"
 #include "programming/RecordingRunView.h"
+#include "simulator/ChipImageHex.h"
 #include "simulator/SimulatedBoard.h"
 
 namespace varnok {
@@ -40,24 +41,6 @@ private:
     SimulatedBoard& board_;
 };
 
-std::string hexRecord(int byteAddress, int type, const std::vector<std::uint8_t>& data) {
-    std::vector<std::uint8_t> bytes{
-        static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(byteAddress >> 8),
-        static_cast<std::uint8_t>(byteAddress), static_cast<std::uint8_t>(type)};
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    std::string line = ":";
-    for (const std::uint8_t byte : bytes) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02X", byte);
-        line += digits;
-        sum += byte;
-    }
-    char checksum[4];
-    std::snprintf(checksum, sizeof checksum, "%02X\n", (0x100 - sum % 0x100) % 0x100);
-    return line + checksum;
-}
-
 // All 8192 program words, each different and none of them 0x3FFF: (3 i + 1) mod 0x4000.
 std::string fullImageHex() {
     std::string text;
@@ -68,9 +51,10 @@ std::string fullImageHex() {
             bytes.insert(bytes.end(), {static_cast<std::uint8_t>(word & 0xFF),
                                        static_cast<std::uint8_t>(word >> 8)});
         }
-        text += hexRecord(2 * address, 0, bytes);
+        text += hexRecord(static_cast<std::uint16_t>(2 * address), 0, bytes);
     }
-    return text + hexRecord(0x400E, 0, {0x32, 0x3F}) + hexRecord(0, 1, {});
+    const std::vector<std::uint8_t> configuration{0x32, 0x3F};
+    return text + hexRecord(0x400E, 0, configuration) + hexRecord(0, 1, {});
 }
 
 constexpr const char* kFullImage = "full 8K image";

@@ -4,16 +4,20 @@
 
 namespace varnok {
 
-std::string describePort(std::uint16_t base) {
+std::string hexAddress(std::uint16_t address) {
     char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%04X", static_cast<unsigned>(base));
+    std::snprintf(hex, sizeof hex, "0x%04X", static_cast<unsigned>(address));
+    return hex;
+}
+
+std::string describePort(std::uint16_t base) {
     if (base == kLpt1.data) {
-        return std::string("LPT1 (") + hex + ")";
+        return "LPT1 (" + hexAddress(base) + ")";
     }
     if (base == kLpt2.data) {
-        return std::string("LPT2 (") + hex + ")";
+        return "LPT2 (" + hexAddress(base) + ")";
     }
-    return std::string("port ") + hex;
+    return "port " + hexAddress(base);
 }
 
 }  // namespace varnok

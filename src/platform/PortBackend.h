@@ -23,6 +23,9 @@ constexpr std::uint16_t portBase(std::uint16_t address) {
     return static_cast<std::uint16_t>(address & ~0x3u);
 }
 
+// "0x0378", the way texts show an I/O address.
+std::string hexAddress(std::uint16_t address);
+
 // "LPT1 (0x0378)", the way error texts name a port.
 std::string describePort(std::uint16_t base);
 

@@ -1,6 +1,5 @@
 #include "simulator/SimulatedBoard.h"
 
-#include <cstdio>
 #include <string>
 
 namespace varnok {
@@ -54,10 +53,8 @@ bool SimulatedBoard::isOwnRegister(std::uint16_t address) {
     if (address == base_ || address == base_ + kControlOffset) {
         return true;
     }
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%04X", static_cast<unsigned>(address));
     log_.record(clock_.now(),
-                std::string("accès à ") + hex + " hors de la carte sur " + describePort(base_));
+                "accès à " + hexAddress(address) + " hors de la carte sur " + describePort(base_));
     return false;
 }
 

@@ -7,22 +7,17 @@
 #include "image/HexText.h"
 #include "image/ProgramImage.h"
 #include "support/FakeDialogs.h"
+#include "support/Fixtures.h"
 
 namespace varnok {
 namespace {
 
+using testing::contentsOf;
+using testing::fixture;
+
 using namespace std::string_literals;
 
 const std::string kOverflow = "Dépassement de capacité";
-
-std::filesystem::path fixture(const std::string& name) {
-    return std::filesystem::path(VARNOK_FIXTURES) / name;
-}
-
-std::string contentsOf(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Everything a load may change.
 struct State {
@@ -44,6 +39,12 @@ std::int32_t wordAt(const ProgramImage& image, std::int32_t address) {
 
 class ProgramImageTest : public ::testing::Test {
 protected:
+    // The named fixture, or else a file holding the case's own text.
+    std::filesystem::path caseFile(const std::string& fixtureName, std::string_view text) const {
+        return fixtureName.empty() ? folder.write("case.hex", text)
+                                   : std::filesystem::path(fixture(fixtureName));
+    }
+
     testing::TempFolder folder;
     testing::FakeDialogs dialogs;
     ProgramImage image{dialogs};
@@ -92,8 +93,7 @@ class Loads : public ProgramImageTest, public ::testing::WithParamInterface<Load
 
 TEST_P(Loads, SizeTheGridPlaceTheWordsAndTakeTheConfigurationWord) {
     const LoadCase& c = GetParam();
-    const std::filesystem::path path =
-        c.fixture.empty() ? folder.write("case.hex", c.text) : fixture(c.fixture);
+    const std::filesystem::path path = caseFile(c.fixture, c.text);
     image.load(path);
 
     const LineList& rows = image.grid().lines();
@@ -207,8 +207,7 @@ TEST_P(Refuses, AMalformedFileAndKeepsEverythingAsItWas) {
     image.load(fixture("plain_config.hex"));
     const State before = stateOf(image);
 
-    const std::filesystem::path path =
-        c.fixture.empty() ? folder.write("case.hex", c.text) : fixture(c.fixture);
+    const std::filesystem::path path = caseFile(c.fixture, c.text);
     EXPECT_EQ(testing::userErrorOf([&] { image.load(path); }), c.error);
     EXPECT_EQ(stateOf(image), before);
     EXPECT_TRUE(dialogs.shown.empty());

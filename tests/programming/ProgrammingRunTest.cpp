@@ -11,6 +11,7 @@
 #include "programming/ProgrammingRun.h"
 #include "programming/RecordingRunView.h"
 #include "programming/WireDecoder.h"
+#include "support/Fixtures.h"
 #include "support/RefusingPort.h"
 
 namespace varnok {
@@ -94,9 +95,7 @@ class ProgrammingRunTest : public ::testing::Test {
 protected:
     ProgrammingRunTest() { port.setWaitListener(&recording); }
 
-    void load(const std::string& fixture) {
-        image.load(std::string(VARNOK_FIXTURES) + "/" + fixture);
-    }
+    void load(const std::string& name) { image.load(testing::fixture(name)); }
     void run(RunMode mode) { runProgramming(image, port, dialogs, view, mode); }
     std::vector<std::string> wire() const { return WireDecoder(kLpt1).decode(recording.events()); }
 
@@ -163,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(BothModes, RefusedRun,
 TEST(RefusedPort, EndsTheDeviceRunBeforeAnythingIsShownOrWritten) {
     FakeDialogs dialogs;
     ProgramImage image(dialogs);
-    image.load(std::string(VARNOK_FIXTURES) + "/crlf.hex");
+    image.load(testing::fixture("crlf.hex"));
     RefusingPort refusing("Accès au port refusé");
     RecordingPort recording(&refusing);
     VirtualTickClock clock;

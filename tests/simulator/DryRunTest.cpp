@@ -12,24 +12,19 @@
 #include "image/TestSupport.h"
 #include "programming/ProgrammingRun.h"
 #include "simulator/DryRun.h"
+#include "support/Fixtures.h"
 
 namespace varnok {
 namespace {
+
+using testing::contentsOf;
+using testing::fixture;
 
 using testing::TempFolder;
 using testing::userErrorOf;
 
 const std::string kDeviceDialogs =
     "message: " + std::string(kJumperPrompt) + "\nmessage: " + std::string(kDeviceRunDone) + "\n";
-
-std::string fixture(const std::string& name) {
-    return std::string(VARNOK_FIXTURES) + "/" + name;
-}
-
-std::string contentsOf(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;

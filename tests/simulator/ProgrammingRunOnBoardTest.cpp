@@ -10,6 +10,7 @@
 #include "programming/RecordingRunView.h"
 #include "simulator/ChipImageHex.h"
 #include "simulator/SimulatedBoard.h"
+#include "support/Fixtures.h"
 
 namespace varnok {
 namespace {
@@ -75,7 +76,7 @@ protected:
         const ImageCase& c = GetParam();
         image.load(std::string_view(c.fixture) == kFullImage
                        ? temp.write("full.hex", fullImageHex())
-                       : std::filesystem::path(VARNOK_FIXTURES) / c.fixture);
+                       : std::filesystem::path(testing::fixture(c.fixture)));
     }
 
     void run(RunMode mode) { runProgramming(image, port, user, view, mode); }
@@ -184,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RunOnTheBoardCells, ACellHoldingC000IsListedAsSuchAndProgramsZero) {
     FakeDialogs dialogs;
     ProgramImage image(dialogs);
-    image.load(std::string(VARNOK_FIXTURES) + "/two_rows.hex");  // C000 in cell 3
+    image.load(testing::fixture("two_rows.hex"));  // C000 in cell 3
     VirtualTickClock clock;
     SimulatedBoard board(ChipPart::PIC16F877, clock);
     RecordingPort recording(&board);

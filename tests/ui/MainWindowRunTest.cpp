@@ -15,6 +15,7 @@
 #include "platform/RecordingPort.h"
 #include "platform/UserError.h"
 #include "support/FakeDialogs.h"
+#include "support/Fixtures.h"
 #include "support/RefusingPort.h"
 #include "ui/Unit3.h"
 #include "ui/about.h"
@@ -24,6 +25,8 @@
 namespace varnok {
 namespace {
 
+using testing::fixture;
+
 using testing::FakeDialogs;
 using testing::RefusingPort;
 using Kind = FakeDialogs::Shown::Kind;
@@ -32,10 +35,6 @@ const std::string kJumperPromptText = "Placer le cavalier en mode PRGM et appuye
 const std::string kDeviceDoneText =
     "Programmation terminée ... Enlever le cavalier PRGM et le placer en mode NORMAL.";
 const std::string kListingDoneText = "Programmation terminée.";
-
-std::string fixture(std::string_view name) {
-    return std::string(VARNOK_FIXTURES) + "/" + std::string(name);
-}
 
 // "plain_config.hex" names its cases "plain_config".
 std::string caseName(std::string_view file) {

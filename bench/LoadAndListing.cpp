@@ -13,12 +13,9 @@
 #include "HexImages.h"
 #include "image/ProgramImage.h"
 #include "platform/RecordingPort.h"
-#include "platform/TickClock.h"
+#include "platform/VirtualTickClock.h"
 #include "support/FakeDialogs.h"
-#include "ui/Unit3.h"
-#include "ui/about.h"
-#include "ui/principal.h"
-#include "ui/visu_prog.h"
+#include "ui/ApplicationWindows.h"
 
 namespace varnok::bench {
 namespace {
@@ -46,7 +43,6 @@ protected:
 // The four windows as start-up wires them, the main one shown, the dialogs answered at once.
 struct Windows {
     Windows() {
-        form.attach(&about, &listing, &jumper);
         form.show();
         QApplication::processEvents();
     }
@@ -61,10 +57,9 @@ struct Windows {
     testing::FakeDialogs dialogs;
     RecordingPort noPort;
     VirtualTickClock clock;
-    TForm1 form{dialogs, noPort, clock};
-    TAboutBox about;
-    TForm2 listing;
-    TForm3 jumper;
+    ApplicationWindows program{dialogs, noPort, clock};
+    TForm1& form = program.Form1;
+    TForm2& listing = program.Form2;
 };
 
 double milliseconds(Clock::duration d) {

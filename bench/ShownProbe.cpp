@@ -11,10 +11,9 @@
 #include <fstream>
 #include <string>
 
-namespace {
+#include "ui/MainWindowTitle.h"
 
-const QString kMainWindowTitle =
-    QStringLiteral("Programmation in-situ des PIC 16F87x en mode LVP (5V)");
+namespace {
 
 long peakResidentKilobytes() {
     std::ifstream status("/proc/self/status");
@@ -42,7 +41,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!reported_ && event->type() == QEvent::Expose && watched->isWindowType() &&
-            static_cast<QWindow*>(watched)->title() == kMainWindowTitle) {
+            static_cast<QWindow*>(watched)->title() ==
+                QString::fromUtf8(varnok::kMainWindowTitle)) {
             reported_ = true;
             // The window paints while it handles the event; the report comes right after.
             QTimer::singleShot(0, &reportShown);

@@ -10,8 +10,8 @@
 #include "FuzzCheck.h"
 #include "image/HexText.h"
 #include "platform/RecordingPort.h"
-#include "platform/TickClock.h"
 #include "platform/UserError.h"
+#include "platform/VirtualTickClock.h"
 #include "programming/ProgrammingRun.h"
 #include "support/FakeDialogs.h"
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds VarnokLVP and its benchmarks in Release (build-bench) and runs them, each figure printed
+# Builds VarnokLVP and its benchmarks in Release (preset bench, build-bench) and runs them, each figure printed
 # beside its goal. Measure on a quiet machine: the figures are wall-clock times.
 # Usage: scripts/bench.sh [wait] [realtime] [load] [startup]   (all by default)
 set -euo pipefail
@@ -7,7 +7,6 @@ cd "$(dirname "$0")/.."
 
 # srecord: srec_cat, the yardstick of the load benchmark
 scripts/setup.sh srecord
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARNOK_BUILD_TESTS=OFF -DVARNOK_BENCH=ON \
-    >/dev/null
-cmake --build build-bench -j "$(nproc)" --target varnok-bench
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)"
 build-bench/bench/varnok-bench "$@"

@@ -1,18 +1,15 @@
 #!/usr/bin/env bash
 # Source coverage of the core by what the fuzzers kept: builds the fuzzers once more with clang's
-# coverage mapping (build-fuzz/coverage), replays build-fuzz/corpus and the test fixtures through
+# coverage mapping (preset coverage, build-coverage), replays build-fuzz/corpus and the test fixtures through
 # them without fuzzing, and prints llvm-cov's report for src/image and src/programming.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # llvm-14: llvm-profdata and llvm-cov
 scripts/setup.sh llvm-14
-build=build-fuzz/coverage
-flags="-fprofile-instr-generate -fcoverage-mapping"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DVARNOK_FUZZ=ON -DVARNOK_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
-cmake --build "$build" -j "$(nproc)" --target load_fuzzer listing_fuzzer
+build=build-coverage
+cmake --preset coverage >/dev/null
+cmake --build --preset coverage -j "$(nproc)"
 
 rm -f "$build"/*.profraw
 for fuzzer in load_fuzzer listing_fuzzer; do

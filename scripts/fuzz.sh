@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the fuzzers (clang, libFuzzer, AddressSanitizer + UBSan) in build-fuzz and runs each in
-# turn, one process at a time, starting from the test fixtures and from what earlier runs kept.
+# Builds the fuzzers (clang, libFuzzer, AddressSanitizer + UBSan; preset fuzz, build-fuzz) and runs
+# each in turn, one process at a time, starting from the test fixtures and from what earlier runs
+# kept.
 # Usage: scripts/fuzz.sh [--smoke | --time SECONDS | --runs COUNT] [FUZZER...]
-#   --smoke          30 seconds each: the short run of the test suite
+#   --smoke          30 seconds each: the short run CI makes (ctest --preset fuzz)
 #   --time SECONDS   that long each (default 600)
 #   --runs COUNT     that many inputs each
 # Exits non-zero when a fuzzer finds a crash, a hang, a leak or a sanitizer report; the input is
@@ -11,8 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 limit=(-max_total_time=600)
+smoke=0
 case "${1:-}" in
-    --smoke) limit=(-max_total_time=30); shift ;;
+    --smoke) smoke=1; shift ;;
     --time) limit=(-max_total_time="$2"); shift 2 ;;
     --runs) limit=(-runs="$2"); shift 2 ;;
 esac
@@ -21,9 +23,12 @@ fuzzers=("$@")
 
 build=build-fuzz
 scripts/setup.sh
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DVARNOK_FUZZ=ON -DVARNOK_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${fuzzers[@]}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+if ((smoke)); then
+    regex=$(IFS='|'; echo "${fuzzers[*]}")
+    exec ctest --preset fuzz -R "^(${regex})_smoke\$"
+fi
 
 mkdir -p "$build/findings"
 for fuzzer in "${fuzzers[@]}"; do

@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 
 build="${1:-build}"
 package=varnoklvp
-title="Programmation in-situ des PIC 16F87x en mode LVP (5V)"
+title=$(scripts/window-title.sh)
 desktop_file=/usr/share/applications/$package.desktop
 
 scripts/setup.sh dpkg-dev file desktop-file-utils xdotool imagemagick

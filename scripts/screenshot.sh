@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 output="$1"
-title="${2:-Programmation in-situ des PIC 16F87x en mode LVP (5V)}"
+title="${2:-$(scripts/window-title.sh)}"
 shift $(($# >= 2 ? 2 : 1))
 [[ "${1:-}" == "--" ]] && shift
 program=("${@:-build/src/VarnokLVP}")

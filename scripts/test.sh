@@ -2,6 +2,7 @@
 # Installs what is missing, builds everything and runs the whole test suite
 # (GUI tests on Qt's offscreen platform). Exits non-zero on any failure.
 # With "sanitize" as argument, does the same in the AddressSanitizer + UBSan build.
+# The fuzzers' short run is not part of it: scripts/fuzz.sh --smoke (CI runs both).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

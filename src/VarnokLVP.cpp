@@ -6,11 +6,8 @@
 #include "platform/QtDialogs.h"
 #include "platform/SystemPort.h"
 #include "platform/TickClock.h"
+#include "ui/ApplicationWindows.h"
 #include "ui/Geometry.h"
-#include "ui/Unit3.h"
-#include "ui/about.h"
-#include "ui/principal.h"
-#include "ui/visu_prog.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -21,14 +18,10 @@ int main(int argc, char* argv[]) {
     varnok::SystemPort port;
     varnok::SteadyTickClock clock;
 
-    varnok::TForm1 Form1(dialogs, port, clock);
+    varnok::ApplicationWindows windows(dialogs, port, clock);
+    varnok::TForm1& Form1 = windows.Form1;
     Form1.show();
     Form1.setGeometry(varnok::startGeometry(Form1.screen()->geometry(), Form1.width()));
-
-    varnok::TAboutBox AboutBox;
-    varnok::TForm2 Form2;
-    varnok::TForm3 Form3;
-    Form1.attach(&AboutBox, &Form2, &Form3);
 
     return QApplication::exec();
 }

@@ -25,7 +25,7 @@ std::string readText(const std::filesystem::path& path, std::size_t capacity) {
         throw cannotOpen(path);
     }
     std::string text;
-    std::array<char, 64 * 1024> chunk{};
+    std::array<char, std::size_t{64} * 1024> chunk{};
     while (in && text.size() <= capacity) {
         in.read(chunk.data(), chunk.size());
         const std::string_view got(chunk.data(), static_cast<std::size_t>(in.gcount()));

@@ -19,7 +19,7 @@ inline constexpr std::int32_t kErasedConfigWord = 0x3FFF;
 class ProgramImage {
 public:
     // The most file text a load takes, far above any PIC16F87x HEX file.
-    static constexpr std::size_t kRawTextCapacity = 4 * 1024 * 1024;
+    static constexpr std::size_t kRawTextCapacity = std::size_t{4} * 1024 * 1024;
 
     explicit ProgramImage(Dialogs& dialogs);
 

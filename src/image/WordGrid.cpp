@@ -21,7 +21,7 @@ char upperDigit(char c) {
 
 // Writes one word's four digits, the space after them and its character into a row's text.
 void placeWord(std::string& text, int cell, std::string_view digits) {
-    std::transform(digits.begin(), digits.end(), text.begin() + cellStart(cell), upperDigit);
+    std::transform(digits.begin(), digits.end(), text.data() + cellStart(cell), upperDigit);
     text[cellStart(cell) + 4] = ' ';
     text[characterColumn(cell)] =
         gridCharacter(static_cast<std::uint8_t>(Hex_Byte(digits.substr(2))));

@@ -22,14 +22,14 @@ void FallbackPort::open(std::uint16_t base) {
 
 void FallbackPort::write(std::uint16_t address, std::uint8_t value) {
     if (active_ == nullptr) {
-        throw UserError("Écriture impossible sur le port " + describePort(portBase(address)));
+        throw UserError(writeFailure(address));
     }
     active_->write(address, value);
 }
 
 std::uint8_t FallbackPort::read(std::uint16_t address) {
     if (active_ == nullptr) {
-        throw UserError("Lecture impossible sur le port " + describePort(portBase(address)));
+        throw UserError(readFailure(address));
     }
     return active_->read(address);
 }

@@ -20,4 +20,12 @@ std::string describePort(std::uint16_t base) {
     return "port " + hexAddress(base);
 }
 
+std::string writeFailure(std::uint16_t address) {
+    return "Écriture impossible sur le port " + describePort(portBase(address));
+}
+
+std::string readFailure(std::uint16_t address) {
+    return "Lecture impossible sur le port " + describePort(portBase(address));
+}
+
 }  // namespace varnok

@@ -29,6 +29,11 @@ std::string hexAddress(std::uint16_t address);
 // "LPT1 (0x0378)", the way error texts name a port.
 std::string describePort(std::uint16_t base);
 
+// "Écriture impossible sur le port LPT1 (0x0378)" and "Lecture impossible …": a failed access to
+// the register at `address`, before the system's reason where there is one.
+std::string writeFailure(std::uint16_t address);
+std::string readFailure(std::uint16_t address);
+
 // A refusal because no driver of this kind serves the port on this machine: another way of
 // reaching the port may still serve it. Any other refusal (permission, port busy) is final.
 class PortMissing : public UserError {

@@ -115,34 +115,32 @@ void PpdevPort::open(std::uint16_t base) {
     base_ = base;
 }
 
-int PpdevPort::registerRequest(std::uint16_t address, bool write) const {
+unsigned long PpdevPort::registerRequest(std::uint16_t address, bool write) const {
     switch (address - base_) {
         case 0:
             return write ? PPWDATA : PPRDATA;
         case 1:
-            return write ? -1 : PPRSTATUS;
+            return write ? 0 : PPRSTATUS;
         case 2:
             return write ? PPWCONTROL : PPRCONTROL;
         default:
-            return -1;
+            return 0;
     }
 }
 
 void PpdevPort::write(std::uint16_t address, std::uint8_t value) {
-    const int request = registerRequest(address, true);
+    const unsigned long request = registerRequest(address, true);
     unsigned char byte = value;
-    if (fd_ < 0 || request < 0 || ::ioctl(fd_, request, &byte) != 0) {
-        throw UserError("Écriture impossible sur le port " + describePort(portBase(address)) +
-                        " : " + std::strerror(errno));
+    if (fd_ < 0 || request == 0 || ::ioctl(fd_, request, &byte) != 0) {
+        throw UserError(writeFailure(address) + " : " + std::strerror(errno));
     }
 }
 
 std::uint8_t PpdevPort::read(std::uint16_t address) {
-    const int request = registerRequest(address, false);
+    const unsigned long request = registerRequest(address, false);
     unsigned char byte = 0;
-    if (fd_ < 0 || request < 0 || ::ioctl(fd_, request, &byte) != 0) {
-        throw UserError("Lecture impossible sur le port " + describePort(portBase(address)) +
-                        " : " + std::strerror(errno));
+    if (fd_ < 0 || request == 0 || ::ioctl(fd_, request, &byte) != 0) {
+        throw UserError(readFailure(address) + " : " + std::strerror(errno));
     }
     return byte;
 }

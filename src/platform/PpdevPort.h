@@ -31,7 +31,8 @@ public:
     void close() override;
 
 private:
-    int registerRequest(std::uint16_t address, bool write) const;
+    // The ioctl that reaches the register at `address`, or 0 where there is none.
+    unsigned long registerRequest(std::uint16_t address, bool write) const;
 
     std::filesystem::path procRoot_;
     std::filesystem::path devRoot_;

@@ -41,7 +41,7 @@ void RawIoPort::write(std::uint16_t address, std::uint8_t value) {
 #else
     (void)value;
 #endif
-    throw UserError("Écriture impossible sur le port " + describePort(portBase(address)));
+    throw UserError(writeFailure(address));
 }
 
 std::uint8_t RawIoPort::read(std::uint16_t address) {
@@ -50,7 +50,7 @@ std::uint8_t RawIoPort::read(std::uint16_t address) {
         return ::inb(address);
     }
 #endif
-    throw UserError("Lecture impossible sur le port " + describePort(portBase(address)));
+    throw UserError(readFailure(address));
 }
 
 void RawIoPort::close() {

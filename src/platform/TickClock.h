@@ -5,7 +5,7 @@
 namespace varnok {
 
 // A monotonic clock for busy waits. Real runs read the processor's steady clock;
-// tests and the board simulator run in virtual time.
+// tests and the board simulator run in virtual time (VirtualTickClock).
 class TickClock {
 public:
     virtual ~TickClock() = default;
@@ -21,22 +21,6 @@ class SteadyTickClock final : public TickClock {
 public:
     std::chrono::nanoseconds now() override;
     void relax() override;
-};
-
-// Virtual time: it stands still, and moves one step each time a busy wait relaxes,
-// so a wait of any length takes no real time and ends exactly when asked.
-class VirtualTickClock final : public TickClock {
-public:
-    explicit VirtualTickClock(std::chrono::nanoseconds step = std::chrono::milliseconds(1))
-        : step_(step) {}
-
-    std::chrono::nanoseconds now() override { return now_; }
-    void relax() override { now_ += step_; }
-    void advance(std::chrono::nanoseconds by) { now_ += by; }
-
-private:
-    std::chrono::nanoseconds now_{0};
-    std::chrono::nanoseconds step_;
 };
 
 }  // namespace varnok

@@ -89,14 +89,14 @@ void WindowsPortIo::load(std::uint16_t base) {
 
 void WindowsPortIo::write(std::uint16_t address, std::uint8_t value) {
     if (!serves(address)) {
-        throw UserError("Écriture impossible sur le port " + describePort(portBase(address)));
+        throw UserError(writeFailure(address));
     }
     out32_(static_cast<short>(address), static_cast<short>(value));
 }
 
 std::uint8_t WindowsPortIo::read(std::uint16_t address) {
     if (!serves(address)) {
-        throw UserError("Lecture impossible sur le port " + describePort(portBase(address)));
+        throw UserError(readFailure(address));
     }
     return static_cast<std::uint8_t>(inp32_(static_cast<short>(address)) & 0xFF);
 }

@@ -219,7 +219,8 @@ void SimulatedChip::programLatch(bool eraseFirst) {
         store(memory_.eeprom[counter_ % memory_.eeprom.size()]);
     } else if (counter_ == chip::kConfigWordAddress) {
         store(memory_.config);
-    } else if (counter_ >= chip::kConfigSpace && counter_ < chip::kConfigSpace + memory_.id.size()) {
+    } else if (counter_ >= chip::kConfigSpace &&
+               counter_ < chip::kConfigSpace + memory_.id.size()) {
         store(memory_.id[counter_ - chip::kConfigSpace]);
     } else if (counter_ < chip::kConfigSpace) {
         store(memory_.program[counter_ % memory_.program.size()]);

@@ -14,6 +14,7 @@
 #include "platform/ErrorReport.h"
 #include "ui/Fonts.h"
 #include "ui/Geometry.h"
+#include "ui/MainWindowTitle.h"
 #include "ui/TextViews.h"
 #include "ui/Unit3.h"
 #include "ui/about.h"
@@ -41,10 +42,16 @@ void makeDefaultItem(QAction* action) {
 
 }  // namespace
 
-TForm1::TForm1(Dialogs& dialogs, PortBackend& port, TickClock& clock)
-    : dialogs_(dialogs), port_(port, clock), image_(dialogs) {
+TForm1::TForm1(Dialogs& dialogs, ParallelPort& port, ProgramImage& image, TAboutBox& aboutBox,
+               TForm2& listing, TForm3& jumperPicture)
+    : dialogs_(dialogs),
+      port_(port),
+      image_(image),
+      AboutBox(aboutBox),
+      Form2(listing),
+      Form3(jumperPicture) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Programmation in-situ des PIC 16F87x en mode LVP (5V)"));
+    setWindowTitle(QString::fromUtf8(kMainWindowTitle));
     setMinimumSize(470, 300);
     resize(kDesignSize);
     createControls();
@@ -53,12 +60,6 @@ TForm1::TForm1(Dialogs& dialogs, PortBackend& port, TickClock& clock)
 }
 
 TForm1::~TForm1() = default;
-
-void TForm1::attach(TAboutBox* aboutBox, TForm2* listing, TForm3* jumperPicture) {
-    AboutBox = aboutBox;
-    Form2 = listing;
-    Form3 = jumperPicture;
-}
 
 void TForm1::createControls() {
     auto* client = new QWidget(this);
@@ -207,15 +208,15 @@ void TForm1::prog_btnClick() {
 }
 
 void TForm1::Apropos1Click() {
-    AboutBox->exec();
+    AboutBox.exec();
 }
 
 void TForm1::showJumperPicture() {
-    Form3->showPicture();
+    Form3.showPicture();
 }
 
 void TForm1::closeJumperPicture() {
-    Form3->closePicture();
+    Form3.closePicture();
     repaint();
 }
 
@@ -236,11 +237,11 @@ void TForm1::addListingLines(std::vector<std::string> lines) {
     for (const std::string& line : lines) {
         text << QString::fromStdString(line);
     }
-    Form2->addLines(text);
+    Form2.addLines(text);
 }
 
 void TForm1::showListing() {
-    Form2->showListing();
+    Form2.showListing();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

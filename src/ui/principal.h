@@ -25,11 +25,10 @@ class TForm1 : public QMainWindow, private RunView {
     Q_OBJECT
 
 public:
-    TForm1(Dialogs& dialogs, PortBackend& port, TickClock& clock);
+    // The windows a run and the about item show outlive the main window (ApplicationWindows).
+    TForm1(Dialogs& dialogs, ParallelPort& port, ProgramImage& image, TAboutBox& aboutBox,
+           TForm2& listing, TForm3& jumperPicture);
     ~TForm1() override;
-
-    // The windows a run and the about item show, created after the main window.
-    void attach(TAboutBox* aboutBox, TForm2* listing, TForm3* jumperPicture);
 
     ParallelPort& port() { return port_; }
     const ProgramImage& image() const { return image_; }
@@ -62,13 +61,13 @@ private:
     void showListing() override;
 
     Dialogs& dialogs_;
-    ParallelPort port_;
-    ProgramImage image_;
+    ParallelPort& port_;
+    ProgramImage& image_;
     bool listingMode_ = false;
     std::string lastPath_;
-    TAboutBox* AboutBox = nullptr;
-    TForm2* Form2 = nullptr;
-    TForm3* Form3 = nullptr;
+    TAboutBox& AboutBox;
+    TForm2& Form2;
+    TForm3& Form3;
 
     QLabel* Label1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;

@@ -4,6 +4,7 @@
 
 #include "device/CommandSender.h"
 #include "platform/RecordingPort.h"
+#include "platform/VirtualTickClock.h"
 
 namespace varnok {
 namespace {

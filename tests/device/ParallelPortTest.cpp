@@ -3,6 +3,7 @@
 #include "device/ParallelPort.h"
 #include "platform/RecordingPort.h"
 #include "platform/UserError.h"
+#include "platform/VirtualTickClock.h"
 #include "support/RefusingPort.h"
 
 namespace varnok {

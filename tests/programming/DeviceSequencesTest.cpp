@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/RecordingPort.h"
+#include "platform/VirtualTickClock.h"
 #include "programming/DeviceSequences.h"
 #include "programming/WireDecoder.h"
 

@@ -7,6 +7,7 @@
 #include "image/TestSupport.h"
 #include "platform/RecordingPort.h"
 #include "platform/UserError.h"
+#include "platform/VirtualTickClock.h"
 #include "programming/DeviceSequences.h"
 #include "programming/ProgrammingRun.h"
 #include "programming/RecordingRunView.h"

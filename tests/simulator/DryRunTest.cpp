@@ -11,8 +11,8 @@
 
 #include "image/TestSupport.h"
 #include "programming/ProgrammingRun.h"
-#include "simulator/DryRun.h"
 #include "support/Fixtures.h"
+#include "varnok-sim/DryRun.h"
 
 namespace varnok {
 namespace {

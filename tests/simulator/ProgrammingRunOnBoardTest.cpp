@@ -6,6 +6,7 @@
 
 #include "image/TestSupport.h"
 #include "platform/RecordingPort.h"
+#include "platform/VirtualTickClock.h"
 #include "programming/ProgrammingRun.h"
 #include "programming/RecordingRunView.h"
 #include "simulator/ChipImageHex.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "device/CommandSender.h"
+#include "platform/VirtualTickClock.h"
 #include "programming/DeviceSequences.h"
 #include "simulator/SimulatedBoard.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "device/CommandSender.h"
+#include "platform/VirtualTickClock.h"
 #include "simulator/SimulatedBoard.h"
 
 namespace varnok {

@@ -197,7 +197,6 @@ struct Drawing {
 class Artwork : public ::testing::TestWithParam<Drawing> {};
 
 TEST_P(Artwork, LoadsFromTheResourcesAtItsSize) {
-    registerArtwork();
     const QSvgRenderer renderer(QString::fromLatin1(GetParam().path));
     ASSERT_TRUE(renderer.isValid());
     EXPECT_EQ(renderer.defaultSize(), GetParam().size);

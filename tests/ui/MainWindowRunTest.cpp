@@ -14,13 +14,11 @@
 
 #include "platform/RecordingPort.h"
 #include "platform/UserError.h"
+#include "platform/VirtualTickClock.h"
 #include "support/FakeDialogs.h"
 #include "support/Fixtures.h"
 #include "support/RefusingPort.h"
-#include "ui/Unit3.h"
-#include "ui/about.h"
-#include "ui/principal.h"
-#include "ui/visu_prog.h"
+#include "ui/ApplicationWindows.h"
 
 namespace varnok {
 namespace {
@@ -92,9 +90,7 @@ void expectUnchanged(const OnScreen& before, const OnScreen& after) {
 // The four windows as start-up wires them, over a given port backend.
 struct Windows {
     Windows(FakeDialogs& dialogs, PortBackend& port)
-        : dialogs(dialogs), form(dialogs, port, clock) {
-        form.attach(&about, &listing, &jumper);
-    }
+        : dialogs(dialogs), program(dialogs, port, clock) {}
 
     QAction* action(const char* name) {
         return form.findChild<QAction*>(QString::fromLatin1(name));
@@ -119,10 +115,11 @@ struct Windows {
 
     FakeDialogs& dialogs;
     VirtualTickClock clock;
-    TForm1 form;
-    TAboutBox about;
-    TForm2 listing;
-    TForm3 jumper;
+    ApplicationWindows program;
+    TForm1& form = program.Form1;
+    TAboutBox& about = program.AboutBox;
+    TForm2& listing = program.Form2;
+    TForm3& jumper = program.Form3;
     ShowCount jumperShows{&jumper};
     ShowCount listingShows{&listing};
 };

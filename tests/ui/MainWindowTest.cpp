@@ -8,8 +8,10 @@
 #include <QProgressBar>
 
 #include "platform/RecordingPort.h"
+#include "platform/VirtualTickClock.h"
 #include "support/FakeDialogs.h"
-#include "ui/principal.h"
+#include "ui/ApplicationWindows.h"
+#include "ui/MainWindowTitle.h"
 
 namespace varnok {
 namespace {
@@ -28,12 +30,12 @@ protected:
     testing::FakeDialogs dialogs;
     RecordingPort recording;
     VirtualTickClock clock;
-    TForm1 form{dialogs, recording, clock};
+    ApplicationWindows windows{dialogs, recording, clock};
+    TForm1& form = windows.Form1;
 };
 
 TEST_F(MainWindow, HasItsCaptionControlsAndMenu) {
-    EXPECT_EQ(form.windowTitle(),
-              QStringLiteral("Programmation in-situ des PIC 16F87x en mode LVP (5V)"));
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8(kMainWindowTitle));
     EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
               QStringLiteral("VarnokProg"));
     EXPECT_EQ(form.minimumSize(), QSize(470, 300));

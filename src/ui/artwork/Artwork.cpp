@@ -2,19 +2,9 @@
 
 #include <QPainter>
 
-// Q_INIT_RESOURCE declares the registration function, so it must run outside any namespace.
-static void initArtworkResources() {
-    Q_INIT_RESOURCE(artwork);
-}
-
 namespace varnok {
 
-void registerArtwork() {
-    [[maybe_unused]] static const bool registered = (initArtworkResources(), true);
-}
-
 QPixmap artworkPixmap(const char* path, QSize size, qreal devicePixelRatio) {
-    registerArtwork();
     QPixmap pixmap(size * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
@@ -24,7 +14,6 @@ QPixmap artworkPixmap(const char* path, QSize size, qreal devicePixelRatio) {
 }
 
 ArtworkView::ArtworkView(const char* path, QWidget* parent) : QWidget(parent) {
-    registerArtwork();
     renderer_.load(QString::fromLatin1(path));
 }
 

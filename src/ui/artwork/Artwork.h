@@ -11,10 +11,6 @@ inline constexpr char kJumperArtwork[] = ":/artwork/jumper.svg";
 inline constexpr char kAboutArtwork[] = ":/artwork/about.svg";
 inline constexpr char kOkButtonArtwork[] = ":/artwork/ok.svg";
 
-// Makes the drawings reachable: they are linked from a static library, which Qt does not
-// register on its own. Calling it again does nothing.
-void registerArtwork();
-
 // A drawing stretched to size without keeping its proportions, sharp at the given pixel ratio.
 QPixmap artworkPixmap(const char* path, QSize size, qreal devicePixelRatio);
 

@@ -1,4 +1,4 @@
-#include "simulator/DryRun.h"
+#include "varnok-sim/DryRun.h"
 
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/RecordingPort.h"
 #include "platform/UserError.h"
+#include "platform/VirtualTickClock.h"
 #include "programming/ProgrammingRun.h"
 #include "simulator/ChipImageHex.h"
 #include "simulator/SimulatedBoard.h"

@@ -4,7 +4,7 @@
 
 #include "platform/ErrorReport.h"
 #include "platform/UserError.h"
-#include "simulator/DryRun.h"
+#include "varnok-sim/DryRun.h"
 
 int main(int argc, char* argv[]) {
     try {

@@ -12,6 +12,7 @@
 #include "image/ProgramImage.h"
 #include "platform/UserError.h"
 #include "support/FakeDialogs.h"
+#include "support/ImageState.h"
 
 namespace varnok {
 namespace {
@@ -26,20 +27,8 @@ constexpr std::string_view kNoRecord = "Le fichier ne contient aucun enregistrem
 constexpr std::string_view kEarlierFile =
     ":100000000528000000000000090083168601831205\n:02400E00F23F7F\n:00000001FF\n";
 
-// Everything a load may change.
-struct State {
-    std::string rawText;
-    std::string gridText;
-    std::string fill;
-    std::int32_t configWord;
-    std::int32_t endAddress;
-    friend bool operator==(const State&, const State&) = default;
-};
-
-State stateOf(const ProgramImage& image) {
-    return {image.rawText().text(), image.grid().lines().text(), std::string(image.grid().fill()),
-            image.Config_Word(), image.End_Address()};
-}
+using testing::ImageState;
+using testing::stateOf;
 
 // "Ligne N : fault", N being one of the text's lines.
 bool namesALine(std::string_view error, int lineCount) {
@@ -76,7 +65,7 @@ bool isWellFormedRow(std::string_view row, int index) {
     return true;
 }
 
-void checkRefused(const UserError& error, const LineList& lines, const State& before,
+void checkRefused(const UserError& error, const LineList& lines, const ImageState& before,
                   const ProgramImage& image, const testing::FakeDialogs& dialogs) {
     require(namesALine(error.what(), lines.Count()) || error.what() == kNoRecord,
             "a refusal names the faulty line, or has no record to read");
@@ -117,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = fuzz::textOf(data, size);
     const LineList lines = LineList::fromText(text);
     ProgramImage image = earlier;
-    const State before = stateOf(image);
+    const ImageState before = stateOf(image);
     dialogs.shown.clear();
     try {
         image.loadText(text);

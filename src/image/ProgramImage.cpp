@@ -53,21 +53,19 @@ void ProgramImage::loadLines(LineList text) {
     const GridSize size = sizingPass(records);
     grid_.Rebuild(size.R, size.fill);
     overflowShown_ = false;
+    bool Reading = true;
     for (std::size_t j = 0; Reading && j < records.size(); ++j) {
-        Read_HexFile(records[j]);
+        Reading = Read_HexFile(records[j]);
     }
-    Reading = true;
     rawText_ = std::move(text);
 }
 
-// Handles one checked record line. Address and start records carry no words.
-void ProgramImage::Read_HexFile(std::string_view line) {
+// Handles one checked record line; false once it is the end-of-file record, after which
+// nothing is read. Address and start records carry no words.
+bool ProgramImage::Read_HexFile(std::string_view line) {
     const std::int32_t type = recordType(line);
-    if (type == kEndOfFileRecord) {
-        Reading = false;
-    }
     if (type != kDataRecord) {
-        return;
+        return type != kEndOfFileRecord;
     }
     const std::int32_t start = recordByteAddress(line);
     const std::int32_t count = recordByteCount(line);
@@ -86,6 +84,7 @@ void ProgramImage::Read_HexFile(std::string_view line) {
     if (count > programBytes + configBytes) {
         showOverflowOnce();
     }
+    return true;
 }
 
 // The system programs neither ID words nor EEPROM data; one notice per load is enough.

@@ -43,14 +43,13 @@ public:
 
 private:
     void loadLines(LineList text);
-    void Read_HexFile(std::string_view line);
+    bool Read_HexFile(std::string_view line);
     void showOverflowOnce();
 
     Dialogs& dialogs_;
     LineList rawText_;
     WordGrid grid_;
     std::int32_t configWord_ = kErasedConfigWord;
-    bool Reading = true;
     bool overflowShown_ = false;
 };
 

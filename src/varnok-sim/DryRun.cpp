@@ -18,6 +18,7 @@
 #include "programming/ProgrammingRun.h"
 #include "simulator/ChipImageHex.h"
 #include "simulator/SimulatedBoard.h"
+#include "varnok-sim/BoardUser.h"
 
 namespace varnok {
 namespace {
@@ -34,27 +35,18 @@ ChipPart partNamed(const std::string& name) {
     return part->second;
 }
 
-// The user at the console: reads each dialog on stderr and moves the board's jumper as told.
+// The dialogs, one line each on stderr.
 class ConsoleDialogs final : public Dialogs {
 public:
-    ConsoleDialogs(std::ostream& err, SimulatedBoard& board) : err_(err), board_(board) {}
+    explicit ConsoleDialogs(std::ostream& err) : err_(err) {}
 
-    void message(const std::string& text) override {
-        err_ << "message: " << text << '\n';
-        if (text == kJumperPrompt) {
-            board_.setJumper(Jumper::Prgm);
-        }
-    }
-    void confirmation(const std::string& text) override {
-        err_ << "message: " << text << '\n';
-        board_.setJumper(Jumper::Normal);
-    }
+    void message(const std::string& text) override { err_ << "message: " << text << '\n'; }
+    void confirmation(const std::string& text) override { message(text); }
     void error(const std::string& text) override { err_ << "erreur: " << text << '\n'; }
     std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
 
 private:
     std::ostream& err_;
-    SimulatedBoard& board_;
 };
 
 // The run's progress and listing at the console.
@@ -212,7 +204,8 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
     port.select(pair);
     port.setWaitListener(&tally);
 
-    ConsoleDialogs dialogs(err, board);
+    ConsoleDialogs console(err);
+    BoardUser dialogs(console, board);
     ConsoleRunView view(out, err, options.realTime && ::isatty(STDERR_FILENO) == 1);
     ProgramImage image(dialogs);
     std::chrono::duration<double, std::milli> elapsed{};

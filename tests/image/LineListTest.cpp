@@ -2,8 +2,9 @@
 
 #include <stdexcept>
 
-#include "TestSupport.h"
 #include "image/LineList.h"
+#include "support/TempFolder.h"
+#include "support/UserErrorOf.h"
 
 namespace varnok {
 namespace {

@@ -3,11 +3,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "TestSupport.h"
 #include "image/HexText.h"
 #include "image/ProgramImage.h"
 #include "support/FakeDialogs.h"
 #include "support/Fixtures.h"
+#include "support/ImageState.h"
+#include "support/TempFolder.h"
+#include "support/UserErrorOf.h"
 
 namespace varnok {
 namespace {
@@ -19,19 +21,8 @@ using namespace std::string_literals;
 
 const std::string kOverflow = "Dépassement de capacité";
 
-// Everything a load may change.
-struct State {
-    std::string rawText;
-    std::string gridText;
-    std::int32_t configWord;
-    std::int32_t endAddress;
-    friend bool operator==(const State&, const State&) = default;
-};
-
-State stateOf(const ProgramImage& image) {
-    return {image.rawText().text(), image.grid().lines().text(), image.Config_Word(),
-            image.End_Address()};
-}
+using testing::ImageState;
+using testing::stateOf;
 
 std::int32_t wordAt(const ProgramImage& image, std::int32_t address) {
     return image.grid().word(address / WordGrid::kWordsPerRow, address % WordGrid::kWordsPerRow);
@@ -163,6 +154,11 @@ INSTANTIATE_TEST_SUITE_P(Shapes, Loads, ::testing::Values(
              1025, kFill0FFF, 0x2000, 0x3FFF, 1, {{0x1FFD, 0x0FFF}, {0x1FFE, 0x3401}, {0x1FFF, 0x3402}}},
     LoadCase{"LastConfigurationRecordWins", "", ":02400E003A3F37\n:02400E00F23F7F\n:00000001FF\n",
              1, kFill3FFF, 0, 0x3FF2, 0, {}},
+    // The fill follows the last address the sizing pass examined: 3FFF from word 0x3FF on.
+    LoadCase{"LastExaminedAddress03FEFillsWith0FFF", "", ":0007FC01FC\n",
+             1, kFill0FFF, 0, 0x3FFF, 0, {{0, 0x0FFF}}},
+    LoadCase{"LastExaminedAddress03FFFillsWith3FFF", "", ":0007FE01FA\n",
+             1, kFill3FFF, 0, 0x3FFF, 0, {{0, 0x3FFF}}},
     LoadCase{"RecordsAfterTheEndOfFileIgnored", "",
              ":00000001FF\n:02400E003A3F37\n:020010000528C1\n",
              1, kFill0FFF, 0, 0x3FFF, 0, {{8, 0x0FFF}}}),
@@ -205,7 +201,7 @@ class Refuses : public ProgramImageTest, public ::testing::WithParamInterface<Re
 TEST_P(Refuses, AMalformedFileAndKeepsEverythingAsItWas) {
     const RefusedCase& c = GetParam();
     image.load(fixture("plain_config.hex"));
-    const State before = stateOf(image);
+    const ImageState before = stateOf(image);
 
     const std::filesystem::path path = caseFile(c.fixture, c.text);
     EXPECT_EQ(testing::userErrorOf([&] { image.load(path); }), c.error);
@@ -260,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Malformed, Refuses, ::testing::Values(
 
 TEST_F(ProgramImageTest, RefusesAFileItCannotOpenAndKeepsEverythingAsItWas) {
     image.load(fixture("plain_config.hex"));
-    const State before = stateOf(image);
+    const ImageState before = stateOf(image);
     for (const std::filesystem::path& path : {folder.path() / "missing.hex", folder.path()}) {
         EXPECT_EQ(testing::userErrorOf([&] { image.load(path); }),
                   "Impossible d'ouvrir le fichier " + path.string());
@@ -276,7 +272,7 @@ TEST_F(ProgramImageTest, TakesUpToFourMebibytesOfText) {
     image.load(folder.write("full.hex", text));
     EXPECT_EQ(image.rawText().Count(), 7);
     EXPECT_EQ(image.End_Address(), 32);
-    const State full = stateOf(image);
+    const ImageState full = stateOf(image);
 
     text += 'x';
     EXPECT_EQ(testing::userErrorOf([&] { image.load(folder.write("over.hex", text)); }),

@@ -10,7 +10,7 @@
 #include "platform/RecordingPort.h"
 #include "platform/VirtualTickClock.h"
 #include "programming/DeviceSequences.h"
-#include "programming/WireDecoder.h"
+#include "support/WireDecoder.h"
 
 namespace varnok {
 namespace {
@@ -18,13 +18,9 @@ namespace {
 using namespace std::chrono_literals;
 using K = PortEvent::Kind;
 using testing::WireDecoder;
+using testing::operator+;
 
 const std::vector<std::string> kToConfigWord{"6", "6", "6", "6", "6", "6", "6"};
-
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 struct SequenceCase {
     const char* name;

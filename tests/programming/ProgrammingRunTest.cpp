@@ -4,16 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "image/TestSupport.h"
 #include "platform/RecordingPort.h"
 #include "platform/UserError.h"
 #include "platform/VirtualTickClock.h"
 #include "programming/DeviceSequences.h"
 #include "programming/ProgrammingRun.h"
-#include "programming/RecordingRunView.h"
-#include "programming/WireDecoder.h"
 #include "support/Fixtures.h"
+#include "support/RecordingRunView.h"
 #include "support/RefusingPort.h"
+#include "support/TempFolder.h"
+#include "support/UserErrorOf.h"
+#include "support/WireDecoder.h"
 
 namespace varnok {
 namespace {
@@ -23,15 +24,11 @@ using testing::RecordingRunView;
 using testing::RefusingPort;
 using testing::userErrorOf;
 using testing::WireDecoder;
+using testing::operator+;
 
 const std::string kPrompt = "message: " + std::string(kJumperPrompt);
 const std::string kDeviceDone = "confirmation: " + std::string(kDeviceRunDone);
 const std::string kListingDone = "message: " + std::string(kListingRunDone);
-
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // What a device sequence alone puts on the wire, decoded.
 template <class Sequence>

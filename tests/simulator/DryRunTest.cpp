@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "image/TestSupport.h"
 #include "programming/ProgrammingRun.h"
 #include "support/Fixtures.h"
+#include "support/TempFolder.h"
+#include "support/UserErrorOf.h"
 #include "varnok-sim/DryRun.h"
 
 namespace varnok {

@@ -4,14 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "image/TestSupport.h"
 #include "platform/RecordingPort.h"
 #include "platform/VirtualTickClock.h"
 #include "programming/ProgrammingRun.h"
-#include "programming/RecordingRunView.h"
 #include "simulator/ChipImageHex.h"
 #include "simulator/SimulatedBoard.h"
 #include "support/Fixtures.h"
+#include "support/RecordingRunView.h"
+#include "support/TempFolder.h"
+#include "varnok-sim/BoardUser.h"
 
 namespace varnok {
 namespace {
@@ -19,29 +20,6 @@ namespace {
 using testing::FakeDialogs;
 using testing::RecordingRunView;
 using testing::TempFolder;
-
-// The user at the board: answers the dialogs and moves the jumper as they say.
-class JumperUser final : public Dialogs {
-public:
-    JumperUser(FakeDialogs& shown, SimulatedBoard& board) : shown_(shown), board_(board) {}
-
-    void message(const std::string& text) override {
-        shown_.message(text);
-        if (text == kJumperPrompt) {
-            board_.setJumper(Jumper::Prgm);
-        }
-    }
-    void confirmation(const std::string& text) override {
-        shown_.confirmation(text);
-        board_.setJumper(Jumper::Normal);
-    }
-    void error(const std::string& text) override { shown_.error(text); }
-    std::optional<std::string> chooseHexFile(const std::string&) override { return {}; }
-
-private:
-    FakeDialogs& shown_;
-    SimulatedBoard& board_;
-};
 
 // All 8192 program words, each different and none of them 0x3FFF: (3 i + 1) mod 0x4000.
 std::string fullImageHex() {
@@ -115,7 +93,7 @@ protected:
     SimulatedBoard board{ChipPart::PIC16F877, clock};
     RecordingPort recording{&board};
     ParallelPort port{recording, clock};
-    JumperUser user{dialogs, board};
+    BoardUser user{dialogs, board};
     RecordingRunView view{dialogs, recording};
 };
 
@@ -191,7 +169,7 @@ TEST(RunOnTheBoardCells, ACellHoldingC000IsListedAsSuchAndProgramsZero) {
     SimulatedBoard board(ChipPart::PIC16F877, clock);
     RecordingPort recording(&board);
     ParallelPort port(recording, clock);
-    JumperUser user(dialogs, board);
+    BoardUser user(dialogs, board);
     RecordingRunView view(dialogs, recording);
 
     runProgramming(image, port, user, view, RunMode::Listing);

@@ -6,6 +6,7 @@
 #include "platform/VirtualTickClock.h"
 #include "programming/DeviceSequences.h"
 #include "simulator/SimulatedBoard.h"
+#include "support/BoardRig.h"
 
 namespace varnok {
 namespace {
@@ -13,21 +14,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // A run as the programming run drives it, on a PIC16F877 with the jumper in PRGM.
-class RunOnBoard : public ::testing::Test {
+class RunOnBoard : public ::testing::Test, public testing::BoardRig {
 protected:
-    RunOnBoard() { board.setJumper(Jumper::Prgm); }
-
-    // Every word written, all IDs set, the EEPROM full, code and EEPROM protection on.
-    void fillAndProtect() {
-        ChipMemory& memory = board.chip().memory();
-        for (std::size_t i = 0; i < memory.program.size(); ++i) {
-            memory.program[i] = static_cast<std::uint16_t>(i & 0x3FFF);
-        }
-        memory.id = {0x0001, 0x0002, 0x0003, 0x0004};
-        memory.config = 0x0F42;
-        memory.eeprom.assign(memory.eeprom.size(), 0x55);
-    }
-
     void programWords(const std::vector<std::uint16_t>& words) {
         Send_Command(port, kHoldReset);
         Send_Command(port, kReleaseReset);
@@ -37,12 +25,6 @@ protected:
             EXPECT_EQ(board.writeCount() - before, 68u);
         }
     }
-
-    const ChipMemory& memory() const { return board.chip().memory(); }
-
-    VirtualTickClock clock;
-    SimulatedBoard board{ChipPart::PIC16F877, clock};
-    ParallelPort port{board, clock};
 };
 
 TEST_F(RunOnBoard, ErasePicClearsAFullCodeProtectedChip) {

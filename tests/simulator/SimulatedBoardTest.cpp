@@ -6,6 +6,7 @@
 #include "device/CommandSender.h"
 #include "platform/VirtualTickClock.h"
 #include "simulator/SimulatedBoard.h"
+#include "support/BoardRig.h"
 
 namespace varnok {
 namespace {
@@ -27,11 +28,9 @@ TEST(ChipPart, HasTheMemorySizesOfItsFamily) {
     }
 }
 
-// A board on LPT1 in virtual time, jumper in PRGM, driven through the command sender.
-struct Rig {
-    explicit Rig(ChipPart part = ChipPart::PIC16F877) : board(part, clock) {
-        board.setJumper(Jumper::Prgm);
-    }
+// The board driven through the command sender.
+struct Rig : testing::BoardRig {
+    using BoardRig::BoardRig;
 
     void enter() {
         Send_Command(port, kHoldReset);
@@ -54,19 +53,6 @@ struct Rig {
             port.Port_Out(port.Port_Data(), line);
         }
     }
-    const SimulatedChip& chip() const { return board.chip(); }
-    const ChipMemory& memory() const { return board.chip().memory(); }
-    void fillMemory() {
-        ChipMemory& full = board.chip().memory();
-        full.program.assign(full.program.size(), 0x0123);
-        full.id = {0x0001, 0x0002, 0x0003, 0x0004};
-        full.config = 0x0F42;  // all code protected, EEPROM protected
-        full.eeprom.assign(full.eeprom.size(), 0x55);
-    }
-
-    VirtualTickClock clock;
-    SimulatedBoard board;
-    ParallelPort port{board, clock};
 };
 
 class Board : public ::testing::Test, public Rig {};
@@ -160,7 +146,7 @@ class BulkEraseTest : public ::testing::TestWithParam<EraseCase> {};
 TEST_P(BulkEraseTest, ErasesWhatTheLastLoadSelects) {
     const EraseCase& c = GetParam();
     Rig rig;
-    rig.fillMemory();
+    rig.fillAndProtect();
     const ChipMemory full = rig.memory();
     const ChipMemory erased = ChipMemory::erased(ChipPart::PIC16F877);
 

@@ -83,4 +83,11 @@ private:
     int bits_ = 0;
 };
 
+// One stretch of decoded wire after another.
+inline std::vector<std::string> operator+(std::vector<std::string> a,
+                                          const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 }  // namespace varnok::testing

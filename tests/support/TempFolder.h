@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/UserError.h"
-
 namespace varnok::testing {
 
 // A folder of the current test's own under the system's temporary folder, removed afterwards.
@@ -43,16 +41,5 @@ public:
 private:
     std::filesystem::path path_;
 };
-
-// The text of the UserError that action raises, or empty text when it raises none.
-template <class Action>
-std::string userErrorOf(Action&& action) {
-    try {
-        action();
-    } catch (const UserError& error) {
-        return error.what();
-    }
-    return {};
-}
 
 }  // namespace varnok::testing

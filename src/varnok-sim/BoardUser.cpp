@@ -1,0 +1,19 @@
+#include "varnok-sim/BoardUser.h"
+
+#include "programming/ProgrammingRun.h"
+
+namespace varnok {
+
+void BoardUser::message(const std::string& text) {
+    shown_.message(text);
+    if (text == kJumperPrompt) {
+        board_.setJumper(Jumper::Prgm);
+    }
+}
+
+void BoardUser::confirmation(const std::string& text) {
+    shown_.confirmation(text);
+    board_.setJumper(Jumper::Normal);
+}
+
+}  // namespace varnok

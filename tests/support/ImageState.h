@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "image/ProgramImage.h"
+
+namespace varnok::testing {
+
+// Everything a load may change.
+struct ImageState {
+    std::string rawText;
+    std::string gridText;
+    std::string fill;
+    std::int32_t configWord;
+    std::int32_t endAddress;
+    friend bool operator==(const ImageState&, const ImageState&) = default;
+};
+
+inline ImageState stateOf(const ProgramImage& image) {
+    return {image.rawText().text(), image.grid().lines().text(), std::string(image.grid().fill()),
+            image.Config_Word(), image.End_Address()};
+}
+
+}  // namespace varnok::testing

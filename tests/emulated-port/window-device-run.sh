@@ -6,6 +6,7 @@
 #   no-node, denied, busy, held     a refused port: the French reason, no jumper prompt, no write
 #   vanish                          the port disappears mid-run: the system's reason, port released
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/window-driver.sh"
 
 case=$1 binary=$2 preload=$3 fixtures=$4

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Drives the VarnokLVP window as a user does, with the keyboard and the mouse, on the X server of
 # $DISPLAY, its port answered by the emulated parallel port. Sourced by the end-to-end tests and
 # scripts/package-test.sh; needs xdotool and xclip. Every wait polls, with a time limit.
@@ -73,7 +74,8 @@ window_start_device_run() {
 # The text of a message box, selected by a triple click on its first line (the selection that X
 # calls PRIMARY): a new text, unlike the last box's.
 selected_text() {
-    local X Y WIDTH HEIGHT SCREEN
+    # shellcheck disable=SC2034  # all that getwindowgeometry sets, kept local
+    local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$dialog")"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + 20)) click --repeat 3 --delay 50 1
     dialog_text=$(xclip -o -selection primary 2>/dev/null) && [[ -n "$dialog_text" ]] &&
@@ -105,9 +107,13 @@ jumper_to() {
     esac
 }
 
+app_exited() {
+    ! kill -0 "$app" 2>/dev/null
+}
+
 window_quit() {
     window_menu alt+q
-    within 10 eval '! kill -0 "$app" 2>/dev/null' || driver_fail "« &QUITTER » ne ferme pas"
+    within 10 app_exited || driver_fail "« &QUITTER » ne ferme pas"
     wait "$app" || driver_fail "VarnokLVP s'est terminé avec le code $?"
     app=""
 }

@@ -33,8 +33,8 @@ installed=0
 xvfb=""
 app=""
 cleanup() {
-    [[ -n "$app" ]] && kill "$app" 2>/dev/null
-    [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null
+    [[ -n "$app" ]] && kill "$app" 2>/dev/null || true
+    [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
     ((installed)) && "${sudo[@]}" dpkg -r "$package" >/dev/null
     rm -rf "$work"
 }

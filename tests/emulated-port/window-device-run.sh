@@ -13,7 +13,7 @@ case=$1 binary=$2 preload=$3 fixtures=$4
 work=$(mktemp -d)
 app=""
 cleanup() {
-    [[ -n "$app" ]] && kill "$app" 2>/dev/null
+    [[ -n "$app" ]] && kill "$app" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT

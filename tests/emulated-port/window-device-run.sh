@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One device run of the real VarnokLVP window through the emulated parallel port, on the X server
 # of $DISPLAY (run it under xvfb-run -a). Exits non-zero with the reason on the first fault.
-# Usage: window-device-run.sh CASE VARNOKLVP PRELOAD_LIBRARY FIXTURES_DIR
+# After the jumper prompt, the end of the run or an error may come: the test waits for either and
+# judges the text. Usage: window-device-run.sh CASE VARNOKLVP PRELOAD_LIBRARY FIXTURES_DIR
 #   lpt1, lpt2                      the fixture is burnt; the chip must hold the expected image
 #   no-node, denied, busy, held     a refused port: the French reason, no jumper prompt, no write
 #   vanish                          the port disappears mid-run: the system's reason, port released
@@ -13,7 +14,7 @@ case=$1 binary=$2 preload=$3 fixtures=$4
 work=$(mktemp -d)
 app=""
 cleanup() {
-    [[ -n "$app" ]] && kill "$app" 2>/dev/null || true
+    if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -46,7 +47,7 @@ case $case in
             driver_fail "invite du cavalier attendue, lu : $dialog_text"
         jumper_to prgm
         dialog_answer
-        dialog_wait Confirmation
+        dialog_wait "($caption|Confirmation)"
         [[ "$dialog_text" == "Programmation terminée ... Enlever le cavalier PRGM et le placer en mode NORMAL." ]] ||
             driver_fail "fin de programmation attendue, lu : $dialog_text"
         jumper_to normal
@@ -63,7 +64,7 @@ case $case in
     vanish)
         jumper_to prgm
         dialog_answer
-        dialog_wait "$caption"
+        dialog_wait "($caption|Confirmation)"
         [[ "$dialog_text" == "Écriture impossible sur le port LPT1 (0x0378) : No such device." ]] ||
             driver_fail "échec d'écriture attendu, lu : $dialog_text"
         # Read while the error is still shown: the port was given back before the report.

@@ -230,7 +230,8 @@ private:
     std::vector<std::unique_ptr<EmulatedParport>> ports_;
     std::map<int, std::size_t> nodes_;
     std::vector<std::size_t> opened_;
-    std::mutex mutex_;
+    // Recursive: a report closes its files, and a close may come back through close() below.
+    std::recursive_mutex mutex_;
 };
 
 // Never destroyed: the program's own exit may still close descriptors after static destructors.

@@ -12,5 +12,7 @@ scripts/setup.sh clang-tidy-14
 # Windows and Qt sources are not in a Linux core build's compile commands.
 mapfile -t sources < <(git ls-files 'src/device/*.cpp' 'src/image/*.cpp' 'src/programming/*.cpp' \
     'src/platform/*.cpp' | grep -v -e WindowsPortIo -e QtDialogs)
-printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy-14 -p "$build" --quiet
+# Findings go to stdout; stderr only counts the warnings of system headers that it leaves out.
+printf '%s\n' "${sources[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy-14 -p "$build" --quiet \
+    2> >(grep -v ' warnings\? generated\.$' >&2 || true)
 echo "clang-tidy : ${#sources[@]} fichiers sans remarque."

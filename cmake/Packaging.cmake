@@ -19,8 +19,9 @@ install(FILES ${VARNOK_PACKAGING_DIR}/modules-load.conf
         DESTINATION lib/modules-load.d RENAME ${VARNOK_PACKAGE_NAME}.conf)
 
 # The PNG sizes, drawn from the SVG at build time by our own small Qt renderer.
-add_executable(varnok-icon ${VARNOK_PACKAGING_DIR}/varnok-icon.cpp)
+qt_add_executable(varnok-icon ${VARNOK_PACKAGING_DIR}/varnok-icon.cpp)
 target_link_libraries(varnok-icon PRIVATE Qt6::Svg Qt6::Gui)
+varnok_warnings(varnok-icon)
 set(icon_pngs)
 foreach(size 16 22 24 32 48 64 128 256)
   set(png ${CMAKE_CURRENT_BINARY_DIR}/icons/${size}x${size}/${VARNOK_PACKAGE_NAME}.png)

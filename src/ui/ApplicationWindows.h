@@ -17,14 +17,16 @@ namespace varnok {
 // the program, its tests and its benchmarks build the same thing over their own.
 class ApplicationWindows {
 public:
-    ApplicationWindows(Dialogs& dialogs, PortBackend& port, TickClock& clock)
-        : Port(port, clock), Image(dialogs), Form1(dialogs, Port, Image, AboutBox, Form2, Form3) {}
+    ApplicationWindows(Dialogs& dialogs, PortBackend& backend, TickClock& clock)
+        : port(backend, clock),
+          image(dialogs),
+          Form1(dialogs, port, image, AboutBox, Form2, Form3) {}
 
     ApplicationWindows(const ApplicationWindows&) = delete;
     ApplicationWindows& operator=(const ApplicationWindows&) = delete;
 
-    ParallelPort Port;
-    ProgramImage Image;
+    ParallelPort port;
+    ProgramImage image;
     TAboutBox AboutBox;
     TForm2 Form2;
     TForm3 Form3;

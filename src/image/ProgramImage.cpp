@@ -36,20 +36,23 @@ GridSize sizingPass(const std::vector<std::string_view>& records) {
 
 ProgramImage::ProgramImage(Dialogs& dialogs) : dialogs_(dialogs) {}
 
-void ProgramImage::load(const std::filesystem::path& path) {
+void ProgramImage::load(const std::filesystem::path& path, const std::function<void()>& accepted) {
     LineList text;
     text.LoadFromFile(path, kRawTextCapacity);
-    loadLines(std::move(text));
+    loadLines(std::move(text), accepted);
 }
 
 void ProgramImage::loadText(std::string_view text) {
-    loadLines(LineList::fromText(text));
+    loadLines(LineList::fromText(text), {});
 }
 
-void ProgramImage::loadLines(LineList text) {
+void ProgramImage::loadLines(LineList text, const std::function<void()>& accepted) {
     const std::vector<std::string_view> records = checkedRecordLines(text);
 
     // Every check has passed: only now does the state change.
+    if (accepted) {
+        accepted();
+    }
     const GridSize size = sizingPass(records);
     grid_.Rebuild(size.R, size.fill);
     overflowShown_ = false;

@@ -13,6 +13,9 @@ QPlainTextEdit* createRawTextView(QWidget* parent) {
     auto* view = new QPlainTextEdit(parent);
     view->setObjectName(QStringLiteral("Memo1"));
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::NoTextInteraction);
+    view->setFocusPolicy(Qt::NoFocus);
     return view;
 }
 
@@ -20,6 +23,7 @@ QPlainTextEdit* createGridView(QWidget* parent) {
     auto* view = new QPlainTextEdit(parent);
     view->setObjectName(QStringLiteral("Memo2"));
     view->setReadOnly(true);
+    view->setFocusPolicy(Qt::StrongFocus);
     view->setFrameShape(QFrame::NoFrame);
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -37,6 +41,10 @@ QPlainTextEdit* createGridView(QWidget* parent) {
 
 void setViewLines(QPlainTextEdit* view, const LineList& lines) {
     view->setPlainText(fromSystemCharset(lines.text()));
+}
+
+void setGridLines(QPlainTextEdit* view, const LineList& lines) {
+    view->setPlainText(toGridGlyphs(lines.text()));
 }
 
 }  // namespace varnok

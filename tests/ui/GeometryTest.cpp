@@ -30,6 +30,16 @@ INSTANTIATE_TEST_SUITE_P(Screens, StartGeometry,
                          ::testing::Values(HeightCase{768, 614, 77}, HeightCase{600, 480, 60},
                                            HeightCase{350, 300, 25}));
 
+TEST(StartGeometry, AppliesTheHeightAndTheCentringToTheFrame) {
+    const QMargins frame(1, 20, 1, 4);
+    const QRect client = startGeometry(QRect(0, 0, 1024, 768), 471, frame);
+    const QRect framed = client.marginsAdded(frame);
+    EXPECT_EQ(framed.height(), 614);
+    EXPECT_EQ(framed.top(), 77);
+    EXPECT_EQ(framed.left(), (1024 - 473) / 2);
+    EXPECT_EQ(client.width(), 471);
+}
+
 TEST(ApplicationTitle, IsTheProgramNameWithLaterLettersInLowerCase) {
     EXPECT_EQ(applicationTitle(QStringLiteral("/usr/bin/VarnokLVP")), QStringLiteral("Varnoklvp"));
     EXPECT_EQ(applicationTitle(QStringLiteral("C:/Prog/VarnokLVP.exe")),

@@ -35,7 +35,7 @@ protected:
     }
     void press(Qt::Key key) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(QApplication::focusWidget(), &event);
+        QApplication::sendEvent(form.focusWidget(), &event);
     }
     int topRow() { return memo("Memo2")->verticalScrollBar()->value(); }
 
@@ -115,7 +115,7 @@ TEST_F(Grid, ScrollsWithTheArrowsPagesHomeAndEnd) {
     form.show();
     form.activateWindow();
     QApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), memo("Memo2"));
+    ASSERT_EQ(form.focusWidget(), memo("Memo2"));
     const int last = memo("Memo2")->verticalScrollBar()->maximum();
     ASSERT_GT(last, 40) << "the start grid of 128 rows fits the window";
 

@@ -67,19 +67,20 @@ TEST_F(FramedWindows, MainWindowStartsWithItsFrameEightTenthsOfTheScreenHighAndC
 TEST_F(FramedWindows, MessageBoxesAreCentredOnTheScreen) {
     QtDialogs dialogs(QStringLiteral("Varnoklvp"));
     QRect placed;
-    QRect expected;
     QTimer::singleShot(0, qApp, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
-        waitFor([&] { return box->windowHandle()->frameMargins().top() > 0; });
-        expected = centredOnScreen(box->frameGeometry().size());
-        waitFor([&] { return box->frameGeometry() == expected; });
+        const auto centred = [box] {
+            return box->windowHandle()->frameMargins().top() > 0 &&
+                   box->frameGeometry() == centredOnScreen(box->frameGeometry().size());
+        };
+        waitFor(centred);
         placed = box->frameGeometry();
         box->button(QMessageBox::Ok)->click();
     });
     dialogs.message("Placer le cavalier en mode PRGM et appuyez sur OK !");
-    EXPECT_EQ(placed, expected);
-    EXPECT_FALSE(placed.isEmpty());
+    EXPECT_EQ(placed, centredOnScreen(placed.size()));
+    EXPECT_GT(placed.height(), 50);
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
 #include "ui/Geometry.h"
 
 namespace varnok {
@@ -38,6 +43,17 @@ TEST(StartGeometry, AppliesTheHeightAndTheCentringToTheFrame) {
     EXPECT_EQ(framed.top(), 77);
     EXPECT_EQ(framed.left(), (1024 - 473) / 2);
     EXPECT_EQ(client.width(), 471);
+}
+
+TEST(StartGeometry, IsWhereTheWindowShowsWithThePlatformsFrame) {
+    QWidget window;
+    window.resize(471, 450);
+    showAtStartGeometry(window);
+    QApplication::processEvents();
+    const QRect screen = window.screen()->geometry();
+    const QMargins frame = window.windowHandle()->frameMargins();
+    EXPECT_EQ(window.geometry(), startGeometry(screen, 471, frame));
+    EXPECT_EQ(window.frameGeometry().height(), startHeight(screen.height()));
 }
 
 TEST(ApplicationTitle, IsTheProgramNameWithLaterLettersInLowerCase) {

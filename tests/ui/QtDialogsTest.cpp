@@ -59,8 +59,12 @@ QRect centredOnScreen(QSize size) {
 
 class RealDialogs : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(installFrenchTranslations(*qApp)); }
-    static void TearDownTestSuite() { QLocale::setDefault(QLocale::c()); }
+    static void SetUpTestSuite() {
+        earlierLocale = QLocale();
+        ASSERT_TRUE(installFrenchTranslations(*qApp));
+    }
+    static void TearDownTestSuite() { QLocale::setDefault(earlierLocale); }
+    static inline QLocale earlierLocale;
 
     QtDialogs dialogs{QStringLiteral("Varnoklvp")};
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QFontMetricsF>
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <optional>
 
 #include "platform/RecordingPort.h"
 #include "support/FakeDialogs.h"
@@ -22,6 +24,8 @@ namespace {
 // Character positions of the character column in a grid row, counted from 0.
 constexpr int kColumnStart = 46;
 constexpr int kColumnCells = 8;
+// Text layout positions are multiples of 1/64 pixel; a fault is half a cell or more.
+constexpr qreal kLayoutStep = 1.0 / 64;
 
 class Grid : public ::testing::Test {
 protected:
@@ -63,12 +67,12 @@ TEST_F(Grid, DrawsEveryByteInOneCellAndEveryRowAlike) {
         if (!first) {
             first = QSizeF(line.naturalTextWidth(), line.height());
         }
-        EXPECT_EQ(line.naturalTextWidth(), first->width()) << address;
+        EXPECT_NEAR(line.naturalTextWidth(), first->width(), kLayoutStep) << address;
         EXPECT_EQ(line.height(), first->height()) << address;
         for (int c = 0; c < kColumnCells; ++c) {
             const int at = kColumnStart + c;
             const QChar glyph = row.text().at(at);
-            EXPECT_EQ(line.cursorToX(at + 1) - line.cursorToX(at), cell)
+            EXPECT_NEAR(line.cursorToX(at + 1) - line.cursorToX(at), cell, kLayoutStep)
                 << address << " cell " << c;
             EXPECT_TRUE(face.inFont(glyph))
                 << address << " cell " << c << " U+" << std::hex << int{glyph.unicode()};

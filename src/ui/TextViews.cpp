@@ -1,6 +1,7 @@
 #include "ui/TextViews.h"
 
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextOption>
 
 #include "image/LineList.h"
@@ -37,6 +38,14 @@ QPlainTextEdit* createGridView(QWidget* parent) {
 
 void setViewLines(QPlainTextEdit* view, const LineList& lines) {
     view->setPlainText(fromSystemCharset(lines.text()));
+}
+
+int linesOnScreen(const QPlainTextEdit* view) {
+    return view->screen()->geometry().height() / view->fontMetrics().lineSpacing() + 1;
+}
+
+void setViewFirstLines(QPlainTextEdit* view, std::string_view text) {
+    setViewLines(view, LineList::firstLinesOf(text, static_cast<std::size_t>(linesOnScreen(view))));
 }
 
 }  // namespace varnok

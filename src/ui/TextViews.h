@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 class QPlainTextEdit;
 class QWidget;
 
@@ -13,5 +15,11 @@ QPlainTextEdit* createRawTextView(QWidget* parent);
 QPlainTextEdit* createGridView(QWidget* parent);
 // Replaces a view's text with the lines, in one refresh.
 void setViewLines(QPlainTextEdit* view, const LineList& lines);
+// The most lines a view can show at once: those of a whole screen, and one more.
+int linesOnScreen(const QPlainTextEdit* view);
+// Replaces a view's text with the first lines of text, as many as it can show at once. For the
+// raw text, which lies under the grid: a file of millions of blank lines does not become millions
+// of blocks of a view that nobody scrolls.
+void setViewFirstLines(QPlainTextEdit* view, std::string_view text);
 
 }  // namespace varnok

@@ -28,7 +28,8 @@ public:
     ~UnwrittenFifo() {
         rescuer_.request_stop();
         rescuer_.join();
-        std::filesystem::remove(path_);
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
     }
     UnwrittenFifo(const UnwrittenFifo&) = delete;
     UnwrittenFifo& operator=(const UnwrittenFifo&) = delete;

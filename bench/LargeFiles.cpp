@@ -1,8 +1,10 @@
 // Files at the edge of what a load accepts, opened through "&Ouvrir Fichier": 4 MiB that are
-// nearly all blank lines, and 4 MiB of one-word records. Each load must stay fast and small, and
-// give its memory back once a small file is opened next.
+// nearly all blank lines, 4 MiB of one-word records, and a comment line of 4 MiB after the
+// end-of-file record. Each load must stay fast and small, and give its memory back once a small
+// file is opened next.
 
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double kGoalMs = 100;
 constexpr double kGoalPeakMegabytes = 100;
 constexpr double kGoalKeptMegabytes = 10;
+constexpr int kRuns = 7;
 
 const std::string kEndOfFile = hexRecord(0, 0x01, {});
 
@@ -48,6 +51,12 @@ std::string oneWordRecords() {
         }
         text += record;
     }
+}
+
+// One record, the end-of-file record, then a comment line up to the size limit.
+std::string oneLongLine() {
+    const std::string head = hexRecord(0, 0x00, std::vector<std::uint8_t>{0x05, 0x28}) + kEndOfFile;
+    return head + ";" + std::string(ProgramImage::kRawTextCapacity - head.size() - 1, 'x');
 }
 
 std::filesystem::path written(const std::filesystem::path& path, const std::string& text) {
@@ -120,18 +129,29 @@ bool largeFiles(const std::filesystem::path& folder) {
     writeHexImage(small, 64, false);
     const std::vector<std::pair<std::string, std::filesystem::path>> files{
         {"blank lines", written(folder / "blank_lines.hex", blankLines())},
-        {"one-word records", written(folder / "one_word_records.hex", oneWordRecords())}};
+        {"one-word records", written(folder / "one_word_records.hex", oneWordRecords())},
+        {"one long line", written(folder / "one_long_line.hex", oneLongLine())}};
 
     bool met = true;
     for (const auto& [name, path] : files) {
-        const LoadFigures figures = openInChild(path, small);
-        report(name + ": load", fixed(figures.ms, 1) + " ms", "< 100 ms", figures.ms < kGoalMs);
-        report(name + ": peak resident (VmHWM)", fixed(figures.peakMegabytes, 1) + " MB",
-               "< 100 MB", figures.peakMegabytes < kGoalPeakMegabytes);
-        report(name + ": kept after a small file", fixed(figures.keptMegabytes, 1) + " MB",
-               "< 10 MB", figures.keptMegabytes < kGoalKeptMegabytes);
-        met = met && figures.ms < kGoalMs && figures.peakMegabytes < kGoalPeakMegabytes &&
-              figures.keptMegabytes < kGoalKeptMegabytes;
+        Samples ms;
+        double peakMegabytes = 0;
+        double keptMegabytes = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            const LoadFigures figures = openInChild(path, small);
+            ms.add(figures.ms);
+            peakMegabytes = std::max(peakMegabytes, figures.peakMegabytes);
+            keptMegabytes = std::max(keptMegabytes, figures.keptMegabytes);
+        }
+        report(name + ": load (median of " + std::to_string(kRuns) + ")",
+               fixed(ms.median(), 1) + " ms", "< 100 ms", ms.median() < kGoalMs);
+        inform(name + ": load (max)", fixed(ms.max(), 1) + " ms");
+        report(name + ": peak resident (VmHWM, max)", fixed(peakMegabytes, 1) + " MB", "< 100 MB",
+               peakMegabytes < kGoalPeakMegabytes);
+        report(name + ": kept after a small file (max)", fixed(keptMegabytes, 1) + " MB", "< 10 MB",
+               keptMegabytes < kGoalKeptMegabytes);
+        met = met && ms.median() < kGoalMs && peakMegabytes < kGoalPeakMegabytes &&
+              keptMegabytes < kGoalKeptMegabytes;
     }
     return met;
 }

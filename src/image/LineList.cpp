@@ -25,7 +25,11 @@ bool LineReader::next(std::string_view& line) {
     if (start_ >= text_.size()) {
         return false;
     }
-    const std::size_t end = std::min(text_.find_first_of("\r\n", start_), text_.size());
+    // A plain loop: find_first_of calls memchr on its set for every character.
+    std::size_t end = start_;
+    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') {
+        ++end;
+    }
     line = text_.substr(start_, end - start_);
     const bool crLf = end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n';
     start_ = end + (crLf ? 2 : 1);
@@ -66,13 +70,9 @@ std::string readTextFile(const std::filesystem::path& path, std::size_t capacity
 }
 
 LineList LineList::fromText(std::string_view text) {
-    return firstLinesOf(text, std::numeric_limits<std::size_t>::max());
-}
-
-LineList LineList::firstLinesOf(std::string_view text, std::size_t lines) {
     LineList list;
     LineReader reader(text);
-    for (std::string_view line; list.lines_.size() < lines && reader.next(line);) {
+    for (std::string_view line; reader.next(line);) {
         list.lines_.emplace_back(line);
     }
     return list;

@@ -16,8 +16,6 @@ public:
     // Splits text into lines at every CR LF, lone CR and lone LF; a line end at the very end adds
     // no empty line, and the text ends at its first NUL byte.
     static LineList fromText(std::string_view text);
-    // The first lines of text only, as fromText splits them.
-    static LineList firstLinesOf(std::string_view text, std::size_t lines);
 
     // The number of lines, not counting an empty last line.
     int Count() const;

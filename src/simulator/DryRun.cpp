@@ -198,8 +198,8 @@ public:
     explicit TraceFile(std::string path) : path_(std::move(path)) {
         const std::filesystem::path target(path_);
         const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-        const std::string stem =
-            "." + target.filename().string() + "." + std::to_string(::getpid());
+        std::string stem = ".";
+        stem += target.filename().string() + "." + std::to_string(::getpid());
         for (int attempt = 0; file_ == nullptr && attempt < 100; ++attempt) {
             temporary_ = folder / (stem + "-" + std::to_string(attempt) + ".tmp");
             file_ = std::fopen(temporary_.c_str(), "wx");

@@ -44,8 +44,19 @@ int linesOnScreen(const QPlainTextEdit* view) {
     return view->screen()->geometry().height() / view->fontMetrics().lineSpacing() + 1;
 }
 
+int charactersOnScreen(const QPlainTextEdit* view) {
+    return view->screen()->geometry().width();
+}
+
 void setViewFirstLines(QPlainTextEdit* view, std::string_view text) {
-    setViewLines(view, LineList::firstLinesOf(text, static_cast<std::size_t>(linesOnScreen(view))));
+    const int lines = linesOnScreen(view);
+    const auto width = static_cast<std::size_t>(charactersOnScreen(view));
+    LineList shown;
+    LineReader reader(text);
+    for (std::string_view line; reader.number() < lines && reader.next(line);) {
+        shown.Add(std::string(line.substr(0, width)));
+    }
+    setViewLines(view, shown);
 }
 
 }  // namespace varnok

@@ -67,12 +67,6 @@ TEST(LineList, GetPutAddAndClear) {
     EXPECT_EQ(list.text(), "");
 }
 
-TEST(LineList, FirstLinesOfTakesNoMoreThanAsked) {
-    EXPECT_EQ(linesOf(LineList::firstLinesOf("a\r\nb\rc\nd", 3)), (Lines{"a", "b", "c"}));
-    EXPECT_EQ(linesOf(LineList::firstLinesOf("a\n\n\n\n", 2)), (Lines{"a"}));
-    EXPECT_EQ(linesOf(LineList::firstLinesOf("a\nb", 0)), Lines{});
-}
-
 class TextFile : public ::testing::Test {
 protected:
     testing::TempFolder folder;

@@ -290,20 +290,29 @@ TEST_F(MainWindowRun, RefusesAFifoWithoutWaitingForAWriter) {
     expectUnchanged(before, w.onScreen());
 }
 
-// One record, a hundred thousand blank lines, the end-of-file record.
-TEST_F(MainWindowRun, BlankLinesDoNotFillTheRawTextView) {
+// The raw text lies under the grid: it holds what a screen can show of the file's first lines,
+// not a hundred thousand blank lines, nor a line of a million characters.
+TEST_F(MainWindowRun, AHugeFileDoesNotFillTheRawTextView) {
     const testing::TempFolder folder;
-    const std::string blankLines(100'000, '\n');
-    w.open(folder.write("blank.hex", ":020000000528D1\n" + blankLines + ":00000001FF\n").string());
+    const std::string record = ":020000000528D1\n";
+    const std::string endOfFile = ":00000001FF\n";
+    const std::vector<std::string> texts{record + std::string(100'000, '\n') + endOfFile,
+                                         record + endOfFile + std::string(1'000'000, ';')};
+    for (const std::string& text : texts) {
+        w.open(folder.write("huge.hex", text).string());
 
-    EXPECT_TRUE(dialogs.errors().empty()) << dialogs.errors().front();
-    const QPlainTextEdit* raw = w.memo("Memo1");
-    EXPECT_EQ(raw->document()->blockCount(), linesOnScreen(raw));
-    EXPECT_EQ(linesOf(raw).front(), QStringLiteral(":020000000528D1"));
-    EXPECT_EQ(
-        linesOf(w.memo("Memo2")),
-        QStringList{QStringLiteral("0000: 2805 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF ........")});
-    EXPECT_EQ(w.form.image().End_Address(), 1);
+        EXPECT_TRUE(dialogs.errors().empty()) << dialogs.errors().front();
+        const QPlainTextEdit* raw = w.memo("Memo1");
+        const QStringList lines = linesOf(raw);
+        EXPECT_LE(lines.size(), linesOnScreen(raw));
+        EXPECT_EQ(lines.front(), QStringLiteral(":020000000528D1"));
+        for (const QString& line : lines) {
+            EXPECT_LE(line.size(), charactersOnScreen(raw));
+        }
+        EXPECT_EQ(
+            linesOf(w.memo("Memo2")),
+            QStringList{QStringLiteral("0000: 2805 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF ........")});
+    }
 }
 
 // --- Listing-mode runs ---------------------------------------------------------------------

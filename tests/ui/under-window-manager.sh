@@ -4,6 +4,7 @@
 # Usage: under-window-manager.sh PROGRAM [ARGS...]
 set -euo pipefail
 
+# shellcheck disable=SC2016  # the inner shell expands them
 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
     ready=$(mktemp -d)
     openbox --startup "touch $ready/up" >"$ready/openbox.log" 2>&1 &

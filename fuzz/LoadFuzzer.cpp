@@ -73,7 +73,7 @@ void checkRefused(const UserError& error, const LineList& lines, const ImageStat
     require(dialogs.shown.empty(), "a refused file shows nothing but its error");
 }
 
-void checkLoaded(const LineList& lines, const ProgramImage& image,
+void checkLoaded(std::string_view text, const ProgramImage& image,
                  const testing::FakeDialogs& dialogs) {
     const LineList& rows = image.grid().lines();
     require(rows.Count() >= 1 && rows.Count() <= kMostRows, "the grid has 1 to 1025 rows");
@@ -84,7 +84,8 @@ void checkLoaded(const LineList& lines, const ProgramImage& image,
             "blank rows have one of the two fills");
     require(image.End_Address() >= 0 && image.End_Address() <= kProgramWords,
             "the end address lies within program memory");
-    require(image.rawText().text() == lines.text(), "the raw text is the file's lines");
+    require(image.rawText() == text.substr(0, text.find('\0')),
+            "the raw text is the file's text up to its first NUL byte");
     const bool noNotice = dialogs.shown.empty();
     const bool oneOverflow =
         dialogs.shown == std::vector<Shown>{{Shown::Kind::Message, std::string(kOverflowMessage)}};
@@ -114,6 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkRefused(error, lines, before, image, dialogs);
         return 0;
     }
-    checkLoaded(lines, image, dialogs);
+    checkLoaded(text, image, dialogs);
     return 0;
 }

@@ -18,7 +18,7 @@ struct ImageState {
 };
 
 inline ImageState stateOf(const ProgramImage& image) {
-    return {image.rawText().text(), image.grid().lines().text(), std::string(image.grid().fill()),
+    return {image.rawText(), image.grid().lines().text(), std::string(image.grid().fill()),
             image.Config_Word(), image.End_Address()};
 }
 

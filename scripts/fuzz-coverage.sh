@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# clang and libclang-rt-14-dev: the compiler of the fuzzers and its libFuzzer;
 # llvm-14: llvm-profdata and llvm-cov
-scripts/setup.sh llvm-14
+scripts/setup.sh clang libclang-rt-14-dev llvm-14
 build=build-coverage
 cmake --preset coverage >/dev/null
 cmake --build --preset coverage -j "$(nproc)"

@@ -22,7 +22,8 @@ fuzzers=("$@")
 ((${#fuzzers[@]} > 0)) || fuzzers=(load_fuzzer listing_fuzzer)
 
 build=build-fuzz
-scripts/setup.sh
+# clang and libclang-rt-14-dev: the compiler of the fuzzers and its libFuzzer
+scripts/setup.sh clang libclang-rt-14-dev
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 if ((smoke)); then

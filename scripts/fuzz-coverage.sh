@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 # clang and libclang-rt-14-dev: the compiler of the fuzzers and its libFuzzer;
 # llvm-14: llvm-profdata and llvm-cov
 scripts/setup.sh clang libclang-rt-14-dev llvm-14
-build=build-coverage
+build="build-coverage"
 cmake --preset coverage >/dev/null
 cmake --build --preset coverage -j "$(nproc)"
 

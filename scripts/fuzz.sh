@@ -21,7 +21,7 @@ esac
 fuzzers=("$@")
 ((${#fuzzers[@]} > 0)) || fuzzers=(load_fuzzer listing_fuzzer)
 
-build=build-fuzz
+build="build-fuzz"
 # clang and libclang-rt-14-dev: the compiler of the fuzzers and its libFuzzer
 scripts/setup.sh clang libclang-rt-14-dev
 cmake --preset fuzz >/dev/null

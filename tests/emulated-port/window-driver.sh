@@ -10,6 +10,10 @@
 #   dialog_answer                 presses OK and waits for the box to close
 #   jumper_to prgm|normal         moves the simulated board's jumper
 
+# The main window's caption at start, as an xdotool pattern.
+main_title=$("$(dirname "${BASH_SOURCE[0]}")/../../scripts/window-title.sh")
+main_title_pattern="^$(sed 's/[][().*+?^$|{}\\]/\\&/g' <<<"$main_title")\$"
+
 driver_fail() {
     echo "ÉCHEC : $*" >&2
     exit 1
@@ -39,7 +43,7 @@ window_start() {
     QT_QPA_PLATFORM=xcb LD_PRELOAD="$preload" "$binary" &
     app=$!
     main=""
-    within 20 visible_window '^Programmation in-situ des PIC 16F87x' || driver_fail "aucune fenêtre"
+    within 20 visible_window "$main_title_pattern" || driver_fail "aucune fenêtre"
     main=$found
 }
 

@@ -16,12 +16,13 @@ struct DryRunOptions {
     ChipPart part = ChipPart::PIC16F877;
     std::optional<std::string> traceFile;
     bool realTime = false;
+    bool fast = false;  // "Programmation rapide"
     std::string hexFile;
 };
 
 inline constexpr const char* kDryRunUsage =
     "usage : varnok-sim [--listing] [--lpt2] [--part 873|874|876|877] [--trace FICHIER] "
-    "[--real-time] FICHIER.hex";
+    "[--real-time] [--fast] FICHIER.hex";
 
 // Reads the command line (without the program name); raises UserError on a bad one.
 DryRunOptions parseDryRunArguments(const std::vector<std::string>& arguments);

@@ -10,5 +10,6 @@ bool waitAccuracy();
 bool realTimeRun(const std::filesystem::path& folder);
 bool loadAndListing(const std::filesystem::path& folder);
 bool startUp();
+bool fastRun(const std::filesystem::path& folder);
 
 }  // namespace varnok::bench

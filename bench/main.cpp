@@ -1,5 +1,6 @@
 // varnok-bench: measures what VarnokLVP promises about time and memory, each figure printed
-// beside its goal. Usage: varnok-bench [wait] [realtime] [load] [startup] (all by default).
+// beside its goal. Usage: varnok-bench [wait] [realtime] [load] [startup] [fast] (all by
+// default).
 // Exits non-zero when a goal is missed.
 
 #include <QApplication>
@@ -65,15 +66,16 @@ int main(int argc, char* argv[]) {
         {"realtime", [&] { return realTimeRun(folder); }},
         {"load", [&] { return loadAndListing(folder); }},
         {"startup", startUp},
+        {"fast", [&] { return fastRun(folder); }},
     };
     std::vector<std::string> chosen(argv + 1, argv + argc);
     if (chosen.empty()) {
-        chosen = {"wait", "realtime", "load", "startup"};
+        chosen = {"wait", "realtime", "load", "startup", "fast"};
     }
 
     for (const std::string& name : chosen) {
         if (!benchmarks.contains(name)) {
-            std::fprintf(stderr, "unknown benchmark %s (wait, realtime, load, startup)\n",
+            std::fprintf(stderr, "unknown benchmark %s (wait, realtime, load, startup, fast)\n",
                          name.c_str());
             return 2;
         }

@@ -67,8 +67,9 @@ window_choose_lpt2() {
 }
 
 window_start_device_run() {
-    # The menu opens on its first entry, "Programmer dans un fichier".
-    window_menu alt+p Down Return
+    # The menu opens on its first entry, "Programmer dans un fichier"; "Programmation rapide"
+    # comes next, then the separator.
+    window_menu alt+p Down Down Return
 }
 
 # The text of a message box, selected by a triple click on its first line (the selection that X

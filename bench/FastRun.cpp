@@ -162,7 +162,7 @@ bool measure(const Image& image, const std::filesystem::path& folder) {
 }  // namespace
 
 bool fastRun(const std::filesystem::path& folder) {
-    heading("5. \"Programmation rapide\" beside the default run (varnok-sim --fast --real-time)");
+    heading("6. \"Programmation rapide\" beside the default run (varnok-sim --fast --real-time)");
     const Image images[] = {
         {"full 8K image (8192 words)", "full8k.hex", {{0, 8192}}},
         {"500 words spread over 6000 (code at 0, runtime at 5900)",

@@ -90,10 +90,9 @@ TEST(WaitMs, VirtualWaitsLastExactlyTheirLength) {
     port.Wait_us(1);  // far below the clock's step
     port.Wait_us(2500);
     EXPECT_EQ(clock.now(), 1005ms + 2501us);
-    EXPECT_EQ(recording.events(), (std::vector<PortEvent>{{K::Wait, 0, 5},
-                                                          {K::Wait, 0, 1000},
-                                                          {K::WaitUs, 0, 1},
-                                                          {K::WaitUs, 0, 2500}}));
+    EXPECT_EQ(recording.events(),
+              (std::vector<PortEvent>{
+                  {K::Wait, 0, 5}, {K::Wait, 0, 1000}, {K::WaitUs, 0, 1}, {K::WaitUs, 0, 2500}}));
 }
 
 TEST(WaitMs, ARealWaitIsNeverShorterThanAsked) {

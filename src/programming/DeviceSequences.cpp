@@ -6,6 +6,7 @@ namespace varnok {
 namespace {
 
 constexpr std::int32_t kErasedWord = 0x3FFF;
+constexpr std::uint8_t kErasedByte = 0xFF;
 // Load Configuration points at 0x2000; the configuration word is seven words further.
 constexpr int kIncrementsToConfigWord = 7;
 
@@ -58,6 +59,33 @@ void programmation(ParallelPort& port, std::int32_t word) {
     Send_Command(port, kLoadDataProgram, word);
     Send_Command(port, kBeginEraseProgramming);
     Send_Command(port, kIncrementAddress);
+}
+
+void programEepromByte(ParallelPort& port, std::uint8_t byte) {
+    if (byte != kErasedByte) {
+        Send_Command(port, kLoadDataData, byte);
+        Send_Command(port, kBeginEraseProgramming);
+    }
+    Send_Command(port, kIncrementAddress);
+}
+
+void programIdWords(ParallelPort& port, std::span<const std::uint16_t> words) {
+    // Only the low 14 bits reach the chip: a word that gives 0x3FFF there leaves it erased.
+    const auto written = [](std::uint16_t word) { return (word & kErasedWord) != kErasedWord; };
+    restartProgrammingMode(port);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i == 0) {
+            Send_Command(port, kLoadConfiguration, words[i]);
+        } else {
+            Send_Command(port, kIncrementAddress);
+            if (written(words[i])) {
+                Send_Command(port, kLoadDataProgram, words[i]);
+            }
+        }
+        if (written(words[i])) {
+            Send_Command(port, kBeginEraseProgramming);
+        }
+    }
 }
 
 }  // namespace varnok

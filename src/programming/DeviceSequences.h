@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "device/ParallelPort.h"
 
@@ -20,5 +21,14 @@ void restartProgrammingMode(ParallelPort& port);
 
 // Programs one word at the device's current address and moves the address on.
 void programmation(ParallelPort& port, std::int32_t word);
+
+// Programs one data EEPROM byte at the device's current address and moves the address on; an
+// erased byte (0xFF) is only stepped over. The address starts at EEPROM byte 0 on entering
+// programming mode.
+void programEepromByte(ParallelPort& port, std::uint8_t byte);
+
+// Enters programming mode and programs the ID words from 0x2000 (Load Configuration takes the
+// address there), skipping erased ones (0x3FFF).
+void programIdWords(ParallelPort& port, std::span<const std::uint16_t> words);
 
 }  // namespace varnok

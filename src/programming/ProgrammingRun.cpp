@@ -32,12 +32,85 @@ void withJumperPicture(RunView& view, Dialog&& dialog) {
     dialog();
 }
 
-void prepareDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view) {
+// Moves the progress bar on by one step, showing the index of the step just done.
+class Progress {
+public:
+    Progress(RunView& view, int steps) : view_(view) { view_.setProgressMaximum(steps); }
+    void stepDone() { view_.setProgressPosition(done_++); }
+
+private:
+    RunView& view_;
+    int done_ = 0;
+};
+
+int eepromRows(const IdEepromImage& data) {
+    return static_cast<int>((data.eeprom().size() + WordGrid::kWordsPerRow - 1) /
+                            WordGrid::kWordsPerRow);
+}
+
+// The EEPROM bytes from byte 0, a step for each row of eight.
+void programEeprom(const IdEepromImage& data, ParallelPort& port, Progress& progress) {
+    const std::vector<std::uint8_t>& bytes = data.eeprom();
+    if (bytes.empty()) {
+        return;
+    }
+    restartProgrammingMode(port);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        programEepromByte(port, bytes[i]);
+        if ((i + 1) % WordGrid::kWordsPerRow == 0 || i + 1 == bytes.size()) {
+            progress.stepDone();
+        }
+    }
+}
+
+// Every word of the grid's first `rows` rows from address 0, blank cells included.
+void programRows(const WordGrid& grid, int rows, ParallelPort& port, Progress& progress) {
+    restartProgrammingMode(port);
+    for (int i = 0; i < rows; ++i) {
+        const std::string row = grid.row(i);
+        for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {
+            programmation(port, WordGrid::cellWord(row, cell));
+        }
+        progress.stepDone();
+    }
+}
+
+// Everything the file gives reaches the chip before the configuration word, which may protect
+// program memory or the EEPROM from any later write.
+void programDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view) {
     withJumperPicture(view, [&] { dialogs.message(std::string(kJumperPrompt)); });
     Erase_PIC(port);
+
+    const IdEepromImage& data = image.idEeprom();
+    const int rows = rowsToProgram(image.End_Address());
+    const bool hasIdWords = !data.idWords().empty();
+    Progress progress(view, eepromRows(data) + (hasIdWords ? 1 : 0) + rows + 1);
+    programEeprom(data, port, progress);
+    if (hasIdWords) {
+        programIdWords(port, data.idWords());
+        progress.stepDone();
+    }
+    programRows(image.grid(), rows, port, progress);
     image.setConfig_Word(image.Config_Word() | kLvpBit);
     Write_Config(port, image.Config_Word());
-    restartProgrammingMode(port);
+    progress.stepDone();
+
+    withJumperPicture(view, [&] { dialogs.confirmation(std::string(kDeviceRunDone)); });
+}
+
+void listRows(const WordGrid& grid, int rows, Dialogs& dialogs, RunView& view) {
+    Progress progress(view, rows);
+    std::vector<std::string> listing;
+    for (int i = 0; i < rows; ++i) {
+        const std::string row = grid.row(i);
+        for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {
+            listing.push_back(listingLine(row, cell));
+        }
+        progress.stepDone();
+    }
+    view.addListingLines(std::move(listing));
+    view.showListing();
+    dialogs.message(std::string(kListingRunDone));
 }
 
 }  // namespace
@@ -61,30 +134,9 @@ void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, R
     const AtScopeEnd release([&port] { port.release(); });
     if (mode == RunMode::Device) {
         port.open();
-        prepareDevice(image, port, dialogs, view);
-    }
-
-    const int rows = rowsToProgram(image.End_Address());
-    view.setProgressMaximum(rows);
-    std::vector<std::string> listing;
-    for (int i = 0; i < rows; ++i) {
-        const std::string row = image.grid().row(i);
-        for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {
-            if (mode == RunMode::Listing) {
-                listing.push_back(listingLine(row, cell));
-            } else {
-                programmation(port, WordGrid::cellWord(row, cell));
-            }
-        }
-        view.setProgressPosition(i);
-    }
-
-    if (mode == RunMode::Listing) {
-        view.addListingLines(std::move(listing));
-        view.showListing();
-        dialogs.message(std::string(kListingRunDone));
+        programDevice(image, port, dialogs, view);
     } else {
-        withJumperPicture(view, [&] { dialogs.confirmation(std::string(kDeviceRunDone)); });
+        listRows(image.grid(), rowsToProgram(image.End_Address()), dialogs, view);
     }
     view.setProgressPosition(1);
 }

@@ -158,7 +158,7 @@ void TForm1::createMenu() {
 }
 
 void TForm1::showGrid() {
-    setViewLines(Memo2, image_.grid().lines());
+    setViewLines(Memo2, image_.shownRows());
 }
 
 void TForm1::QUITTER1Click() {

@@ -146,10 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--lpt2", fixture("one_record.hex")},
                  "one_record.expected.hex",
                  kDeviceDialogs},
-        ChipCase{"IdAndEepromDataLeftOut",
+        ChipCase{"IdWordsAndEepromData",
                  {fixture("eeprom_id_after_config.hex")},
                  "eeprom_id_after_config.expected.hex",
-                 "message: Dépassement de capacité\n" + kDeviceDialogs}),
+                 kDeviceDialogs}),
     [](const ::testing::TestParamInfo<ChipCase>& info) { return info.param.name; });
 
 TEST(ListingDryRun, PrintsOneLinePerWord) {

@@ -23,8 +23,8 @@ public:
     const std::vector<std::uint8_t>& eeprom() const { return eeprom_; }
 
     // The rows the grid shows for them: one row of the four ID words at 2000, then the EEPROM
-    // bytes eight to a row from 2100, each as a word 00xx; the last EEPROM row ends with the
-    // last byte.
+    // bytes eight to a row from 2100, each as a word 00xx, up to the last byte; cells past the
+    // end are blank.
     std::vector<std::string> rows() const;
 
 private:

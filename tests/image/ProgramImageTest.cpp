@@ -239,10 +239,11 @@ INSTANTIATE_TEST_SUITE_P(Records, LoadsIdAndEeprom, ::testing::Values(
 
 TEST_F(ProgramImageTest, ShowsTheIdAndEepromRowsAfterAnEmptyLineAndDropsThemWithTheFile) {
     image.load(fixture("eeprom_id_after_config.hex"));
-    EXPECT_EQ(image.shownRows().text(), image.grid().lines().text() +
-                                            "\n\n"
-                                            "2000: 0001 0002 0003 0004                     ....\n"
-                                            "2100: 0048 0069                               Hi");
+    EXPECT_EQ(image.shownRows().text(),
+              image.grid().lines().text() +
+                  "\n\n"
+                  "2000: 0001 0002 0003 0004                     ....    \n"
+                  "2100: 0048 0069                               Hi      ");
     EXPECT_EQ(image.grid().lines().Count(), 2) << "the run's rows stay the program's";
 
     image.load(fixture("plain_config.hex"));

@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
@@ -184,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Two program rows, an empty line, the ID row and the EEPROM row.
         LoadCase{"eeprom_id_after_config.hex", 5,
                  "0000: 0000 2804 0000 0000 1683 0186 1283 3048 ....ƒ†ƒH",
-                 "2100: 0048 0069                               Hi", 0x3F39},
+                 "2100: 0048 0069                               Hi      ", 0x3F39},
         LoadCase{"last_record_00fc.hex", 33,
                  "0000: 28FC 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF ü.......",
                  "0100: 3404 3405 3406 3407 3FFF 3FFF 3FFF 3FFF ........", 0x3FF2},
@@ -204,11 +206,26 @@ TEST_F(MainWindowRun, GridShowsTheIdWordsAndEepromBytesBelowTheProgramRows) {
               (QStringList{
                   "0008: 3055 0086 2010 0986 280A 0008 3FFF 3FFF U†.†....",
                   "",
-                  "2000: 0001 0002 0003 0004                     ....",
+                  "2000: 0001 0002 0003 0004                     ....    ",
                   "2100: 0056 0061 0072 006E 006F 006B 0000 0012 Varnok..",
-                  QString::fromUtf8("2108: 00FF 0034                               ÿ4"),
+                  QString::fromUtf8("2108: 00FF 0034                               ÿ4      "),
               }));
     EXPECT_TRUE(dialogs.messages().empty());
+
+    // The centred rows keep their columns in line, short ones included.
+    w.form.show();
+    QPlainTextEdit* view = w.memo("Memo2");
+    view->resize(2 * view->width(), view->height());  // room on both sides of the rows
+    QApplication::processEvents();
+    const auto left = [view](int row, int column) {
+        QTextCursor cursor(view->document()->findBlockByNumber(row));
+        cursor.setPosition(cursor.position() + column);
+        return view->cursorRect(cursor).left();
+    };
+    for (const int row : {3, 5}) {
+        EXPECT_EQ(left(row, 0), left(4, 0)) << "row " << row;
+        EXPECT_EQ(left(row, 46), left(4, 46)) << "row " << row;
+    }
 }
 
 TEST_F(MainWindowRun, CaptionIsTheFullPathOfARelativeChoice) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "image/IdEepromImage.h"
@@ -29,14 +30,18 @@ public:
     // bytes. Data the chip has no place for (other words above 0x1FFF, EEPROM words above 0x00FF,
     // ID or EEPROM records at an odd byte address or of an odd length, left out whole) shows
     // "Dépassement de capacité" once.
-    // Every record is checked first: a file that cannot be read, is too long or holds a malformed
-    // record raises UserError (French text) and leaves everything as it was.
+    // Every record is checked first: a file that is not a regular file, cannot be read, is too
+    // long, holds a malformed record or lacks its end-of-file record raises UserError (French
+    // text) and leaves everything as it was.
     void load(const std::filesystem::path& path);
     // Loads a HEX file's text, already read, exactly as load() does once it has read the file
     // (the text ends at its first NUL byte; no length limit applies).
     void loadText(std::string_view text);
 
-    const LineList& rawText() const { return rawText_; }
+    // The text of the file loaded last, up to its first NUL byte; empty before the first load.
+    const std::string& rawText() const { return rawText_; }
+    // A loaded file holds at least its end-of-file record.
+    bool fileLoaded() const { return !rawText_.empty(); }
     const WordGrid& grid() const { return grid_; }
     // The last load's ID words and EEPROM bytes.
     const IdEepromImage& idEeprom() const { return idEeprom_; }
@@ -46,17 +51,17 @@ public:
     // Kept from earlier loads when a file has no configuration word.
     std::int32_t Config_Word() const { return configWord_; }
     void setConfig_Word(std::int32_t value) { configWord_ = value; }
-    // One past the highest word placed by the last load that placed any.
+    // One past the highest word placed by the last load; 0 when it placed none.
     std::int32_t End_Address() const { return grid_.End_Address(); }
 
 private:
-    void loadLines(LineList text);
+    void loadOwnText(std::string text);
     void Read_HexFile(std::string_view line);
     std::int32_t takeIdAndEeprom(std::int32_t start, std::int32_t count, std::string_view data);
     void showOverflowOnce();
 
     Dialogs& dialogs_;
-    LineList rawText_;
+    std::string rawText_;
     WordGrid grid_;
     IdEepromImage idEeprom_;
     std::int32_t configWord_ = kErasedConfigWord;

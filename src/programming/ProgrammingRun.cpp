@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "device/CommandSender.h"
 #include "image/Rounding.h"
 #include "platform/UserError.h"
 #include "programming/DeviceSequences.h"
@@ -32,6 +33,21 @@ void withJumperPicture(RunView& view, Dialog&& dialog) {
     dialog();
 }
 
+// The waits of a device run, how it programs a word at that pace, and the Begin cycle of its
+// EEPROM bytes and ID words.
+struct DevicePace {
+    const Pacing& pacing;
+    void (*programWord)(ParallelPort&, std::int32_t, const Pacing&);
+    std::int32_t beginCycle;
+};
+
+DevicePace devicePace(RunSpeed speed) {
+    if (speed == RunSpeed::Fast) {
+        return {chipPacing(), programmationRapide, kBeginProgrammingOnly};
+    }
+    return {fixedPacing(), programmation, kBeginEraseProgramming};
+}
+
 // Moves the progress bar on by one step, showing the index of the step just done.
 class Progress {
 public:
@@ -49,14 +65,15 @@ int eepromRows(const IdEepromImage& data) {
 }
 
 // The EEPROM bytes from byte 0, a step for each row of eight.
-void programEeprom(const IdEepromImage& data, ParallelPort& port, Progress& progress) {
+void programEeprom(const IdEepromImage& data, ParallelPort& port, const DevicePace& pace,
+                   Progress& progress) {
     const std::vector<std::uint8_t>& bytes = data.eeprom();
     if (bytes.empty()) {
         return;
     }
     restartProgrammingMode(port);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        programEepromByte(port, bytes[i]);
+        programEepromByte(port, bytes[i], pace.pacing, pace.beginCycle);
         if ((i + 1) % WordGrid::kWordsPerRow == 0 || i + 1 == bytes.size()) {
             progress.stepDone();
         }
@@ -64,12 +81,13 @@ void programEeprom(const IdEepromImage& data, ParallelPort& port, Progress& prog
 }
 
 // Every word of the grid's first `rows` rows from address 0, blank cells included.
-void programRows(const WordGrid& grid, int rows, ParallelPort& port, Progress& progress) {
+void programRows(const WordGrid& grid, int rows, ParallelPort& port, const DevicePace& pace,
+                 Progress& progress) {
     restartProgrammingMode(port);
     for (int i = 0; i < rows; ++i) {
         const std::string row = grid.row(i);
         for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {
-            programmation(port, WordGrid::cellWord(row, cell));
+            pace.programWord(port, WordGrid::cellWord(row, cell), pace.pacing);
         }
         progress.stepDone();
     }
@@ -77,22 +95,23 @@ void programRows(const WordGrid& grid, int rows, ParallelPort& port, Progress& p
 
 // Everything the file gives reaches the chip before the configuration word, which may protect
 // program memory or the EEPROM from any later write.
-void programDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view) {
+void programDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
+                   const DevicePace& pace) {
     withJumperPicture(view, [&] { dialogs.message(std::string(kJumperPrompt)); });
-    Erase_PIC(port);
+    Erase_PIC(port, pace.pacing);
 
     const IdEepromImage& data = image.idEeprom();
     const int rows = rowsToProgram(image.End_Address());
     const bool hasIdWords = !data.idWords().empty();
     Progress progress(view, eepromRows(data) + (hasIdWords ? 1 : 0) + rows + 1);
-    programEeprom(data, port, progress);
+    programEeprom(data, port, pace, progress);
     if (hasIdWords) {
-        programIdWords(port, data.idWords());
+        programIdWords(port, data.idWords(), pace.pacing, pace.beginCycle);
         progress.stepDone();
     }
-    programRows(image.grid(), rows, port, progress);
+    programRows(image.grid(), rows, port, pace, progress);
     image.setConfig_Word(image.Config_Word() | kLvpBit);
-    Write_Config(port, image.Config_Word());
+    Write_Config(port, image.Config_Word(), pace.pacing);
     progress.stepDone();
 
     withJumperPicture(view, [&] { dialogs.confirmation(std::string(kDeviceRunDone)); });
@@ -125,7 +144,7 @@ std::string listingLine(std::string_view rowText, int cell) {
 }
 
 void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                    RunMode mode) {
+                    RunMode mode, RunSpeed speed) {
     if (image.End_Address() == 0) {
         throw UserError(std::string(image.fileLoaded() ? kNoProgramWords : kNothingToProgram));
     }
@@ -134,7 +153,7 @@ void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, R
     const AtScopeEnd release([&port] { port.release(); });
     if (mode == RunMode::Device) {
         port.open();
-        programDevice(image, port, dialogs, view);
+        programDevice(image, port, dialogs, view, devicePace(speed));
     } else {
         listRows(image.grid(), rowsToProgram(image.End_Address()), dialogs, view);
     }

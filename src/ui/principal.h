@@ -35,12 +35,15 @@ public:
     const ProgramImage& image() const { return image_; }
     // Listing mode: the check state of "Programmer dans un fichier".
     bool listingMode() const { return listingMode_; }
+    // The check state of "Programmation rapide".
+    bool fastMode() const { return fastMode_; }
 
 public slots:
     void QUITTER1Click();
     void lpt1Click();
     void lpt2Click();
     void proginfile_menuClick();
+    void prograpide_menuClick();
     void OuvrirFichier1Click();
     void prog_btnClick();
     void Apropos1Click();
@@ -65,6 +68,7 @@ private:
     ParallelPort port_;
     ProgramImage image_;
     bool listingMode_ = false;
+    bool fastMode_ = false;
     std::string lastPath_;
     TAboutBox* AboutBox = nullptr;
     TForm2* Form2 = nullptr;
@@ -77,6 +81,7 @@ private:
     QAction* LPT1 = nullptr;
     QAction* LPT2 = nullptr;
     QAction* proginfile_menu = nullptr;
+    QAction* prograpide_menu = nullptr;
     std::unique_ptr<AnchorLayout> anchors_;
 };
 

@@ -6,6 +6,8 @@
 #   lpt1, lpt2                      the fixture is burnt; the chip must hold the expected image
 #   id-eeprom                       the same with ID words, EEPROM data and a protecting
 #                                   configuration word
+#   fast                            the same on LPT1 with "Programmation rapide" checked, for an
+#                                   image with a blank word
 #   no-node, denied, busy, held     a refused port: the French reason, no jumper prompt, no write
 #   vanish                          the port disappears mid-run: the system's reason, port released
 set -euo pipefail
@@ -23,14 +25,15 @@ trap cleanup EXIT
 export VARNOK_EMULATION_DIR="$work" XDG_RUNTIME_DIR="$work" LC_ALL=C.UTF-8
 export VARNOK_EMULATED_PORTS=0x378 VARNOK_EMULATED_FAULT="" VARNOK_EMULATED_VANISH_AFTER=1000
 node=parport0
-hex=lvp_off
+image=lvp_off
 case $case in
     lpt2)
         export VARNOK_EMULATED_PORTS=0x378,0x278
         node=parport1
         ;;
     lpt1) ;;
-    id-eeprom) hex=id_eeprom ;;
+    id-eeprom) image=id_eeprom ;;
+    fast) image=two_rows ;;
     *) VARNOK_EMULATED_FAULT=$case ;;
 esac
 
@@ -40,13 +43,14 @@ $(cat "$work/$node.log" 2>/dev/null)"
 }
 
 window_start "$binary" "$preload"
-window_open_hex "$fixtures/$hex.hex"
+window_open_hex "$fixtures/$image.hex"
 [[ $case == lpt2 ]] && window_choose_lpt2
+[[ $case == fast ]] && window_check_fast
 window_start_device_run
 dialog_wait "$caption"
 
 case $case in
-    lpt1 | lpt2 | id-eeprom)
+    lpt1 | lpt2 | id-eeprom | fast)
         [[ "$dialog_text" == "Placer le cavalier en mode PRGM et appuyez sur OK !" ]] ||
             driver_fail "invite du cavalier attendue, lu : $dialog_text"
         jumper_to prgm
@@ -57,9 +61,11 @@ case $case in
         jumper_to normal
         dialog_answer
         window_quit
-        diff -u "$fixtures/$hex.expected.hex" "$work/$node.hex" ||
+        diff -u "$fixtures/$image.expected.hex" "$work/$node.hex" ||
             driver_fail "mémoire du composant inattendue"
         expect_log violations=0
+        # Erase 297, configuration 144, restart 3, then 68 per word but 12 for the blank one.
+        [[ $case != fast ]] || expect_log writes=$((297 + 144 + 3 + 15 * 68 + 12))
         expect_log releases=1
         expect_log claimed=0
         [[ $case != lpt2 || ! -e "$work/parport0.log" ]] || driver_fail "parport0 ouvert pour LPT2"

@@ -43,17 +43,39 @@ std::vector<std::string> wireOf(Sequence&& sequence) {
     return WireDecoder(kLpt1).decode(recording.events());
 }
 
-std::vector<std::string> configurationWire(std::int32_t value) {
-    return wireOf([value](ParallelPort& port) { Write_Config(port, value); });
+std::vector<std::string> eraseWire(const Pacing& pacing = fixedPacing()) {
+    return wireOf([&pacing](ParallelPort& port) { Erase_PIC(port, pacing); });
+}
+
+std::vector<std::string> configurationWire(std::int32_t value,
+                                           const Pacing& pacing = fixedPacing()) {
+    return wireOf([value, &pacing](ParallelPort& port) { Write_Config(port, value, pacing); });
+}
+
+std::string loadFrame(std::int32_t word) {
+    char frame[8];
+    std::snprintf(frame, sizeof frame, "2=%04X", static_cast<unsigned>(word & 0x3FFF));
+    return frame;
 }
 
 // Load Data, Begin Erase/Programming and Increment Address for each word, its low 14 bits sent.
 std::vector<std::string> wordsWire(const std::vector<std::int32_t>& words) {
     std::vector<std::string> wire;
     for (const std::int32_t word : words) {
-        char frame[8];
-        std::snprintf(frame, sizeof frame, "2=%04X", static_cast<unsigned>(word & 0x3FFF));
-        wire.insert(wire.end(), {frame, "8", "6"});
+        wire.insert(wire.end(), {loadFrame(word), "8", "6"});
+    }
+    return wire;
+}
+
+// At the chip's pace: Increment Address alone for a blank word, Load Data, Begin Programming
+// Only and its 4 ms, then Increment Address for any other.
+std::vector<std::string> fastWordsWire(const std::vector<std::int32_t>& words) {
+    std::vector<std::string> wire;
+    for (const std::int32_t word : words) {
+        if ((word & 0x3FFF) != 0x3FFF) {
+            wire.insert(wire.end(), {loadFrame(word), "24", "wait 4"});
+        }
+        wire.push_back("6");
     }
     return wire;
 }
@@ -96,7 +118,9 @@ protected:
     ProgrammingRunTest() { port.setWaitListener(&recording); }
 
     void load(const std::string& name) { image.load(testing::fixture(name)); }
-    void run(RunMode mode) { runProgramming(image, port, dialogs, view, mode); }
+    void run(RunMode mode, RunSpeed speed = RunSpeed::Standard) {
+        runProgramming(image, port, dialogs, view, mode, speed);
+    }
     std::vector<std::string> wire() const { return WireDecoder(kLpt1).decode(recording.events()); }
 
     FakeDialogs loadDialogs;
@@ -143,6 +167,27 @@ TEST_F(ProgrammingRunTest, ListingRunsAccumulateInTheListing) {
     EXPECT_EQ(view.listing[16], "3001  12289");
     EXPECT_EQ(view.listing.back(), "0FFF  4095");
     EXPECT_EQ(dialogs.messages(), (std::vector<std::string>(2, std::string(kListingRunDone))));
+}
+
+TEST_F(ProgrammingRunTest, FastRunShowsTheSameDialogsPictureAndProgress) {
+    load("plain_config.hex");
+    run(RunMode::Device);
+    const std::size_t standardRun = view.journal().size();
+    run(RunMode::Device, RunSpeed::Fast);
+    const std::vector<std::string>& journal = view.journal();
+    ASSERT_EQ(journal.size(), 2 * standardRun);
+    EXPECT_TRUE(std::equal(journal.begin(), journal.begin() + std::ssize(journal) / 2,
+                           journal.begin() + std::ssize(journal) / 2));
+}
+
+TEST_F(ProgrammingRunTest, FastListingRunIsAListingRun) {
+    load("two_rows.hex");
+    run(RunMode::Listing);
+    run(RunMode::Listing, RunSpeed::Fast);
+    ASSERT_EQ(view.listing.size(), 32u);
+    EXPECT_TRUE(
+        std::equal(view.listing.begin(), view.listing.begin() + 16, view.listing.begin() + 16));
+    EXPECT_TRUE(recording.events().empty());
 }
 
 // Refusals come before any dialog, picture or port access.
@@ -210,13 +255,20 @@ TEST_P(TwoRowRun, ErasesProgramsEveryWordFromAddressZeroThenTheConfiguration) {
     const std::string gridBefore = image.grid().lines().text();
     run(RunMode::Device);
     const std::vector<std::string> restart{"64", "65"};
-    EXPECT_EQ(wire(), wireOf(Erase_PIC) + restart + wordsWire(GetParam().words) +
-                          configurationWire(0x3FFF));
+    EXPECT_EQ(wire(),
+              eraseWire() + restart + wordsWire(GetParam().words) + configurationWire(0x3FFF));
     const std::vector<std::string> journal = view.journal();
     EXPECT_EQ(std::vector<std::string>(journal.end() - 5, journal.end()),
               (std::vector<std::string>{"picture shown", kDeviceDone, "picture closed",
                                         "position 1", "port closed"}));
     EXPECT_EQ(image.grid().lines().text(), gridBefore);
+}
+
+TEST_P(TwoRowRun, FastRunHasTheSameStepsWithOnlyTheWordsChanged) {
+    run(RunMode::Device, RunSpeed::Fast);
+    const std::vector<std::string> restart{"64", "65"};
+    EXPECT_EQ(wire(), eraseWire(chipPacing()) + restart + fastWordsWire(GetParam().words) +
+                          configurationWire(0x3FFF, chipPacing()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -262,7 +314,7 @@ TEST_P(DataRun, WritesTheEepromThenTheIdWordsThenTheProgramAndLastTheConfigurati
         words.push_back(image.grid().word(i / WordGrid::kWordsPerRow, i % WordGrid::kWordsPerRow));
     }
     const std::vector<std::string> restart{"64", "65"};
-    EXPECT_EQ(wire(), wireOf(Erase_PIC) + GetParam().eepromWire + GetParam().idWire + restart +
+    EXPECT_EQ(wire(), eraseWire() + GetParam().eepromWire + GetParam().idWire + restart +
                           wordsWire(words) + configurationWire(0x0EC2));
 
     std::vector<std::string> progress;
@@ -297,16 +349,34 @@ INSTANTIATE_TEST_SUITE_P(Files, DataRun, ::testing::Values(
     DataCase{"IdWords",
              kCode + ":084000000100020003000400AE\n:02400E00420E60\n:00000001FF\n",
              {},
-             {"64", "65", "0=0001", "8", "6", "2=0002", "8", "6", "2=0003", "8", "6", "2=0004", "8"},
+             {"64", "65", "0=0001", "8", "6", "2=0002", "8", "6", "2=0003", "8", "6", "2=0004", "8",
+              "6"},
              4},
     // Only the low 14 bits reach the chip: 0xFFFF leaves the word erased like 0x3FFF.
     DataCase{"ErasedIdWordsSkipped",
              kCode + ":08400000FF3F0500FFFF070070\n:02400E00420E60\n:00000001FF\n",
              {},
-             {"64", "65", "0=3FFF", "6", "2=0005", "8", "6", "6", "2=0007", "8"},
+             {"64", "65", "0=3FFF", "6", "2=0005", "8", "6", "6", "2=0007", "8", "6"},
              4}),
     [](const ::testing::TestParamInfo<DataCase>& info) { return info.param.name; });
 // clang-format on
+
+TEST_F(ProgrammingRunTest, FastRunWritesTheEepromAndIdWordsWithBeginProgrammingOnly) {
+    testing::TempFolder folder;
+    image.load(folder.write("data.hex", kCode + ":064200000100FF000200B6\n:024000000100BD\n"
+                                                ":02400E00420E60\n:00000001FF\n"));
+    run(RunMode::Device, RunSpeed::Fast);
+    std::vector<std::int32_t> words;
+    for (int i = 0; i < 2 * WordGrid::kWordsPerRow; ++i) {
+        words.push_back(image.grid().word(i / WordGrid::kWordsPerRow, i % WordGrid::kWordsPerRow));
+    }
+    const std::vector<std::string> eeprom{"64", "65",     "3=0001", "24",     "wait 4", "6",
+                                          "6",  "3=0002", "24",     "wait 4", "6"};
+    const std::vector<std::string> id{"64", "65", "0=0001", "24", "wait 4", "6", "6", "6", "6"};
+    const std::vector<std::string> restart{"64", "65"};
+    EXPECT_EQ(wire(), eraseWire(chipPacing()) + eeprom + id + restart + fastWordsWire(words) +
+                          configurationWire(0x0EC2, chipPacing()));
+}
 
 }  // namespace
 }  // namespace varnok

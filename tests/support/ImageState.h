@@ -10,7 +10,7 @@ namespace varnok::testing {
 // Everything a load may change.
 struct ImageState {
     std::string rawText;
-    std::string gridText;
+    std::string shownRows;
     std::string fill;
     std::int32_t configWord;
     std::int32_t endAddress;
@@ -18,7 +18,7 @@ struct ImageState {
 };
 
 inline ImageState stateOf(const ProgramImage& image) {
-    return {image.rawText(), image.grid().lines().text(), std::string(image.grid().fill()),
+    return {image.rawText(), image.shownRows().text(), std::string(image.grid().fill()),
             image.Config_Word(), image.End_Address()};
 }
 

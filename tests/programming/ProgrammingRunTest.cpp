@@ -10,6 +10,7 @@
 #include "programming/DeviceSequences.h"
 #include "programming/ProgrammingRun.h"
 #include "programming/RecordingRunView.h"
+#include "programming/RunWaits.h"
 #include "programming/WireDecoder.h"
 #include "support/Fixtures.h"
 #include "support/RefusingPort.h"
@@ -142,6 +143,21 @@ TEST_F(ProgrammingRunTest, ListingRunsAccumulateInTheListing) {
     EXPECT_EQ(view.listing[16], "3001  12289");
     EXPECT_EQ(view.listing.back(), "0FFF  4095");
     EXPECT_EQ(dialogs.messages(), (std::vector<std::string>(2, std::string(kListingRunDone))));
+}
+
+TEST_F(ProgrammingRunTest, AskedWaitsAreTheRunsOwnAndLeaveTheImageAsItWas) {
+    load("crlf.hex");  // configuration word 0x3F72
+    EXPECT_EQ(askedWaits(image, RunMode::Listing), 0);
+    const std::int64_t planned = askedWaits(image, RunMode::Device);
+    EXPECT_EQ(image.Config_Word(), 0x3F72);
+
+    run(RunMode::Device);
+    std::int64_t asked = 0;
+    for (const PortEvent& event : recording.events()) {
+        asked += event.kind == PortEvent::Kind::Wait ? event.value : 0;
+    }
+    EXPECT_EQ(planned, asked);
+    EXPECT_GE(planned, 16 * 27) << "two rows of words at 27 ms each, at least";
 }
 
 // Refusals come before any dialog, picture or port access.

@@ -1,0 +1,59 @@
+#include "programming/RunWaits.h"
+
+#include <algorithm>
+
+namespace varnok {
+namespace {
+
+// A port whose registers hold nothing.
+class NowherePort final : public PortBackend {
+public:
+    void open(std::uint16_t) override {}
+    void write(std::uint16_t, std::uint8_t) override {}
+    std::uint8_t read(std::uint16_t) override { return 0; }
+    void close() override {}
+};
+
+// Every dialog answered at once, nothing shown.
+class SilentDialogs final : public Dialogs {
+public:
+    void message(const std::string&) override {}
+    void confirmation(const std::string&) override {}
+    void error(const std::string&) override {}
+    std::optional<std::string> chooseHexFile(const std::string&) override { return {}; }
+};
+
+class UnseenRunView final : public RunView {
+public:
+    void showJumperPicture() override {}
+    void closeJumperPicture() override {}
+    void setProgressMaximum(int) override {}
+    void setProgressPosition(int) override {}
+    void addListingLines(std::vector<std::string>) override {}
+    void showListing() override {}
+};
+
+}  // namespace
+
+std::int64_t askedWaits(const ProgramImage& image, RunMode mode) {
+    NowherePort nowhere;
+    VirtualTickClock clock;
+    ParallelPort port(nowhere, clock);
+    WaitCountdown tally;
+    port.setWaitListener(&tally);
+    SilentDialogs dialogs;
+    UnseenRunView view;
+    ProgramImage copy = image;  // the run sets the configuration word's LVP bit
+    runProgramming(copy, port, dialogs, view, mode);
+    return tally.askedMs();
+}
+
+void WaitCountdown::waited(std::int32_t ms) {
+    asked_ += std::max(ms, 0);
+}
+
+std::chrono::milliseconds WaitCountdown::remaining() const {
+    return std::chrono::milliseconds(total_ - asked_);
+}
+
+}  // namespace varnok

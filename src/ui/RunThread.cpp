@@ -1,0 +1,115 @@
+#include "ui/RunThread.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <exception>
+#include <memory>
+
+namespace varnok {
+namespace {
+
+// Carries out `call` on the thread of `context` and waits for it; what it throws is rethrown to
+// the caller.
+template <class Call>
+void callOnThreadOf(QObject& context, Call&& call) {
+    if (QThread::currentThread() == context.thread()) {
+        call();
+        return;
+    }
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            try {
+                call();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+class DialogsOnWindowThread final : public Dialogs {
+public:
+    DialogsOnWindowThread(QObject& window, Dialogs& dialogs) : window_(window), dialogs_(dialogs) {}
+
+    void message(const std::string& text) override {
+        callOnThreadOf(window_, [&] { dialogs_.message(text); });
+    }
+    void confirmation(const std::string& text) override {
+        callOnThreadOf(window_, [&] { dialogs_.confirmation(text); });
+    }
+    void error(const std::string& text) override {
+        callOnThreadOf(window_, [&] { dialogs_.error(text); });
+    }
+    std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
+        std::optional<std::string> chosen;
+        callOnThreadOf(window_, [&] { chosen = dialogs_.chooseHexFile(lastPath); });
+        return chosen;
+    }
+
+private:
+    QObject& window_;
+    Dialogs& dialogs_;
+};
+
+class RunViewOnWindowThread final : public RunView {
+public:
+    RunViewOnWindowThread(QObject& window, RunView& view) : window_(window), view_(view) {}
+
+    void showJumperPicture() override {
+        callOnThreadOf(window_, [&] { view_.showJumperPicture(); });
+    }
+    void closeJumperPicture() override {
+        callOnThreadOf(window_, [&] { view_.closeJumperPicture(); });
+    }
+    void setProgressMaximum(int rows) override {
+        callOnThreadOf(window_, [&] { view_.setProgressMaximum(rows); });
+    }
+    void setProgressPosition(int position) override {
+        callOnThreadOf(window_, [&] { view_.setProgressPosition(position); });
+    }
+    void addListingLines(std::vector<std::string> lines) override {
+        callOnThreadOf(window_, [&] { view_.addListingLines(std::move(lines)); });
+    }
+    void showListing() override {
+        callOnThreadOf(window_, [&] { view_.showListing(); });
+    }
+
+private:
+    QObject& window_;
+    RunView& view_;
+};
+
+}  // namespace
+
+void runOffWindowThread(QObject& window, Dialogs& dialogs, RunView& view,
+                        const std::function<void(Dialogs&, RunView&)>& run) {
+    DialogsOnWindowThread runDialogs(window, dialogs);
+    RunViewOnWindowThread runView(window, view);
+    std::exception_ptr failure;
+    const std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            run(runDialogs, runView);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    bool ended = false;
+    QObject::connect(thread.get(), &QThread::finished, &window, [&ended] { ended = true; });
+    thread->start();
+    // Not a QEventLoop: a quit asked meanwhile would end it at once, and the run still needs
+    // this thread to carry out its calls until it ends.
+    while (!ended) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    thread->wait();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+}  // namespace varnok

@@ -70,6 +70,12 @@ int StopSignals::wakeDescriptor() const {
     return wakePipe[0];
 }
 
+void StopSignals::clearWake() {
+    char bytes[16];
+    while (::read(wakePipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
 const char* StopSignals::name(int signal) {
     switch (signal) {
         case SIGTERM:

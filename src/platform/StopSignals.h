@@ -19,6 +19,8 @@ public:
     static int caught();
     // Readable once a signal has come, so that an event loop wakes on it.
     int wakeDescriptor() const;
+    // Reads what the signals wrote, so that the descriptor wakes again on the next one only.
+    void clearWake();
 
     // "SIGTERM", "SIGINT" or "SIGHUP".
     static const char* name(int signal);

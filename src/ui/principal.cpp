@@ -78,7 +78,7 @@ struct TForm1::RunState {
             form.port_.setStopFlag(&StopSignals::requested());
             signalWake.emplace(stopSignals->wakeDescriptor(), QSocketNotifier::Read);
             QObject::connect(&*signalWake, &QSocketNotifier::activated, &form, [this] {
-                signalWake->setEnabled(false);
+                stopSignals->clearWake();
                 closeModalDialogs();
             });
         }

@@ -1,5 +1,5 @@
 // varnok-bench: measures what VarnokLVP promises about time and memory, each figure printed
-// beside its goal. Usage: varnok-bench [wait] [realtime] [load] [startup] (all by default).
+// beside its goal. Usage: varnok-bench [wait] [realtime] [load] [startup] [large] (all by default).
 // Exits non-zero when a goal is missed.
 
 #include <QApplication>
@@ -57,6 +57,9 @@ int main(int argc, char* argv[]) {
     }
     qInstallMessageHandler(skipPlatformWarnings);
     QApplication application(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == kLargeFileChild) {
+        return openLargeFile(argv[2], argv[3]);
+    }
     QTemporaryDir temporary;
     const std::filesystem::path folder = temporary.path().toStdString();
 
@@ -65,15 +68,16 @@ int main(int argc, char* argv[]) {
         {"realtime", [&] { return realTimeRun(folder); }},
         {"load", [&] { return loadAndListing(folder); }},
         {"startup", startUp},
+        {"large", [&] { return largeFiles(folder); }},
     };
     std::vector<std::string> chosen(argv + 1, argv + argc);
     if (chosen.empty()) {
-        chosen = {"wait", "realtime", "load", "startup"};
+        chosen = {"wait", "realtime", "load", "startup", "large"};
     }
 
     for (const std::string& name : chosen) {
         if (!benchmarks.contains(name)) {
-            std::fprintf(stderr, "unknown benchmark %s (wait, realtime, load, startup)\n",
+            std::fprintf(stderr, "unknown benchmark %s (wait, realtime, load, startup, large)\n",
                          name.c_str());
             return 2;
         }

@@ -54,7 +54,7 @@ std::string listingLine(std::string_view rowText, int cell) {
 void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                     RunMode mode) {
     if (image.End_Address() == 0) {
-        throw UserError(std::string(kNothingToProgram));
+        throw UserError(std::string(image.fileLoaded() ? kNoProgramWords : kNothingToProgram));
     }
     // The port is claimed first, so that a refusal comes before anything is shown or written,
     // and given back however the run ends; its lines keep their last state.

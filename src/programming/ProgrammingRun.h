@@ -17,6 +17,8 @@ inline constexpr std::string_view kDeviceRunDone =
 inline constexpr std::string_view kListingRunDone = "Programmation terminée.";
 inline constexpr std::string_view kNothingToProgram =
     "Aucun mot à programmer : ouvrez d'abord un fichier HEX";
+inline constexpr std::string_view kNoProgramWords =
+    "Le fichier ne contient aucun mot de mémoire programme";
 
 // What a run shows on its way besides its dialogs: the main window, or a command-line dry run.
 class RunView {
@@ -47,8 +49,8 @@ std::string listingLine(std::string_view rowText, int cell);
 
 // "Lancer programmation": programs the image into the chip (device mode), erasing it and writing
 // its configuration word first, or writes one listing line per word (listing mode).
-// Refuses an empty image, and in device mode a port that cannot be claimed, before anything
-// is shown or written.
+// Refuses an empty image (no file loaded, or one without program words), and in device mode a port
+// that cannot be claimed, before anything is shown or written.
 void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                     RunMode mode);
 

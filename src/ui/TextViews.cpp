@@ -1,6 +1,7 @@
 #include "ui/TextViews.h"
 
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextOption>
 
 #include "image/LineList.h"
@@ -13,6 +14,9 @@ QPlainTextEdit* createRawTextView(QWidget* parent) {
     auto* view = new QPlainTextEdit(parent);
     view->setObjectName(QStringLiteral("Memo1"));
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::NoTextInteraction);
+    view->setFocusPolicy(Qt::NoFocus);
     return view;
 }
 
@@ -20,6 +24,7 @@ QPlainTextEdit* createGridView(QWidget* parent) {
     auto* view = new QPlainTextEdit(parent);
     view->setObjectName(QStringLiteral("Memo2"));
     view->setReadOnly(true);
+    view->setFocusPolicy(Qt::StrongFocus);
     view->setFrameShape(QFrame::NoFrame);
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -37,6 +42,29 @@ QPlainTextEdit* createGridView(QWidget* parent) {
 
 void setViewLines(QPlainTextEdit* view, const LineList& lines) {
     view->setPlainText(fromSystemCharset(lines.text()));
+}
+
+int linesOnScreen(const QPlainTextEdit* view) {
+    return view->screen()->geometry().height() / view->fontMetrics().lineSpacing() + 1;
+}
+
+int charactersOnScreen(const QPlainTextEdit* view) {
+    return view->screen()->geometry().width();
+}
+
+void setViewFirstLines(QPlainTextEdit* view, std::string_view text) {
+    const int lines = linesOnScreen(view);
+    const auto width = static_cast<std::size_t>(charactersOnScreen(view));
+    LineList shown;
+    LineReader reader(text);
+    for (std::string_view line; reader.number() < lines && reader.next(line);) {
+        shown.Add(std::string(line.substr(0, width)));
+    }
+    setViewLines(view, shown);
+}
+
+void setGridLines(QPlainTextEdit* view, const LineList& lines) {
+    view->setPlainText(toGridGlyphs(lines.text()));
 }
 
 }  // namespace varnok

@@ -148,6 +148,7 @@ void TForm1::createControls() {
 
     Memo1 = createRawTextView(client);
     Memo2 = createGridView(client);
+    Memo2->setFocus();
 
     auto* Panel1 = new QFrame(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -228,7 +229,7 @@ void TForm1::createMenu() {
 }
 
 void TForm1::showGrid() {
-    setViewLines(Memo2, image_.grid().lines());
+    setGridLines(Memo2, image_.grid().lines());
 }
 
 void TForm1::QUITTER1Click() {
@@ -266,10 +267,10 @@ void TForm1::OuvrirFichier1Click() {
         lastPath_ = *chosen;
         Label1->repaint();
         const std::filesystem::path path = std::filesystem::absolute(*chosen).lexically_normal();
-        image_.load(path);
-        setWindowTitle(QFile::decodeName(path.c_str()));
-        setViewLines(Memo1, image_.rawText());
+        image_.load(path, [&] { setWindowTitle(QFile::decodeName(path.c_str())); });
+        setViewFirstLines(Memo1, image_.rawText());
         showGrid();
+        Memo2->setFocus();
     });
 }
 

@@ -32,6 +32,16 @@ void callOnThreadOf(QObject& context, Call&& call) {
     }
 }
 
+// Has `call` carried out on the thread of `context` once it gets there, without waiting.
+template <class Call>
+void postToThreadOf(QObject& context, Call&& call) {
+    if (QThread::currentThread() == context.thread()) {
+        call();
+        return;
+    }
+    QMetaObject::invokeMethod(&context, std::forward<Call>(call), Qt::QueuedConnection);
+}
+
 class DialogsOnWindowThread final : public Dialogs {
 public:
     DialogsOnWindowThread(QObject& window, Dialogs& dialogs) : window_(window), dialogs_(dialogs) {}
@@ -66,11 +76,13 @@ public:
     void closeJumperPicture() override {
         callOnThreadOf(window_, [&] { view_.closeJumperPicture(); });
     }
+    // The bar is not waited for: its repaint must not lengthen the run's waits. A later call
+    // that is waited for comes after it all the same.
     void setProgressMaximum(int rows) override {
-        callOnThreadOf(window_, [&] { view_.setProgressMaximum(rows); });
+        postToThreadOf(window_, [this, rows] { view_.setProgressMaximum(rows); });
     }
     void setProgressPosition(int position) override {
-        callOnThreadOf(window_, [&] { view_.setProgressPosition(position); });
+        postToThreadOf(window_, [this, position] { view_.setProgressPosition(position); });
     }
     void addListingLines(std::vector<std::string> lines) override {
         callOnThreadOf(window_, [&] { view_.addListingLines(std::move(lines)); });

@@ -11,11 +11,15 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 #include <iostream>
+#include <semaphore>
 
 #include "platform/QtDialogs.h"
 #include "platform/RecordingPort.h"
@@ -37,9 +41,35 @@ using Kind = FakeDialogs::Shown::Kind;
 
 const std::string kRunGoesOn = "La programmation en cours ne peut pas être interrompue : ";
 
+// The board's port, which calls `hook` on the run's thread right after write number `hookAt`.
+class HookedPort final : public PortBackend {
+public:
+    explicit HookedPort(PortBackend& inner) : inner_(inner) {}
+
+    void open(std::uint16_t base) override { inner_.open(base); }
+    void write(std::uint16_t address, std::uint8_t value) override {
+        inner_.write(address, value);
+        if (++writes_ == hookAt) {
+            hook();
+        }
+    }
+    std::uint8_t read(std::uint16_t address) override { return inner_.read(address); }
+    void close() override { inner_.close(); }
+
+    std::size_t hookAt = 0;
+    std::function<void()> hook;
+
+private:
+    PortBackend& inner_;
+    std::size_t writes_ = 0;
+};
+
+// A 256-word run writes about 17,900 times; this write comes in its first quarter.
+constexpr std::size_t kWriteInTheRows = 5000;
+
 // The windows as start-up wires them, over a PIC16F877 board in virtual time.
 struct BoardWindows {
-    explicit BoardWindows(Dialogs& dialogs) : form(dialogs, recording, clock) {
+    explicit BoardWindows(Dialogs& dialogs) : form(dialogs, hooked, clock) {
         form.attach(&about, &listing, &jumper);
     }
 
@@ -74,6 +104,7 @@ struct BoardWindows {
     VirtualTickClock clock;
     SimulatedBoard board{ChipPart::PIC16F877, clock};
     RecordingPort recording{&board};
+    HookedPort hooked{recording};
     TForm1 form;
     TAboutBox about;
     TForm2 listing;
@@ -97,8 +128,10 @@ bool onWindowThread() {
     return QThread::currentThread() == qApp->thread();
 }
 
-// What the window did at one moment in the middle of the rows (after row 2 of 32).
+// What the window did in the middle of the rows, the run held there.
 struct MidRun {
+    bool reached = false;
+    bool timerFired = false;
     QString timeLeft;
     bool menuItemsDisabled = false;
     bool quitItemEnabled = false;
@@ -116,6 +149,7 @@ TEST(LiveRun, WindowTurnsItsEventLoopTakesNoInputAndRefusesToCloseWhileTheChipIs
     w.form.show();
     w.followDialogs(dialogs);
     std::vector<bool> dialogsOnWindowThread;
+    MidRun mid;
     bool timerFired = false;
     PaintCount paints(w.form.centralWidget());
     int paintsBeforeRun = 0;
@@ -134,12 +168,10 @@ TEST(LiveRun, WindowTurnsItsEventLoopTakesNoInputAndRefusesToCloseWhileTheChipIs
         }
     };
 
-    MidRun mid;
-    QObject::connect(w.progress(), &QProgressBar::valueChanged, [&](int value) {
-        if (value != 2 || !mid.timeLeft.isEmpty()) {
-            return;
-        }
-        mid.timeLeft = w.progress()->text();
+    const auto tryTheWindow = [&] {
+        mid.reached = true;
+        mid.timerFired = timerFired;
+        mid.timeLeft = w.progress()->isTextVisible() ? w.progress()->text() : QString();
         mid.menuItemsDisabled = !w.action("OuvrirFichier1")->isEnabled() &&
                                 !w.action("proginfile_menu")->isEnabled() &&
                                 !w.action("Apropos1")->isEnabled();
@@ -164,15 +196,28 @@ TEST(LiveRun, WindowTurnsItsEventLoopTakesNoInputAndRefusesToCloseWhileTheChipIs
 
         mid.closeRefused = !w.form.close();
         w.action("QUITTER1")->trigger();
-    });
+    };
+    // The run waits there until the window's thread has tried it (a window whose thread is the
+    // run's never does).
+    std::binary_semaphore tried(0);
+    w.hooked.hookAt = kWriteInTheRows;
+    w.hooked.hook = [&] {
+        QMetaObject::invokeMethod(
+            &w.form,
+            [&] {
+                tryTheWindow();
+                tried.release();
+            },
+            Qt::QueuedConnection);
+        static_cast<void>(tried.try_acquire_for(std::chrono::seconds(10)));
+    };
 
     w.action("Programmation_PIC")->trigger();
 
-    EXPECT_TRUE(timerFired);
+    ASSERT_TRUE(mid.reached);
+    EXPECT_TRUE(mid.timerFired);
     EXPECT_GT(paintsAtEnd, paintsBeforeRun) << "no paint during the run";
     EXPECT_EQ(dialogsOnWindowThread, std::vector<bool>(dialogsOnWindowThread.size(), true));
-    // 29 rows of 8 words at 27 ms each are still to come.
-    EXPECT_EQ(mid.timeLeft, QStringLiteral("7 s restantes"));
     EXPECT_TRUE(mid.menuItemsDisabled);
     EXPECT_TRUE(mid.quitItemEnabled) << "a close request is answered, not dropped";
     EXPECT_TRUE(mid.shortcutOpenedNothing);
@@ -182,11 +227,16 @@ TEST(LiveRun, WindowTurnsItsEventLoopTakesNoInputAndRefusesToCloseWhileTheChipIs
     EXPECT_TRUE(mid.closeRefused);
 
     // The prompt, two refusals (close box, QUITTER) in the middle of the rows, the confirmation.
+    // The refusals give the time the bar shows.
+    const QRegularExpression timeLeft(QStringLiteral("^(\\d+) s restantes$"));
+    const QRegularExpressionMatch seconds = timeLeft.match(mid.timeLeft);
+    ASSERT_TRUE(seconds.hasMatch()) << mid.timeLeft.toStdString();
     ASSERT_EQ(dialogs.shown.size(), 4u);
     EXPECT_EQ(dialogs.shown[0].text, kJumperPrompt);
     for (const FakeDialogs::Shown& refusal : {dialogs.shown[1], dialogs.shown[2]}) {
         EXPECT_EQ(refusal.kind, Kind::Message);
-        EXPECT_TRUE(refusal.text.starts_with(kRunGoesOn + "elle se termine dans 7 s (vers "))
+        EXPECT_TRUE(refusal.text.starts_with(kRunGoesOn + "elle se termine dans " +
+                                             seconds.captured(1).toStdString() + " s (vers "))
             << refusal.text;
     }
     EXPECT_EQ(dialogs.shown[3],
@@ -233,30 +283,27 @@ private:
     QtDialogs boxes_{QStringLiteral("VarnokLVP")};
 };
 
-// Runs words_256.hex on the board, sends the process `signal` at the moment asked, and returns
-// from the event loop's exit status if the board ended as it should; otherwise says what is wrong
-// and exits with status 3.
+// Runs words_256.hex on the board and sends the process `signal` at the moment asked. Exits with
+// the event loop's status if the board ended as it should; otherwise says what is wrong and
+// exits with status 3.
 [[noreturn]] void runUntilStopped(const StopCase& c) {
     FakeDialogs fake;
     MessageBoxes boxes(fake);
     BoardWindows w(c.moment == Moment::Prompt ? static_cast<Dialogs&>(boxes) : fake);
     w.open(fake, testing::fixture("words_256.hex"));
     w.followDialogs(fake);
-    const auto sendSignal = [&c] { ::kill(::getpid(), c.signal); };
     if (c.moment == Moment::Prompt) {
-        QTimer::singleShot(100, sendSignal);  // while the prompt's message box is up
+        // While the prompt's message box is up.
+        QTimer::singleShot(100, [&c] { ::kill(::getpid(), c.signal); });
     } else {
-        QObject::connect(w.progress(), &QProgressBar::valueChanged, [&](int value) {
-            if (value == 2) {
-                sendSignal();
-            }
-        });
+        // To the run's own thread, so that it has come before the run's next command.
+        w.hooked.hookAt = kWriteInTheRows;
+        w.hooked.hook = [&c] { ::raise(c.signal); };
     }
     QTimer::singleShot(0, [&] { w.action("Programmation_PIC")->trigger(); });
     int status = QApplication::exec();
 
     const std::vector<PortEvent>& events = w.recording.events();
-    const int wordsDone = c.moment == Moment::Prompt ? 0 : 3 * 8;
     std::string wrong;
     if ((w.board.controlRegister() & 0x01) == 0 || w.board.chip().inProgrammingMode()) {
         wrong += " chip not in reset;";
@@ -264,12 +311,16 @@ private:
     if (events.empty() || events.back().kind != PortEvent::Kind::Close) {
         wrong += " port not released;";
     }
-    for (int address = 0; address < 256; ++address) {
-        const std::uint16_t expected = address < wordsDone ? w.gridWord(address) : 0x3FFF;
-        if (w.board.chip().memory().program[address] != expected) {
-            wrong += " word " + std::to_string(address) + " wrong;";
-            break;
-        }
+    // The grid's first words, none after them.
+    const std::vector<std::uint16_t>& program = w.board.chip().memory().program;
+    int done = 0;
+    while (done < 256 && program[done] == w.gridWord(done)) {
+        ++done;
+    }
+    if (std::any_of(program.begin() + done, program.end(),
+                    [](auto word) { return word != 0x3FFF; }) ||
+        (c.moment == Moment::Rows && (done == 0 || done == 256))) {
+        wrong += " " + std::to_string(done) + " words programmed, then others;";
     }
     if (!wrong.empty()) {
         std::cerr << "wrong:" << wrong << std::endl;

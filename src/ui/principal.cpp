@@ -71,17 +71,17 @@ void quitOnStopSignal(bool stoppedBeforeItsEnd) {
 
 struct TForm1::RunState {
     RunState(TForm1& form, RunMode mode) : form(form), lock(form, form.QUITTER1) {
-        form.run_ = this;
-        form.port_.setWaitListener(&countdown);
         if (mode == RunMode::Device) {
             stopSignals.emplace();
-            form.port_.setStopFlag(&StopSignals::requested());
             signalWake.emplace(stopSignals->wakeDescriptor(), QSocketNotifier::Read);
             QObject::connect(&*signalWake, &QSocketNotifier::activated, &form, [this] {
                 stopSignals->clearWake();
                 closeModalDialogs();
             });
+            form.port_.setStopFlag(&StopSignals::requested());
         }
+        form.port_.setWaitListener(&countdown);
+        form.run_ = this;
     }
     ~RunState() {
         form.port_.setStopFlag(nullptr);
@@ -286,7 +286,9 @@ void TForm1::runOnItsThread(RunMode mode) {
     RunState run(*this, mode);
     try {
         runOffWindowThread(*this, dialogs_, *this, [&](Dialogs& dialogs, RunView& view) {
-            run.countdown.plan(askedWaits(image_, mode));
+            if (mode == RunMode::Device) {
+                run.countdown.plan(askedWaits(image_, mode));
+            }
             runProgramming(image_, port_, dialogs, view, mode);
         });
     } catch (const RunStopped&) {

@@ -8,7 +8,8 @@
 # prompt_area_changed_px: pixels of the prompt's place unlike before the run (0: repainted).
 # window_ratio, sim_ratio: elapsed over asked waits of the window's run (span of its port writes)
 # and of varnok-sim --real-time on the same file, run in turn.
-# Usage: [RUNS=3] scripts/live-run.sh [SCREENSHOT.png]   (docs/live-run.png by default)
+# PING=0 leaves the pinger out, to see what it costs the run.
+# Usage: [RUNS=3] [PING=0] scripts/live-run.sh [SCREENSHOT.png]   (docs/live-run.png by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -61,8 +62,12 @@ window_run() {
     dialog_wait "$caption"
     eval "$(xdotool getwindowgeometry --shell "$dialog" | sed "s/^/PROMPT_/")"
     jumper_to prgm
-    build/tests/emulated-port/varnok-wm-ping "$main" 20 "$work/stop" >"$out.pings" &
-    pinger=$!
+    if [[ ${PING:-1} == 1 ]]; then
+        build/tests/emulated-port/varnok-wm-ping "$main" 20 "$work/stop" >"$out.pings" &
+        pinger=$!
+    else
+        echo "pings=none" >"$out.pings"
+    fi
     sleep 0.5
     dialog_answer
     sleep 1
@@ -73,7 +78,7 @@ window_run() {
     [[ $n == 1 ]] && import -window "$main" "$screenshot"
     dialog_wait Confirmation
     touch "$work/stop"
-    wait "$pinger" || true
+    [[ -n "$pinger" ]] && { wait "$pinger" || true; }
     pinger=""
     jumper_to normal
     dialog_answer
@@ -91,7 +96,7 @@ for ((n = 1; n <= ${RUNS:-3}; n++)); do
 done
 
 asked=$(sed -E "s/.*asked_ms=([0-9]+).*/\1/" "$work/sim-1")
-echo "1,024 words, $asked ms of waits asked; pings every 20 ms from OK to the final message"
+echo "1,024 words, $asked ms of waits asked; pings every 20 ms from OK to the final message (PING=${PING:-1})"
 for ((n = 1; n <= ${RUNS:-3}; n++)); do
     sim_elapsed=$(sed -E "s/.*elapsed_ms=([0-9.]+).*/\1/" "$work/sim-$n")
     # The last wait, 1 ms after the last write, lies outside the span of the writes.

@@ -8,14 +8,10 @@
 namespace varnok {
 namespace {
 
-// Carries out `call` on the thread of `context` and waits for it; what it throws is rethrown to
-// the caller.
+// From the run's thread: carries out `call` on the thread of `context` and waits for it; what it
+// throws is rethrown to the caller.
 template <class Call>
 void callOnThreadOf(QObject& context, Call&& call) {
-    if (QThread::currentThread() == context.thread()) {
-        call();
-        return;
-    }
     std::exception_ptr failure;
     QMetaObject::invokeMethod(
         &context,
@@ -32,13 +28,10 @@ void callOnThreadOf(QObject& context, Call&& call) {
     }
 }
 
-// Has `call` carried out on the thread of `context` once it gets there, without waiting.
+// From the run's thread: has `call` carried out on the thread of `context` once it gets there,
+// without waiting.
 template <class Call>
 void postToThreadOf(QObject& context, Call&& call) {
-    if (QThread::currentThread() == context.thread()) {
-        call();
-        return;
-    }
     QMetaObject::invokeMethod(&context, std::forward<Call>(call), Qt::QueuedConnection);
 }
 

@@ -23,7 +23,7 @@ bool realTimeRun(const std::filesystem::path& folder) {
     const std::filesystem::path hex = folder / "words256.hex";
     writeHexImage(hex, kWords, false);
     const QRegularExpression timing(
-        QStringLiteral("timing: asked_ms=(\\d+) elapsed_ms=([\\d.]+) writes=(\\d+)"));
+        QStringLiteral("timing: asked_ms=([\\d.]+) elapsed_ms=([\\d.]+) writes=(\\d+)"));
 
     double worst = 0;
     for (int i = 1; i <= kRuns; ++i) {

@@ -30,29 +30,29 @@ void sendFrame(ParallelPort& port, std::uint16_t dataPort, std::int32_t data) {
     sendBit(port, dataPort, 0);
 }
 
-std::int32_t sendDeviceCommand(ParallelPort& port, std::int32_t code, std::int32_t data) {
+std::int32_t sendDeviceCommand(ParallelPort& port, const Pacing& pacing, std::int32_t code,
+                               std::int32_t data) {
     const std::uint16_t dataPort = port.Port_Data();
-    port.Wait_ms(5);
+    pacing.beforeCommand(port);
     sendBits(port, dataPort, static_cast<std::uint32_t>(code), kCommandBits);
     switch (code) {
         case kLoadConfiguration:
         case kLoadDataProgram:
         case kLoadDataData:
-            port.Wait_ms(5);
+            pacing.beforeFrame(port);
             sendFrame(port, dataPort, data);
-            port.Wait_ms(1);
-            return kCommandSent;
+            break;
         case kBulkEraseSetup1:
         case kIncrementAddress:
         case kBulkEraseSetup2:
-            port.Wait_ms(1);
-            return kCommandSent;
         case kBeginEraseProgramming:
-            port.Wait_ms(5);
-            return kCommandSent;
+        case kBeginProgrammingOnly:
+            break;
         default:
             return kCommandWithoutHandling;
     }
+    pacing.afterCommand(port, code);
+    return kCommandSent;
 }
 
 // Read-modify-write, so that the other control bits keep the value read back.
@@ -74,6 +74,11 @@ void holdResetWithLines(ParallelPort& port, std::uint8_t lines) {
 }  // namespace
 
 std::int32_t Send_Command(ParallelPort& port, std::int32_t code, std::int32_t data) {
+    return Send_Command(port, fixedPacing(), code, data);
+}
+
+std::int32_t Send_Command(ParallelPort& port, const Pacing& pacing, std::int32_t code,
+                          std::int32_t data) {
     if (port.stopRequested()) {
         // Between two commands, so no self-timed cycle is cut short: the chip leaves
         // programming mode and stays in reset, clock and data low.
@@ -91,7 +96,8 @@ std::int32_t Send_Command(ParallelPort& port, std::int32_t code, std::int32_t da
             holdResetWithLines(port, kBoardLines);
             return kCommandSent;
         default:
-            return code < kHoldReset ? sendDeviceCommand(port, code, data) : kUnknownLineOperation;
+            return code < kHoldReset ? sendDeviceCommand(port, pacing, code, data)
+                                     : kUnknownLineOperation;
     }
 }
 

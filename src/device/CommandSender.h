@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "device/Pacing.h"
 #include "device/ParallelPort.h"
 
 namespace varnok {
@@ -14,6 +15,7 @@ inline constexpr std::int32_t kLoadDataData = 3;
 inline constexpr std::int32_t kIncrementAddress = 6;
 inline constexpr std::int32_t kBulkEraseSetup2 = 7;
 inline constexpr std::int32_t kBeginEraseProgramming = 8;
+inline constexpr std::int32_t kBeginProgrammingOnly = 24;  // no erase first: bits can only clear
 
 // Line operations on control bit 0, which holds the target in reset while set.
 inline constexpr std::int32_t kHoldReset = 64;        // bit 0 set, then data register 0x00
@@ -30,5 +32,8 @@ inline constexpr std::int32_t kUnknownLineOperation = -2;    // nothing written,
 // waits around it, on the port pair selected at the moment of the call.
 // When the port's stop flag is set, holds the chip in reset instead and raises RunStopped.
 std::int32_t Send_Command(ParallelPort& port, std::int32_t code, std::int32_t data = 0);
+// The same with the waits of `pacing` around a command.
+std::int32_t Send_Command(ParallelPort& port, const Pacing& pacing, std::int32_t code,
+                          std::int32_t data = 0);
 
 }  // namespace varnok

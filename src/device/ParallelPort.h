@@ -18,7 +18,7 @@ public:
 };
 
 // The lowest layer of the device link: byte writes and reads at the selected parallel port's
-// registers, the choice of LPT1 or LPT2, and millisecond busy waits.
+// registers, the choice of LPT1 or LPT2, and busy waits.
 class ParallelPort {
 public:
     ParallelPort(PortBackend& backend, TickClock& clock) : backend_(backend), clock_(clock) {}
@@ -33,6 +33,8 @@ public:
     std::uint8_t Port_In(std::uint16_t port);
     // Returns once at least `ms` milliseconds have passed; 0 or less returns at once.
     void Wait_ms(std::int32_t ms);
+    // The same in microseconds, on the same clock.
+    void Wait_us(std::int32_t us);
 
     // Claims the selected port now, so that a refusal comes before anything is shown or written.
     void open();
@@ -40,6 +42,7 @@ public:
     void release();
 
     void setWaitListener(WaitListener* listener) { waitListener_ = listener; }
+    WaitListener* waitListener() const { return waitListener_; }
     // A flag another thread or a signal handler may set: the command sender then stops the run
     // before its next command (RunStopped).
     void setStopFlag(const std::atomic<bool>* flag) { stopFlag_ = flag; }
@@ -48,6 +51,7 @@ public:
 
 private:
     void openFor(std::uint16_t address);
+    void busyWait(std::chrono::nanoseconds wanted);
 
     PortBackend& backend_;
     TickClock& clock_;

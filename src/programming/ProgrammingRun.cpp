@@ -32,11 +32,25 @@ void withJumperPicture(RunView& view, Dialog&& dialog) {
     dialog();
 }
 
-void prepareDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view) {
+// The waits of a device run, and how it programs a word at that pace.
+struct DevicePace {
+    const Pacing& pacing;
+    void (*programWord)(ParallelPort&, std::int32_t, const Pacing&);
+};
+
+DevicePace devicePace(RunSpeed speed) {
+    if (speed == RunSpeed::Fast) {
+        return {chipPacing(), programmationRapide};
+    }
+    return {fixedPacing(), programmation};
+}
+
+void prepareDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
+                   const Pacing& pacing) {
     withJumperPicture(view, [&] { dialogs.message(std::string(kJumperPrompt)); });
-    Erase_PIC(port);
+    Erase_PIC(port, pacing);
     image.setConfig_Word(image.Config_Word() | kLvpBit);
-    Write_Config(port, image.Config_Word());
+    Write_Config(port, image.Config_Word(), pacing);
     restartProgrammingMode(port);
 }
 
@@ -52,16 +66,17 @@ std::string listingLine(std::string_view rowText, int cell) {
 }
 
 void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                    RunMode mode) {
+                    RunMode mode, RunSpeed speed) {
     if (image.End_Address() == 0) {
         throw UserError(std::string(image.fileLoaded() ? kNoProgramWords : kNothingToProgram));
     }
     // The port is claimed first, so that a refusal comes before anything is shown or written,
     // and given back however the run ends; its lines keep their last state.
     const AtScopeEnd release([&port] { port.release(); });
+    const DevicePace pace = devicePace(speed);
     if (mode == RunMode::Device) {
         port.open();
-        prepareDevice(image, port, dialogs, view);
+        prepareDevice(image, port, dialogs, view, pace.pacing);
     }
 
     const int rows = rowsToProgram(image.End_Address());
@@ -73,7 +88,7 @@ void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, R
             if (mode == RunMode::Listing) {
                 listing.push_back(listingLine(row, cell));
             } else {
-                programmation(port, WordGrid::cellWord(row, cell));
+                pace.programWord(port, WordGrid::cellWord(row, cell), pace.pacing);
             }
         }
         view.setProgressPosition(i);

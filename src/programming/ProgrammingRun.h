@@ -39,6 +39,10 @@ public:
 
 enum class RunMode { Device, Listing };
 
+// How a device run programs the words: each one with the fixed waits, or, for "Programmation
+// rapide", only those that are not blank, at the chip's own pace. A listing run ignores it.
+enum class RunSpeed { Standard, Fast };
+
 // The number of rows a run walks for an image ending at `endAddress`: endAddress / 8 + 0.5,
 // rounded to the nearest integer with a half going to the even neighbour.
 int rowsToProgram(std::int32_t endAddress);
@@ -52,6 +56,6 @@ std::string listingLine(std::string_view rowText, int cell);
 // Refuses an empty image (no file loaded, or one without program words), and in device mode a port
 // that cannot be claimed, before anything is shown or written.
 void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                    RunMode mode);
+                    RunMode mode, RunSpeed speed = RunSpeed::Standard);
 
 }  // namespace varnok

@@ -35,7 +35,7 @@ public:
 
 }  // namespace
 
-std::int64_t askedWaits(const ProgramImage& image, RunMode mode) {
+std::chrono::microseconds askedWaits(const ProgramImage& image, RunMode mode, RunSpeed speed) {
     NowherePort nowhere;
     VirtualTickClock clock;
     ParallelPort port(nowhere, clock);
@@ -44,16 +44,27 @@ std::int64_t askedWaits(const ProgramImage& image, RunMode mode) {
     SilentDialogs dialogs;
     UnseenRunView view;
     ProgramImage copy = image;  // the run sets the configuration word's LVP bit
-    runProgramming(copy, port, dialogs, view, mode);
-    return tally.askedMs();
+    runProgramming(copy, port, dialogs, view, mode, speed);
+    return tally.asked();
 }
 
 void WaitCountdown::waited(std::int32_t ms) {
-    asked_ += std::max(ms, 0);
+    askedUs_ += std::int64_t{std::max(ms, 0)} * 1000;
+    if (next_ != nullptr) {
+        next_->waited(ms);
+    }
+}
+
+void WaitCountdown::waitedMicroseconds(std::int32_t us) {
+    askedUs_ += std::max(us, 0);
+    if (next_ != nullptr) {
+        next_->waitedMicroseconds(us);
+    }
 }
 
 std::chrono::milliseconds WaitCountdown::remaining() const {
-    return std::chrono::milliseconds(total_ - asked_);
+    return std::chrono::ceil<std::chrono::milliseconds>(
+        std::chrono::microseconds(totalUs_ - askedUs_));
 }
 
 }  // namespace varnok

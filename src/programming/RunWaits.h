@@ -10,23 +10,30 @@
 
 namespace varnok {
 
-// The milliseconds of waits a run of the image asks for, from its first command to its last:
-// the run itself, played on a port that goes nowhere in virtual time. An image the run refuses
-// is refused here in the same words.
-std::int64_t askedWaits(const ProgramImage& image, RunMode mode);
+// The waits a run of the image asks for, from its first command to its last: the run itself,
+// played on a port that goes nowhere in virtual time. An image the run refuses is refused here
+// in the same words.
+std::chrono::microseconds askedWaits(const ProgramImage& image, RunMode mode, RunSpeed speed);
 
 // Counts down a run's waits as the port asks for them: what is left is exactly the waits still
-// to come. The run's thread reports the waits; any thread may read what is left.
+// to come. The run's thread reports the waits, and they go on to `next` if any; any thread may
+// read what is left.
 class WaitCountdown final : public WaitListener {
 public:
-    void plan(std::int64_t totalMs) { total_ = totalMs; }
+    explicit WaitCountdown(WaitListener* next = nullptr) : next_(next) {}
+
+    void plan(std::chrono::microseconds total) { totalUs_ = total.count(); }
     void waited(std::int32_t ms) override;
-    std::int64_t askedMs() const { return asked_; }
+    void waitedMicroseconds(std::int32_t us) override;
+    WaitListener* next() const { return next_; }
+    std::chrono::microseconds asked() const { return std::chrono::microseconds(askedUs_); }
+    // Rounded up to the millisecond.
     std::chrono::milliseconds remaining() const;
 
 private:
-    std::atomic<std::int64_t> total_ = 0;
-    std::atomic<std::int64_t> asked_ = 0;
+    WaitListener* next_;
+    std::atomic<std::int64_t> totalUs_ = 0;
+    std::atomic<std::int64_t> askedUs_ = 0;
 };
 
 }  // namespace varnok

@@ -70,7 +70,8 @@ void quitOnStopSignal(bool stoppedBeforeItsEnd) {
 }  // namespace
 
 struct TForm1::RunState {
-    RunState(TForm1& form, RunMode mode) : form(form), lock(form, form.QUITTER1) {
+    RunState(TForm1& form, RunMode mode)
+        : form(form), lock(form, form.QUITTER1), countdown(form.port_.waitListener()) {
         if (mode == RunMode::Device) {
             stopSignals.emplace();
             signalWake.emplace(stopSignals->wakeDescriptor(), QSocketNotifier::Read);
@@ -85,7 +86,7 @@ struct TForm1::RunState {
     }
     ~RunState() {
         form.port_.setStopFlag(nullptr);
-        form.port_.setWaitListener(nullptr);
+        form.port_.setWaitListener(countdown.next());
         form.ProgressBar1->setTextVisible(false);
         form.run_ = nullptr;
     }
@@ -216,6 +217,12 @@ void TForm1::createMenu() {
     proginfile_menu->setObjectName(QStringLiteral("proginfile_menu"));
     proginfile_menu->setCheckable(true);
     connect(proginfile_menu, &QAction::triggered, this, &TForm1::proginfile_menuClick);
+    prograpide_menu = addMenuAction(
+        Programmation1, QStringLiteral("Programmation rapide"),
+        QStringLiteral("Programme seulement les mots non vierges, au rythme du composant"));
+    prograpide_menu->setObjectName(QStringLiteral("prograpide_menu"));
+    prograpide_menu->setCheckable(true);
+    connect(prograpide_menu, &QAction::triggered, this, &TForm1::prograpide_menuClick);
     Programmation1->addSeparator()->setObjectName(QStringLiteral("N1"));
     QAction* Programmation_PIC =
         addMenuAction(Programmation1, QStringLiteral("Lancer programmation"));
@@ -258,6 +265,11 @@ void TForm1::proginfile_menuClick() {
     proginfile_menu->setChecked(listingMode_);
 }
 
+void TForm1::prograpide_menuClick() {
+    fastMode_ = !fastMode_;
+    prograpide_menu->setChecked(fastMode_);
+}
+
 void TForm1::OuvrirFichier1Click() {
     runHandler(dialogs_, [this] {
         const std::optional<std::string> chosen = dialogs_.chooseHexFile(lastPath_);
@@ -276,20 +288,22 @@ void TForm1::OuvrirFichier1Click() {
 
 void TForm1::prog_btnClick() {
     if (run_ == nullptr) {
-        runHandler(dialogs_,
-                   [this] { runOnItsThread(listingMode_ ? RunMode::Listing : RunMode::Device); });
+        runHandler(dialogs_, [this] {
+            runOnItsThread(listingMode_ ? RunMode::Listing : RunMode::Device,
+                           fastMode_ ? RunSpeed::Fast : RunSpeed::Standard);
+        });
     }
 }
 
 // The window stays alive meanwhile: it paints and answers the desktop, but takes no input.
-void TForm1::runOnItsThread(RunMode mode) {
+void TForm1::runOnItsThread(RunMode mode, RunSpeed speed) {
     RunState run(*this, mode);
     try {
         runOffWindowThread(*this, dialogs_, *this, [&](Dialogs& dialogs, RunView& view) {
             if (mode == RunMode::Device) {
-                run.countdown.plan(askedWaits(image_, mode));
+                run.countdown.plan(askedWaits(image_, mode, speed));
             }
-            runProgramming(image_, port_, dialogs, view, mode);
+            runProgramming(image_, port_, dialogs, view, mode, speed);
         });
     } catch (const RunStopped&) {
         quitOnStopSignal(true);

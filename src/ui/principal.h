@@ -35,12 +35,15 @@ public:
     const ProgramImage& image() const { return image_; }
     // Listing mode: the check state of "Programmer dans un fichier".
     bool listingMode() const { return listingMode_; }
+    // The check state of "Programmation rapide".
+    bool fastMode() const { return fastMode_; }
 
 public slots:
     void QUITTER1Click();
     void lpt1Click();
     void lpt2Click();
     void proginfile_menuClick();
+    void prograpide_menuClick();
     void OuvrirFichier1Click();
     void prog_btnClick();
     void Apropos1Click();
@@ -57,7 +60,7 @@ private:
     void createControls();
     void createMenu();
     void showGrid();
-    void runOnItsThread(RunMode mode);
+    void runOnItsThread(RunMode mode, RunSpeed speed);
     // A close request during a run: refused, with why and when the run ends.
     void refuseCloseDuringRun();
     void showTimeLeft();
@@ -73,6 +76,7 @@ private:
     ParallelPort port_;
     ProgramImage image_;
     bool listingMode_ = false;
+    bool fastMode_ = false;
     std::string lastPath_;
     RunState* run_ = nullptr;
     TAboutBox* AboutBox = nullptr;
@@ -87,6 +91,7 @@ private:
     QAction* LPT1 = nullptr;
     QAction* LPT2 = nullptr;
     QAction* proginfile_menu = nullptr;
+    QAction* prograpide_menu = nullptr;
     std::unique_ptr<AnchorLayout> anchors_;
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "device/CommandSender.h"
@@ -133,6 +135,49 @@ INSTANTIATE_TEST_SUITE_P(CommandSender, EveryCode,
                                            CodeCase{kHoldReset, 1, 1, 0x00, 2ms},
                                            CodeCase{kReleaseReset, 0, 1, 0x5A, 1ms},
                                            CodeCase{kHoldResetParked, 1, 1, 0xC0, 2ms}));
+
+// The port traffic in short: "d5" and "u1" for waits of 5 ms and 1 µs, "12w" for twelve writes
+// in a row, "r" for a read.
+std::string shapeOf(const std::vector<PortEvent>& events) {
+    std::string shape;
+    int writes = 0;
+    for (const PortEvent& event : events) {
+        if (event.kind == K::Write) {
+            ++writes;
+            continue;
+        }
+        if (writes > 0) {
+            shape += std::to_string(std::exchange(writes, 0)) + "w ";
+        }
+        shape += event.kind == K::Wait     ? "d" + std::to_string(event.value) + " "
+                 : event.kind == K::WaitUs ? "u" + std::to_string(event.value) + " "
+                                           : std::string("r ");
+    }
+    return writes > 0 ? shape + std::to_string(writes) + "w" : shape.substr(0, shape.size() - 1);
+}
+
+TEST_F(CommandSenderTest, EachPaceWaitsItsOwnTimesAroundTheSameWrites) {
+    const struct {
+        const Pacing& pacing;
+        std::int32_t code;
+        const char* shape;
+    } cases[] = {
+        {fixedPacing(), kBeginProgrammingOnly, "d5 12w d5"},
+        {chipPacing(), kLoadDataProgram, "u1 12w u1 32w"},
+        {chipPacing(), kIncrementAddress, "u1 12w"},
+        {chipPacing(), kBulkEraseSetup1, "u1 12w"},
+        {chipPacing(), kBeginEraseProgramming, "u1 12w d8"},
+        {chipPacing(), kBeginProgrammingOnly, "u1 12w d4"},
+        {chipPacing(), 20, "u1 12w"},                 // no handling, no wait after
+        {chipPacing(), kHoldReset, "r 1w d1 1w d1"},  // line operations keep their waits
+        {chipPacing(), kReleaseReset, "r 1w d1"},
+    };
+    for (const auto& c : cases) {
+        recording.clear();
+        Send_Command(port, c.pacing, c.code, 0x1234);
+        EXPECT_EQ(shapeOf(recording.events()), c.shape) << "code " << c.code;
+    }
+}
 
 TEST_F(CommandSenderTest, LineOperationsChangeOnlyControlBitZero) {
     port.Port_Out(port.Port_Ctrl(), 0xAC);

@@ -29,7 +29,7 @@ struct SequenceCase {
     const char* name;
     std::function<void(ParallelPort&)> run;
     std::vector<std::string> wire;
-    std::chrono::milliseconds duration;
+    std::chrono::microseconds duration;
     std::uint8_t dataAfter;
     std::uint8_t controlAfter;  // from 0x0C before
 
@@ -55,25 +55,54 @@ TEST_P(Sequence, SendsItsCommandsInOrderWithItsWaits) {
 }
 
 const std::vector<std::string> kEraseBlock{"1", "7", "8", "wait 20", "1", "7", "wait 20"};
+// At the chip's pace: the cycle's own 8 ms, then 1 µs before each command and frame.
+const std::vector<std::string> kFastEraseBlock{"1", "7", "8", "wait 8", "1", "7"};
+const std::vector<std::string> kFastWord{"2=2805", "24", "wait 4", "6"};
 
 INSTANTIATE_TEST_SUITE_P(
     DeviceSequences, Sequence,
-    ::testing::Values(SequenceCase{"Erase_PIC", Erase_PIC,
-                                   std::vector<std::string>{"64", "65", "0=3FFF"} + kToConfigWord +
-                                       kEraseBlock + std::vector<std::string>{"3=3FFF"} +
-                                       kEraseBlock + std::vector<std::string>{"66"},
-                                   217ms, 0xC0, 0x0D},
-                      SequenceCase{"Write_Config",
-                                   [](ParallelPort& port) { Write_Config(port, 0x3FF2); },
-                                   std::vector<std::string>{"64", "65", "0=3FF2"} + kToConfigWord +
-                                       std::vector<std::string>{"8", "wait 1000", "C0"},
-                                   1071ms, 0xC0, 0x0C},
-                      SequenceCase{"programmation",
-                                   [](ParallelPort& port) { programmation(port, 0x2805); },
-                                   {"2=2805", "8", "6"},
-                                   27ms,
-                                   0x00,
-                                   0x0C}),
+    ::testing::Values(
+        SequenceCase{"Erase_PIC", [](ParallelPort& port) { Erase_PIC(port); },
+                     std::vector<std::string>{"64", "65", "0=3FFF"} + kToConfigWord + kEraseBlock +
+                         std::vector<std::string>{"3=3FFF"} + kEraseBlock +
+                         std::vector<std::string>{"66"},
+                     217ms, 0xC0, 0x0D},
+        SequenceCase{"Write_Config", [](ParallelPort& port) { Write_Config(port, 0x3FF2); },
+                     std::vector<std::string>{"64", "65", "0=3FF2"} + kToConfigWord +
+                         std::vector<std::string>{"8", "wait 1000", "C0"},
+                     1071ms, 0xC0, 0x0C},
+        SequenceCase{"programmation",
+                     [](ParallelPort& port) { programmation(port, 0x2805); },
+                     {"2=2805", "8", "6"},
+                     27ms,
+                     0x00,
+                     0x0C},
+        // 3 + 2 ms of line operations, two 8 ms cycles, 21 commands and frames.
+        SequenceCase{"Erase_PIC_AtTheChipsPace",
+                     [](ParallelPort& port) { Erase_PIC(port, chipPacing()); },
+                     std::vector<std::string>{"64", "65", "0=3FFF"} + kToConfigWord +
+                         kFastEraseBlock + std::vector<std::string>{"3=3FFF"} + kFastEraseBlock +
+                         std::vector<std::string>{"66"},
+                     21ms + 21us, 0xC0, 0x0D},
+        // 3 ms of line operations, 10 commands and frames, the 8 ms cycle, the last 5 ms.
+        SequenceCase{"Write_Config_AtTheChipsPace",
+                     [](ParallelPort& port) { Write_Config(port, 0x3FF2, chipPacing()); },
+                     std::vector<std::string>{"64", "65", "0=3FF2"} + kToConfigWord +
+                         std::vector<std::string>{"8", "wait 8", "C0"},
+                     16ms + 10us, 0xC0, 0x0C},
+        SequenceCase{"programmationRapide",
+                     [](ParallelPort& port) { programmationRapide(port, 0x2805, chipPacing()); },
+                     kFastWord, 4ms + 4us, 0x00, 0x0C},
+        SequenceCase{"programmationRapide_BlankWords",
+                     [](ParallelPort& port) {
+                         programmationRapide(port, 0x3FFF, chipPacing());
+                         programmationRapide(port, 0xFFFF, chipPacing());  // 3FFF in 14 bits
+                         programmationRapide(port, 0x2805, chipPacing());
+                         programmationRapide(port, 0x0FFF, chipPacing());  // a fill, not blank
+                     },
+                     std::vector<std::string>{"6", "6"} + kFastWord +
+                         std::vector<std::string>{"2=0FFF", "24", "wait 4", "6"},
+                     8ms + 10us, 0x00, 0x0C}),
     [](const ::testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
 TEST(WriteConfig, EndsWithTheBoardLinesAndAFiveMillisecondWait) {

@@ -149,6 +149,26 @@ TEST_P(RunOnTheBoard, DeviceRunLeavesTheGridsWordsAndTheConfigurationWord) {
     EXPECT_FALSE(board.chip().inProgrammingMode());
 }
 
+// "Programmation rapide" on a second board: blank words skipped, the others written without a
+// second erase, at the chip's own pace.
+TEST_P(RunOnTheBoard, FastDeviceRunLeavesTheSameChipAsTheDefaultRun) {
+    run(RunMode::Device);
+    VirtualTickClock fastClock;
+    SimulatedBoard fastBoard(ChipPart::PIC16F877, fastClock);
+    RecordingPort fastRecording(&fastBoard);
+    ParallelPort fastPort(fastRecording, fastClock);
+    JumperUser fastUser(dialogs, fastBoard);
+    RecordingRunView fastView(dialogs, fastRecording);
+    runProgramming(image, fastPort, fastUser, fastView, RunMode::Device, RunSpeed::Fast);
+
+    EXPECT_EQ(firstDifference(fastBoard.chip().memory(), board.chip().memory()), "");
+    EXPECT_EQ(firstDifference(fastBoard.chip().memory(), expectedChip()), "");
+    for (const Violation& violation : fastBoard.violations()) {
+        ADD_FAILURE() << "violation: " << violation.text;
+    }
+    EXPECT_LT(fastClock.now(), clock.now());
+}
+
 TEST_P(RunOnTheBoard, ListingRunGivesEightLinesPerRowAndLeavesThePortAlone) {
     run(RunMode::Listing);
     ASSERT_EQ(view.listing.size(), 8u * static_cast<std::size_t>(GetParam().rows));

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "device/CommandSender.h"
 #include "image/Rounding.h"
 #include "platform/UserError.h"
 #include "programming/DeviceSequences.h"
@@ -32,26 +33,103 @@ void withJumperPicture(RunView& view, Dialog&& dialog) {
     dialog();
 }
 
-// The waits of a device run, and how it programs a word at that pace.
+// The waits of a device run, how it programs a word at that pace, and the Begin cycle of its
+// EEPROM bytes and ID words.
 struct DevicePace {
     const Pacing& pacing;
     void (*programWord)(ParallelPort&, std::int32_t, const Pacing&);
+    std::int32_t beginCycle;
 };
 
 DevicePace devicePace(RunSpeed speed) {
     if (speed == RunSpeed::Fast) {
-        return {chipPacing(), programmationRapide};
+        return {chipPacing(), programmationRapide, kBeginProgrammingOnly};
     }
-    return {fixedPacing(), programmation};
+    return {fixedPacing(), programmation, kBeginEraseProgramming};
 }
 
-void prepareDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                   const Pacing& pacing) {
-    withJumperPicture(view, [&] { dialogs.message(std::string(kJumperPrompt)); });
-    Erase_PIC(port, pacing);
-    image.setConfig_Word(image.Config_Word() | kLvpBit);
-    Write_Config(port, image.Config_Word(), pacing);
+// Moves the progress bar on by one step, showing the index of the step just done.
+class Progress {
+public:
+    Progress(RunView& view, int steps) : view_(view) { view_.setProgressMaximum(steps); }
+    void stepDone() { view_.setProgressPosition(done_++); }
+
+private:
+    RunView& view_;
+    int done_ = 0;
+};
+
+int eepromRows(const IdEepromImage& data) {
+    return static_cast<int>((data.eeprom().size() + WordGrid::kWordsPerRow - 1) /
+                            WordGrid::kWordsPerRow);
+}
+
+// The EEPROM bytes from byte 0, a step for each row of eight.
+void programEeprom(const IdEepromImage& data, ParallelPort& port, const DevicePace& pace,
+                   Progress& progress) {
+    const std::vector<std::uint8_t>& bytes = data.eeprom();
+    if (bytes.empty()) {
+        return;
+    }
     restartProgrammingMode(port);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        programEepromByte(port, bytes[i], pace.pacing, pace.beginCycle);
+        if ((i + 1) % WordGrid::kWordsPerRow == 0 || i + 1 == bytes.size()) {
+            progress.stepDone();
+        }
+    }
+}
+
+// Every word of the grid's first `rows` rows from address 0, blank cells included.
+void programRows(const WordGrid& grid, int rows, ParallelPort& port, const DevicePace& pace,
+                 Progress& progress) {
+    restartProgrammingMode(port);
+    for (int i = 0; i < rows; ++i) {
+        const std::string row = grid.row(i);
+        for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {
+            pace.programWord(port, WordGrid::cellWord(row, cell), pace.pacing);
+        }
+        progress.stepDone();
+    }
+}
+
+// Everything the file gives reaches the chip before the configuration word, which may protect
+// program memory or the EEPROM from any later write.
+void programDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
+                   const DevicePace& pace) {
+    withJumperPicture(view, [&] { dialogs.message(std::string(kJumperPrompt)); });
+    Erase_PIC(port, pace.pacing);
+
+    const IdEepromImage& data = image.idEeprom();
+    const int rows = rowsToProgram(image.End_Address());
+    const bool hasIdWords = !data.idWords().empty();
+    Progress progress(view, eepromRows(data) + (hasIdWords ? 1 : 0) + rows + 1);
+    programEeprom(data, port, pace, progress);
+    if (hasIdWords) {
+        programIdWords(port, data.idWords(), pace.pacing, pace.beginCycle);
+        progress.stepDone();
+    }
+    programRows(image.grid(), rows, port, pace, progress);
+    image.setConfig_Word(image.Config_Word() | kLvpBit);
+    Write_Config(port, image.Config_Word(), pace.pacing);
+    progress.stepDone();
+
+    withJumperPicture(view, [&] { dialogs.confirmation(std::string(kDeviceRunDone)); });
+}
+
+void listRows(const WordGrid& grid, int rows, Dialogs& dialogs, RunView& view) {
+    Progress progress(view, rows);
+    std::vector<std::string> listing;
+    for (int i = 0; i < rows; ++i) {
+        const std::string row = grid.row(i);
+        for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {
+            listing.push_back(listingLine(row, cell));
+        }
+        progress.stepDone();
+    }
+    view.addListingLines(std::move(listing));
+    view.showListing();
+    dialogs.message(std::string(kListingRunDone));
 }
 
 }  // namespace
@@ -73,33 +151,11 @@ void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, R
     // The port is claimed first, so that a refusal comes before anything is shown or written,
     // and given back however the run ends; its lines keep their last state.
     const AtScopeEnd release([&port] { port.release(); });
-    const DevicePace pace = devicePace(speed);
     if (mode == RunMode::Device) {
         port.open();
-        prepareDevice(image, port, dialogs, view, pace.pacing);
-    }
-
-    const int rows = rowsToProgram(image.End_Address());
-    view.setProgressMaximum(rows);
-    std::vector<std::string> listing;
-    for (int i = 0; i < rows; ++i) {
-        const std::string row = image.grid().row(i);
-        for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {
-            if (mode == RunMode::Listing) {
-                listing.push_back(listingLine(row, cell));
-            } else {
-                pace.programWord(port, WordGrid::cellWord(row, cell), pace.pacing);
-            }
-        }
-        view.setProgressPosition(i);
-    }
-
-    if (mode == RunMode::Listing) {
-        view.addListingLines(std::move(listing));
-        view.showListing();
-        dialogs.message(std::string(kListingRunDone));
+        programDevice(image, port, dialogs, view, devicePace(speed));
     } else {
-        withJumperPicture(view, [&] { dialogs.confirmation(std::string(kDeviceRunDone)); });
+        listRows(image.grid(), rowsToProgram(image.End_Address()), dialogs, view);
     }
     view.setProgressPosition(1);
 }

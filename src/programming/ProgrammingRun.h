@@ -28,8 +28,9 @@ public:
     virtual void showJumperPicture() = 0;
     // Closes the jumper picture and repaints what it covered at once.
     virtual void closeJumperPicture() = 0;
-    virtual void setProgressMaximum(int rows) = 0;
-    // Shows the index of the row just done at once (a position below the bar's minimum shows as
+    // The run's number of steps (rows, and in device mode the other writes).
+    virtual void setProgressMaximum(int steps) = 0;
+    // Shows the index of the step just done at once (a position below the bar's minimum shows as
     // the minimum).
     virtual void setProgressPosition(int position) = 0;
     // The listing lines of a listing run, all of them once the rows are done.
@@ -51,10 +52,12 @@ int rowsToProgram(std::int32_t endAddress);
 // in decimal.
 std::string listingLine(std::string_view rowText, int cell);
 
-// "Lancer programmation": programs the image into the chip (device mode), erasing it and writing
-// its configuration word first, or writes one listing line per word (listing mode).
-// Refuses an empty image (no file loaded, or one without program words), and in device mode a port
-// that cannot be claimed, before anything is shown or written.
+// "Lancer programmation": programs the image into the chip (device mode): bulk erase, the EEPROM
+// bytes, the ID words, the program words, and last the configuration word, the progress bar
+// counting each EEPROM row, the ID row, each program row and the configuration word; or writes
+// one listing line per program word (listing mode).
+// Refuses an empty image (no file loaded, or one without program words), and in device mode a
+// port that cannot be claimed, before anything is shown or written.
 void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                     RunMode mode, RunSpeed speed = RunSpeed::Standard);
 

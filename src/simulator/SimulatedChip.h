@@ -12,7 +12,9 @@ namespace varnok {
 
 // A PIC16F87x seen through the pins of low-voltage programming: MCLR, PGM, clock and data.
 // It decodes commands and data frames from the falling clock edges, carries them out on its
-// memory, and records every breach of the protocol's rules and timings in the log.
+// memory, and records every breach of the protocol's rules and timings in the log. Code and data
+// protection, once its configuration word is written, refuse later writes to that memory until
+// a bulk erase; each refused write is recorded too.
 class SimulatedChip {
 public:
     using Time = std::chrono::nanoseconds;
@@ -52,7 +54,7 @@ private:
     void commandReceived(int code, Time now);
     void frameReceived(std::uint16_t data);
     void incrementAddress();
-    void programLatch(bool eraseFirst);
+    void programLatch(bool eraseFirst, Time now);
     void bulkErase();
     void startCycle(Time now, Time length);
     std::string timeLeftInCycle(Time now) const;

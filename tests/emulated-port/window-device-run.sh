@@ -4,6 +4,8 @@
 # After the jumper prompt, the end of the run or an error may come: the test waits for either and
 # judges the text. Usage: window-device-run.sh CASE VARNOKLVP PRELOAD_LIBRARY FIXTURES_DIR
 #   lpt1, lpt2                      the fixture is burnt; the chip must hold the expected image
+#   id-eeprom                       the same with ID words, EEPROM data and a protecting
+#                                   configuration word
 #   fast                            the same on LPT1 with "Programmation rapide" checked, for an
 #                                   image with a blank word
 #   no-node, denied, busy, held     a refused port: the French reason, no jumper prompt, no write
@@ -30,6 +32,7 @@ case $case in
         node=parport1
         ;;
     lpt1) ;;
+    id-eeprom) image=id_eeprom ;;
     fast) image=two_rows ;;
     *) VARNOK_EMULATED_FAULT=$case ;;
 esac
@@ -47,7 +50,7 @@ window_start_device_run
 dialog_wait "$caption"
 
 case $case in
-    lpt1 | lpt2 | fast)
+    lpt1 | lpt2 | id-eeprom | fast)
         [[ "$dialog_text" == "Placer le cavalier en mode PRGM et appuyez sur OK !" ]] ||
             driver_fail "invite du cavalier attendue, lu : $dialog_text"
         jumper_to prgm

@@ -52,9 +52,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // What stands while a run is on: the window's input lock, the countdown of the run's
+    // waits, and in device mode the stop signals.
+    struct RunState;
+
     void createControls();
     void createMenu();
     void showGrid();
+    void runOnItsThread(RunMode mode, RunSpeed speed);
+    // A close request during a run: refused, with why and when the run ends.
+    void refuseCloseDuringRun();
+    void showTimeLeft();
 
     void showJumperPicture() override;
     void closeJumperPicture() override;
@@ -69,6 +77,7 @@ private:
     bool listingMode_ = false;
     bool fastMode_ = false;
     std::string lastPath_;
+    RunState* run_ = nullptr;
     TAboutBox& AboutBox;
     TForm2& Form2;
     TForm3& Form3;
@@ -77,6 +86,7 @@ private:
     QPlainTextEdit* Memo1 = nullptr;
     QPlainTextEdit* Memo2 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    QAction* QUITTER1 = nullptr;
     QAction* LPT1 = nullptr;
     QAction* LPT2 = nullptr;
     QAction* proginfile_menu = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/VirtualTickClock.h"
 #include "programming/DeviceSequences.h"
 #include "programming/ProgrammingRun.h"
+#include "programming/RunWaits.h"
 #include "support/Fixtures.h"
 #include "support/RecordingRunView.h"
 #include "support/RefusingPort.h"
@@ -186,6 +187,29 @@ TEST_F(ProgrammingRunTest, FastListingRunIsAListingRun) {
     EXPECT_TRUE(
         std::equal(view.listing.begin(), view.listing.begin() + 16, view.listing.begin() + 16));
     EXPECT_TRUE(recording.events().empty());
+}
+
+TEST_F(ProgrammingRunTest, AskedWaitsAreTheRunsOwnAndLeaveTheImageAsItWas) {
+    load("crlf.hex");  // configuration word 0x3F72
+    EXPECT_EQ(askedWaits(image, RunMode::Listing, RunSpeed::Standard).count(), 0);
+    for (const RunSpeed speed : {RunSpeed::Standard, RunSpeed::Fast}) {
+        const std::chrono::microseconds planned = askedWaits(image, RunMode::Device, speed);
+        EXPECT_EQ(image.Config_Word(), 0x3F72);
+
+        recording.clear();
+        run(RunMode::Device, speed);
+        image.setConfig_Word(0x3F72);
+        std::chrono::microseconds asked{0};
+        for (const PortEvent& event : recording.events()) {
+            if (event.kind == PortEvent::Kind::Wait) {
+                asked += std::chrono::milliseconds(event.value);
+            } else if (event.kind == PortEvent::Kind::WaitUs) {
+                asked += std::chrono::microseconds(event.value);
+            }
+        }
+        EXPECT_EQ(planned, asked);
+        EXPECT_GT(planned.count(), 0);
+    }
 }
 
 // Refusals come before any dialog, picture or port access.

@@ -8,6 +8,8 @@ constexpr std::uint8_t kBoardLines = 0xC0;
 constexpr std::uint8_t kResetLine = 0x01;
 constexpr int kCommandBits = 6;
 constexpr int kDataBits = 14;
+constexpr std::int32_t kChipSpacingUs = 1;
+constexpr std::int32_t kChipCycleMs = 8;
 
 // The data line set to the bit with the clock high, then the clock falls: the device takes the
 // bit on that falling edge and the lines rest with the clock low.
@@ -30,25 +32,38 @@ void sendFrame(ParallelPort& port, std::uint16_t dataPort, std::int32_t data) {
     sendBit(port, dataPort, 0);
 }
 
-std::int32_t sendDeviceCommand(ParallelPort& port, std::int32_t code, std::int32_t data) {
+// A pause between two units on the wire: `fixedMs` at the fixed pace, a microsecond at the
+// chip's.
+void pause(ParallelPort& port, Pacing pacing, std::int32_t fixedMs) {
+    if (pacing == Pacing::Fixed) {
+        port.Wait_ms(fixedMs);
+    } else {
+        port.Wait_us(kChipSpacingUs);
+    }
+}
+
+std::int32_t sendDeviceCommand(ParallelPort& port, std::int32_t code, std::int32_t data,
+                               Pacing pacing) {
     const std::uint16_t dataPort = port.Port_Data();
-    port.Wait_ms(5);
+    pause(port, pacing, 5);
     sendBits(port, dataPort, static_cast<std::uint32_t>(code), kCommandBits);
     switch (code) {
         case kLoadConfiguration:
         case kLoadDataProgram:
         case kLoadDataData:
-            port.Wait_ms(5);
+            pause(port, pacing, 5);
             sendFrame(port, dataPort, data);
-            port.Wait_ms(1);
+            pause(port, pacing, 1);
             return kCommandSent;
         case kBulkEraseSetup1:
         case kIncrementAddress:
         case kBulkEraseSetup2:
-            port.Wait_ms(1);
+            pause(port, pacing, 1);
             return kCommandSent;
         case kBeginEraseProgramming:
-            port.Wait_ms(5);
+        case kChipErase:
+            // Self-timed: at the chip's pace nothing may follow before the cycle is over.
+            port.Wait_ms(pacing == Pacing::Fixed ? 5 : kChipCycleMs);
             return kCommandSent;
         default:
             return kCommandWithoutHandling;
@@ -73,7 +88,7 @@ void holdResetWithLines(ParallelPort& port, std::uint8_t lines) {
 
 }  // namespace
 
-std::int32_t Send_Command(ParallelPort& port, std::int32_t code, std::int32_t data) {
+std::int32_t Send_Command(ParallelPort& port, std::int32_t code, std::int32_t data, Pacing pacing) {
     switch (code) {
         case kHoldReset:
             holdResetWithLines(port, 0x00);
@@ -85,7 +100,8 @@ std::int32_t Send_Command(ParallelPort& port, std::int32_t code, std::int32_t da
             holdResetWithLines(port, kBoardLines);
             return kCommandSent;
         default:
-            return code < kHoldReset ? sendDeviceCommand(port, code, data) : kUnknownLineOperation;
+            return code < kHoldReset ? sendDeviceCommand(port, code, data, pacing)
+                                     : kUnknownLineOperation;
     }
 }
 

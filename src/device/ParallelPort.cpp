@@ -17,9 +17,16 @@ void ParallelPort::Wait_ms(std::int32_t ms) {
     if (waitListener_ != nullptr) {
         waitListener_->waited(ms);
     }
+    busyWait(std::chrono::milliseconds(ms));
+}
+
+void ParallelPort::Wait_us(std::int32_t us) {
+    busyWait(std::chrono::microseconds(us));
+}
+
+void ParallelPort::busyWait(std::chrono::nanoseconds wanted) {
     const std::chrono::nanoseconds start = clock_.now();
-    const std::chrono::milliseconds wanted(ms);
-    while (ms > 0 && clock_.now() - start < wanted) {
+    while (wanted.count() > 0 && clock_.now() - start < wanted) {
         clock_.relax();
     }
 }

@@ -25,6 +25,8 @@ public:
     std::uint8_t Port_In(std::uint16_t port);
     // Returns once at least `ms` milliseconds have passed; 0 or less returns at once.
     void Wait_ms(std::int32_t ms);
+    // The same for microseconds, at the chip's own pace; not passed to the wait listener.
+    void Wait_us(std::int32_t us);
 
     // Claims the selected port now, so that a refusal comes before anything is shown or written.
     void open();
@@ -36,6 +38,7 @@ public:
 
 private:
     void openFor(std::uint16_t address);
+    void busyWait(std::chrono::nanoseconds wanted);
 
     PortBackend& backend_;
     TickClock& clock_;

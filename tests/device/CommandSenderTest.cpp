@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "device/CommandSender.h"
@@ -129,9 +131,43 @@ INSTANTIATE_TEST_SUITE_P(CommandSender, EveryCode,
                                            CodeCase{kIncrementAddress, 12, 0, 0x00, 6ms},
                                            CodeCase{kBulkEraseSetup2, 12, 0, 0x00, 6ms},
                                            CodeCase{kBeginEraseProgramming, 12, 0, 0x00, 10ms},
+                                           CodeCase{kChipErase, 12, 0, 0x00, 10ms},
                                            CodeCase{kHoldReset, 1, 1, 0x00, 2ms},
                                            CodeCase{kReleaseReset, 0, 1, 0x5A, 1ms},
                                            CodeCase{kHoldResetParked, 1, 1, 0xC0, 2ms}));
+
+// At the chip's pace the same bits go out with a microsecond around them, and a self-timed
+// cycle is waited in full; only that wait reaches the listener.
+TEST(ChipPace, SendsTheSameBitsAndWaitsOnlyWhatTheChipNeeds) {
+    struct Case {
+        std::int32_t code;
+        std::size_t dataWrites;
+        std::chrono::nanoseconds duration;
+        std::vector<PortEvent> waits;
+    };
+    const std::vector<Case> cases{{kLoadConfiguration, 44, 3us, {}},
+                                  {kLoadDataProgram, 44, 3us, {}},
+                                  {kIncrementAddress, 12, 2us, {}},
+                                  {kBeginEraseProgramming, 12, 8ms + 1us, {{K::Wait, 0, 8}}},
+                                  {kChipErase, 12, 8ms + 1us, {{K::Wait, 0, 8}}}};
+    for (const Case& c : cases) {
+        RecordingPort recording;
+        VirtualTickClock clock(1us);
+        ParallelPort port(recording, clock);
+        port.setWaitListener(&recording);
+        port.open();
+        recording.clear();
+
+        EXPECT_EQ(Send_Command(port, c.code, 0x1234, Pacing::Chip), kCommandSent) << c.code;
+        EXPECT_EQ(recording.writesTo(port.Port_Data()).size(), c.dataWrites) << c.code;
+        EXPECT_EQ(clock.now(), c.duration) << c.code;
+        std::vector<PortEvent> waits;
+        std::copy_if(recording.events().begin(), recording.events().end(),
+                     std::back_inserter(waits),
+                     [](const PortEvent& event) { return event.kind == K::Wait; });
+        EXPECT_EQ(waits, c.waits) << c.code;
+    }
+}
 
 TEST_F(CommandSenderTest, LineOperationsChangeOnlyControlBitZero) {
     port.Port_Out(port.Port_Ctrl(), 0xAC);

@@ -71,11 +71,12 @@ public:
 
 TEST(WaitMs, ZeroOrLessReturnsAfterOneReading) {
     RecordingPort recording;
-    for (const std::int32_t ms : {0, -1, -1000}) {
+    for (const std::int32_t length : {0, -1, -1000}) {
         CountingClock clock;
         ParallelPort port(recording, clock);
-        port.Wait_ms(ms);
-        EXPECT_EQ(clock.readings, 1) << ms;
+        port.Wait_ms(length);
+        port.Wait_us(length);
+        EXPECT_EQ(clock.readings, 2) << length;
     }
 }
 
@@ -99,6 +100,19 @@ TEST(WaitMs, ARealWaitIsNeverShorterThanAsked) {
         port.Wait_ms(ms);
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ms));
     }
+}
+
+TEST(WaitUs, ARealWaitIsNeverShorterThanAskedNorPassedToTheListener) {
+    RecordingPort recording;
+    SteadyTickClock clock;
+    ParallelPort port(recording, clock);
+    port.setWaitListener(&recording);
+    for (const std::int32_t us : {1, 2, 50, 1500}) {
+        const auto start = std::chrono::steady_clock::now();
+        port.Wait_us(us);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(us));
+    }
+    EXPECT_TRUE(recording.events().empty());
 }
 
 }  // namespace

@@ -4,7 +4,8 @@ namespace varnok {
 namespace {
 
 bool isLargePart(ChipPart part) {
-    return part == ChipPart::PIC16F876 || part == ChipPart::PIC16F877;
+    return part == ChipPart::PIC16F876 || part == ChipPart::PIC16F877 ||
+           part == ChipPart::PIC16F876A || part == ChipPart::PIC16F877A;
 }
 
 }  // namespace
@@ -15,6 +16,10 @@ std::size_t programWords(ChipPart part) {
 
 std::size_t eepromBytes(ChipPart part) {
     return isLargePart(part) ? 256 : 128;
+}
+
+bool isPartA(ChipPart part) {
+    return part >= ChipPart::PIC16F873A;
 }
 
 ChipMemory ChipMemory::erased(ChipPart part) {

@@ -46,7 +46,7 @@ std::string describeDuration(std::chrono::nanoseconds duration) {
 }  // namespace
 
 SimulatedChip::SimulatedChip(ChipPart part, ViolationLog& log)
-    : part_(part), log_(log), memory_(ChipMemory::erased(part)) {}
+    : log_(log), memory_(ChipMemory::erased(part)), part_(part) {}
 
 void SimulatedChip::holdReset(Time now) {
     leaveProgramming(now);
@@ -61,6 +61,10 @@ void SimulatedChip::releaseReset(bool pgmHigh, Time now) {
     mode_ = Mode::Programming;
     enteredAt_ = now;
     clockedSinceEntry_ = false;
+    programmingEntered();
+}
+
+void SimulatedChip::programmingEntered() {
     counter_ = 0;
     latch_ = chip::kErasedWord;
     lastLoad_ = Load::None;
@@ -135,7 +139,7 @@ void SimulatedChip::takeBit(bool bit, Time now) {
         commandReceived(static_cast<int>(value), now);
     } else {
         // Start bit first, stop bit last.
-        frameReceived(static_cast<std::uint16_t>((value >> 1) & kWordMask));
+        frameReceived(pendingCommand_, static_cast<std::uint16_t>((value >> 1) & kWordMask));
     }
 }
 
@@ -148,8 +152,7 @@ void SimulatedChip::commandReceived(int code, Time now) {
         case kLoadDataData:
         case kReadDataProgram:
         case kReadDataData:
-            pendingCommand_ = code;
-            phase_ = Phase::Frame;
+            expectFrame(code);
             return;
         case kBulkEraseSetup1:
             handshake_ = Handshake::Setup1;
@@ -173,12 +176,21 @@ void SimulatedChip::commandReceived(int code, Time now) {
             startCycle(now, kProgramOnlyCycle);
             return;
         default:
-            log_.record(now, "commande inconnue " + std::to_string(code) + " ignorée");
+            unknownCommand(code, now);
     }
 }
 
-void SimulatedChip::frameReceived(std::uint16_t data) {
-    switch (pendingCommand_) {
+void SimulatedChip::expectFrame(int command) {
+    pendingCommand_ = command;
+    phase_ = Phase::Frame;
+}
+
+void SimulatedChip::unknownCommand(int code, Time now) {
+    log_.record(now, "commande inconnue " + std::to_string(code) + " ignorée");
+}
+
+void SimulatedChip::frameReceived(int command, std::uint16_t data) {
+    switch (command) {
         case kLoadConfiguration:
             counter_ = chip::kConfigSpace;
             latch_ = data;
@@ -219,7 +231,8 @@ void SimulatedChip::programLatch(bool eraseFirst) {
         store(memory_.eeprom[counter_ % memory_.eeprom.size()]);
     } else if (counter_ == chip::kConfigWordAddress) {
         store(memory_.config);
-    } else if (counter_ >= chip::kConfigSpace && counter_ < chip::kConfigSpace + memory_.id.size()) {
+    } else if (counter_ >= chip::kConfigSpace &&
+               counter_ < chip::kConfigSpace + memory_.id.size()) {
         store(memory_.id[counter_ - chip::kConfigSpace]);
     } else if (counter_ < chip::kConfigSpace) {
         store(memory_.program[counter_ % memory_.program.size()]);

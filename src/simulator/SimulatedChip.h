@@ -16,6 +16,9 @@ public:
     using Time = std::chrono::nanoseconds;
 
     SimulatedChip(ChipPart part, ViolationLog& log);
+    virtual ~SimulatedChip() = default;
+    SimulatedChip(const SimulatedChip&) = delete;
+    SimulatedChip& operator=(const SimulatedChip&) = delete;
 
     // MCLR pulled low: the chip stops, leaving programming mode.
     void holdReset(Time now);
@@ -35,25 +38,41 @@ public:
     // For a test or a tool to give the chip its contents before a run.
     ChipMemory& memory() { return memory_; }
 
+protected:
+    enum class Load { None, Configuration, Program, Data };
+
+    // The PIC16F87x command set, over the decoding of the pins that every part shares; a part
+    // with another command set overrides these three.
+    // Programming mode entered: the counter back at 0 and the latch erased.
+    virtual void programmingEntered();
+    virtual void commandReceived(int code, Time now);
+    // The 14 data bits of the frame that followed `command`.
+    virtual void frameReceived(int command, std::uint16_t data);
+
+    // The next 16 clocks are the frame of `command`.
+    void expectFrame(int command);
+    void unknownCommand(int code, Time now);
+    void incrementAddress();
+    // A self-timed cycle: a command before its end is a breach.
+    void startCycle(Time now, Time length);
+
+    ViolationLog& log_;
+    ChipMemory memory_;
+    std::uint16_t counter_ = 0;
+    Load lastLoad_ = Load::None;
+
 private:
     enum class Mode { Reset, Running, Programming };
     enum class Phase { Command, Frame };
-    enum class Load { None, Configuration, Program, Data };
     enum class Handshake { None, Setup1, Armed };
 
     void leaveProgramming(Time now);
     void startUnit(Time now);
     void takeBit(bool bit, Time now);
-    void commandReceived(int code, Time now);
-    void frameReceived(std::uint16_t data);
-    void incrementAddress();
     void programLatch(bool eraseFirst);
     void bulkErase();
-    void startCycle(Time now, Time length);
 
     ChipPart part_;
-    ViolationLog& log_;
-    ChipMemory memory_;
     Mode mode_ = Mode::Running;
 
     // Serial decoding: the command or frame being clocked in.
@@ -69,9 +88,7 @@ private:
     Time busyUntil_{0};
 
     // Programming state, reset on each entry.
-    std::uint16_t counter_ = 0;
     std::uint16_t latch_ = chip::kErasedWord;
-    Load lastLoad_ = Load::None;
     Handshake handshake_ = Handshake::None;
 };
 

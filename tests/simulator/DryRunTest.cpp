@@ -45,6 +45,14 @@ const char* partNumber(ChipPart part) {
             return "876";
         case ChipPart::PIC16F877:
             return "877";
+        case ChipPart::PIC16F873A:
+            return "873A";
+        case ChipPart::PIC16F874A:
+            return "874A";
+        case ChipPart::PIC16F876A:
+            return "876A";
+        case ChipPart::PIC16F877A:
+            return "877A";
     }
     return "?";
 }

@@ -9,16 +9,6 @@ constexpr std::int32_t kErasedWord = 0x3FFF;
 // Load Configuration points at 0x2000; the configuration word is seven words further.
 constexpr int kIncrementsToConfigWord = 7;
 
-// Enters programming mode with the address counter at 0, then moves it onto 0x2007 with `data`
-// in the latch.
-void reachConfigWord(ParallelPort& port, std::int32_t data) {
-    restartProgrammingMode(port);
-    Send_Command(port, kLoadConfiguration, data);
-    for (int i = 0; i < kIncrementsToConfigWord; ++i) {
-        Send_Command(port, kIncrementAddress);
-    }
-}
-
 // The bulk erase handshake; what it erases depends on the address and the last load.
 void eraseBlock(ParallelPort& port) {
     Send_Command(port, kBulkEraseSetup1);
@@ -45,8 +35,7 @@ void Write_Config(ParallelPort& port, std::int32_t value) {
     reachConfigWord(port, value);
     Send_Command(port, kBeginEraseProgramming);
     port.Wait_ms(1000);
-    port.Port_Out(port.Port_Data(), 0xC0);
-    port.Wait_ms(5);
+    parkBoardLines(port);
 }
 
 void restartProgrammingMode(ParallelPort& port) {
@@ -58,6 +47,19 @@ void programmation(ParallelPort& port, std::int32_t word) {
     Send_Command(port, kLoadDataProgram, word);
     Send_Command(port, kBeginEraseProgramming);
     Send_Command(port, kIncrementAddress);
+}
+
+void reachConfigWord(ParallelPort& port, std::int32_t data, Pacing pacing) {
+    restartProgrammingMode(port);
+    Send_Command(port, kLoadConfiguration, data, pacing);
+    for (int i = 0; i < kIncrementsToConfigWord; ++i) {
+        Send_Command(port, kIncrementAddress, 0, pacing);
+    }
+}
+
+void parkBoardLines(ParallelPort& port) {
+    port.Port_Out(port.Port_Data(), 0xC0);
+    port.Wait_ms(5);
 }
 
 }  // namespace varnok

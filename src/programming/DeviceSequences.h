@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "device/CommandSender.h"
 #include "device/ParallelPort.h"
 
 namespace varnok {
@@ -20,5 +21,12 @@ void restartProgrammingMode(ParallelPort& port);
 
 // Programs one word at the device's current address and moves the address on.
 void programmation(ParallelPort& port, std::int32_t word);
+
+// Enters programming mode with the address counter at 0, then moves it onto the configuration
+// word (0x2007) with `data` loaded by Load Configuration.
+void reachConfigWord(ParallelPort& port, std::int32_t data, Pacing pacing = Pacing::Fixed);
+
+// The end of a configuration word write: the data register at 0xC0, then 5 ms.
+void parkBoardLines(ParallelPort& port);
 
 }  // namespace varnok

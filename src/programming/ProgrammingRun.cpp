@@ -1,15 +1,18 @@
 #include "programming/ProgrammingRun.h"
 
+#include <array>
 #include <utility>
 
 #include "image/Rounding.h"
 #include "platform/UserError.h"
 #include "programming/DeviceSequences.h"
+#include "programming/DeviceSequencesA.h"
 
 namespace varnok {
 namespace {
 
 constexpr std::int32_t kLvpBit = 0x0080;
+static_assert(WordGrid::kWordsPerRow == kBlockWords, "a grid row is a PIC16F87xA block");
 
 // Runs `end` when the scope closes, however it closes.
 template <class End>
@@ -32,12 +35,44 @@ void withJumperPicture(RunView& view, Dialog&& dialog) {
     dialog();
 }
 
-void prepareDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view) {
-    withJumperPicture(view, [&] { dialogs.message(std::string(kJumperPrompt)); });
-    Erase_PIC(port);
+// False when the user cancels the run at the notice on its configuration word.
+bool protectionAccepted(const ProgramImage& image, Dialogs& dialogs, ChipFamily family) {
+    const std::optional<std::string> notice = protectionNotice(image.Config_Word(), family);
+    return !notice || dialogs.acceptNotice(*notice);
+}
+
+void writeConfiguration(ProgramImage& image, ParallelPort& port, ChipFamily family) {
     image.setConfig_Word(image.Config_Word() | kLvpBit);
-    Write_Config(port, image.Config_Word());
+    if (family == ChipFamily::PIC16F87xA) {
+        Write_Config_A(port, image.Config_Word());
+    } else {
+        Write_Config(port, image.Config_Word());
+    }
+}
+
+void prepareDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
+                   ChipFamily family) {
+    const bool partA = family == ChipFamily::PIC16F87xA;
+    withJumperPicture(
+        view, [&] { dialogs.message(std::string(partA ? kJumperPromptA : kJumperPrompt)); });
+    if (partA) {
+        Chip_Erase(port);
+    } else {
+        Erase_PIC(port);
+        writeConfiguration(image, port, family);
+    }
     restartProgrammingMode(port);
+}
+
+void programRow(ParallelPort& port, std::span<const std::int32_t, kBlockWords> words,
+                ChipFamily family) {
+    if (family == ChipFamily::PIC16F87xA) {
+        programBlock(port, words);
+        return;
+    }
+    for (const std::int32_t word : words) {
+        programmation(port, word);
+    }
 }
 
 }  // namespace
@@ -52,7 +87,7 @@ std::string listingLine(std::string_view rowText, int cell) {
 }
 
 void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                    RunMode mode) {
+                    RunMode mode, ChipFamily family) {
     if (image.End_Address() == 0) {
         throw UserError(std::string(kNothingToProgram));
     }
@@ -61,7 +96,10 @@ void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, R
     const AtScopeEnd release([&port] { port.release(); });
     if (mode == RunMode::Device) {
         port.open();
-        prepareDevice(image, port, dialogs, view);
+        if (!protectionAccepted(image, dialogs, family)) {
+            return;
+        }
+        prepareDevice(image, port, dialogs, view, family);
     }
 
     const int rows = rowsToProgram(image.End_Address());
@@ -69,14 +107,21 @@ void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, R
     std::vector<std::string> listing;
     for (int i = 0; i < rows; ++i) {
         const std::string row = image.grid().row(i);
+        std::array<std::int32_t, kBlockWords> words{};
         for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {
             if (mode == RunMode::Listing) {
                 listing.push_back(listingLine(row, cell));
             } else {
-                programmation(port, WordGrid::cellWord(row, cell));
+                words[static_cast<std::size_t>(cell)] = WordGrid::cellWord(row, cell);
             }
         }
+        if (mode == RunMode::Device) {
+            programRow(port, words, family);
+        }
         view.setProgressPosition(i);
+    }
+    if (mode == RunMode::Device && family == ChipFamily::PIC16F87xA) {
+        writeConfiguration(image, port, family);
     }
 
     if (mode == RunMode::Listing) {

@@ -7,11 +7,14 @@
 #include "device/ParallelPort.h"
 #include "image/ProgramImage.h"
 #include "platform/Dialogs.h"
+#include "programming/ChipFamily.h"
 
 namespace varnok {
 
 inline constexpr std::string_view kJumperPrompt =
     "Placer le cavalier en mode PRGM et appuyez sur OK !";
+inline constexpr std::string_view kJumperPromptA =
+    "Placer le cavalier en mode PRGM et appuyez sur OK ! (PIC16F87xA)";
 inline constexpr std::string_view kDeviceRunDone =
     "Programmation terminée ... Enlever le cavalier PRGM et le placer en mode NORMAL.";
 inline constexpr std::string_view kListingRunDone = "Programmation terminée.";
@@ -46,10 +49,12 @@ int rowsToProgram(std::int32_t endAddress);
 std::string listingLine(std::string_view rowText, int cell);
 
 // "Lancer programmation": programs the image into the chip (device mode), erasing it and writing
-// its configuration word first, or writes one listing line per word (listing mode).
+// its configuration word, or writes one listing line per word (listing mode). A PIC16F87x gets
+// its configuration word first, a PIC16F87xA last, after its program blocks.
 // Refuses an empty image, and in device mode a port that cannot be claimed, before anything
-// is shown or written.
+// is shown or written; a configuration word that protects the family's chip otherwise than its
+// bits say is shown first, and the run ends there unless the user goes on.
 void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                    RunMode mode);
+                    RunMode mode, ChipFamily family = ChipFamily::PIC16F87x);
 
 }  // namespace varnok

@@ -40,13 +40,18 @@ public:
 
     void message(const std::string& text) override {
         err_ << "message: " << text << '\n';
-        if (text == kJumperPrompt) {
+        if (text.starts_with(kJumperPrompt)) {
             board_.setJumper(Jumper::Prgm);
         }
     }
     void confirmation(const std::string& text) override {
         err_ << "message: " << text << '\n';
         board_.setJumper(Jumper::Normal);
+    }
+    // The run goes on, so that the chip shows what the notice means.
+    bool acceptNotice(const std::string& text) override {
+        err_ << "avis: " << text << '\n';
+        return true;
     }
     void error(const std::string& text) override { err_ << "erreur: " << text << '\n'; }
     std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }

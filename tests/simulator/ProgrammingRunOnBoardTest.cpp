@@ -26,7 +26,7 @@ public:
 
     void message(const std::string& text) override {
         shown_.message(text);
-        if (text == kJumperPrompt) {
+        if (text.starts_with(kJumperPrompt)) {
             board_.setJumper(Jumper::Prgm);
         }
     }
@@ -34,6 +34,7 @@ public:
         shown_.confirmation(text);
         board_.setJumper(Jumper::Normal);
     }
+    bool acceptNotice(const std::string& text) override { return shown_.acceptNotice(text); }
     void error(const std::string& text) override { shown_.error(text); }
     std::optional<std::string> chooseHexFile(const std::string&) override { return {}; }
 

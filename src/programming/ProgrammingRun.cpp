@@ -94,11 +94,12 @@ void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, R
     // The port is claimed first, so that a refusal comes before anything is shown or written,
     // and given back however the run ends; its lines keep their last state.
     const AtScopeEnd release([&port] { port.release(); });
+    // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
+    if (mode == RunMode::Device && !protectionAccepted(image, dialogs, family)) {
+        return;
+    }
     if (mode == RunMode::Device) {
         port.open();
-        if (!protectionAccepted(image, dialogs, family)) {
-            return;
-        }
         prepareDevice(image, port, dialogs, view, family);
     }
 

@@ -52,8 +52,8 @@ std::string listingLine(std::string_view rowText, int cell);
 // its configuration word, or writes one listing line per word (listing mode). A PIC16F87x gets
 // its configuration word first, a PIC16F87xA last, after its program blocks.
 // Refuses an empty image, and in device mode a port that cannot be claimed, before anything
-// is shown or written; a configuration word that protects the family's chip otherwise than its
-// bits say is shown first, and the run ends there unless the user goes on.
+// is written; before the port, a configuration word that protects the family's chip otherwise
+// than its bits say is shown, and the run ends there unless the user goes on.
 void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                     RunMode mode, ChipFamily family = ChipFamily::PIC16F87x);
 

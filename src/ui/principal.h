@@ -35,11 +35,15 @@ public:
     const ProgramImage& image() const { return image_; }
     // Listing mode: the check state of "Programmer dans un fichier".
     bool listingMode() const { return listingMode_; }
+    // The family chosen in "&Configuration", PIC16F87x at every start.
+    ChipFamily chipFamily() const { return family_; }
 
 public slots:
     void QUITTER1Click();
     void lpt1Click();
     void lpt2Click();
+    void pic87xClick();
+    void pic87xAClick();
     void proginfile_menuClick();
     void OuvrirFichier1Click();
     void prog_btnClick();
@@ -65,6 +69,7 @@ private:
     ParallelPort port_;
     ProgramImage image_;
     bool listingMode_ = false;
+    ChipFamily family_ = ChipFamily::PIC16F87x;
     std::string lastPath_;
     TAboutBox* AboutBox = nullptr;
     TForm2* Form2 = nullptr;
@@ -76,6 +81,8 @@ private:
     QProgressBar* ProgressBar1 = nullptr;
     QAction* LPT1 = nullptr;
     QAction* LPT2 = nullptr;
+    QAction* PIC87x = nullptr;
+    QAction* PIC87xA = nullptr;
     QAction* proginfile_menu = nullptr;
     std::unique_ptr<AnchorLayout> anchors_;
 };

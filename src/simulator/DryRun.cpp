@@ -22,13 +22,15 @@ namespace varnok {
 namespace {
 
 ChipPart partNamed(const std::string& name) {
-    static const std::map<std::string, ChipPart> parts{{"873", ChipPart::PIC16F873},
-                                                       {"874", ChipPart::PIC16F874},
-                                                       {"876", ChipPart::PIC16F876},
-                                                       {"877", ChipPart::PIC16F877}};
+    static const std::map<std::string, ChipPart> parts{
+        {"873", ChipPart::PIC16F873},   {"874", ChipPart::PIC16F874},
+        {"876", ChipPart::PIC16F876},   {"877", ChipPart::PIC16F877},
+        {"873A", ChipPart::PIC16F873A}, {"874A", ChipPart::PIC16F874A},
+        {"876A", ChipPart::PIC16F876A}, {"877A", ChipPart::PIC16F877A}};
     const auto part = parts.find(name);
     if (part == parts.end()) {
-        throw UserError("composant inconnu : " + name + " (873, 874, 876 ou 877)");
+        throw UserError("composant inconnu : " + name +
+                        " (873, 874, 876, 877, 873A, 874A, 876A ou 877A)");
     }
     return part->second;
 }
@@ -224,8 +226,10 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
         std::ofstream trace = openTrace(options.traceFile);
         image.load(options.hexFile);
         const auto start = std::chrono::steady_clock::now();
+        // The user chooses the family that the part on the board belongs to.
         runProgramming(image, port, dialogs, view,
-                       options.listing ? RunMode::Listing : RunMode::Device);
+                       options.listing ? RunMode::Listing : RunMode::Device,
+                       isPartA(options.part) ? ChipFamily::PIC16F87xA : ChipFamily::PIC16F87x);
         elapsed = std::chrono::steady_clock::now() - start;
         if (options.traceFile) {
             writeTrace(trace, *options.traceFile, recording);

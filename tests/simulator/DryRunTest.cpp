@@ -97,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{
             "FileFirst", {"prog.hex", "--part", "876", "--lpt2"}, "lpt2 part=876 file=prog.hex"},
         CommandLineCase{"Part874", {"--part", "874", "prog.hex"}, "part=874 file=prog.hex"},
+        CommandLineCase{"Part876A", {"--part", "876A", "prog.hex"}, "part=876A file=prog.hex"},
         CommandLineCase{"Nothing", {}, "aucun fichier HEX donné"},
         CommandLineCase{"OptionsWithoutFile", {"--listing", "--lpt2"}, "aucun fichier HEX donné"},
         CommandLineCase{
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
             "TraceWithoutValue", {"prog.hex", "--trace"}, "l'option --trace attend une valeur"},
         CommandLineCase{"UnknownPart",
                         {"--part", "875", "prog.hex"},
-                        "composant inconnu : 875 (873, 874, 876 ou 877)"},
+                        "composant inconnu : 875 (873, 874, 876, 877, 873A, 874A, 876A ou 877A)"},
         CommandLineCase{
             "UnknownOption", {"--verbose", "prog.hex"}, "argument inattendu : --verbose"},
         CommandLineCase{"TwoFiles", {"a.hex", "b.hex"}, "argument inattendu : b.hex"}),
@@ -150,6 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--part", "876", fixture("crlf.hex")},
                  "crlf.expected.hex",
                  kDeviceDialogs},
+        ChipCase{"TwoRowsOn877A",
+                 {"--part", "877A", fixture("two_rows.hex")},
+                 "two_rows.expected.hex",
+                 "message: " + std::string(kJumperPromptA) +
+                     "\nmessage: " + std::string(kDeviceRunDone) + "\n"},
         ChipCase{"RowPastTheGridOnLpt2",
                  {"--lpt2", fixture("one_record.hex")},
                  "one_record.expected.hex",
@@ -342,8 +348,9 @@ TEST(VarnokSimProgram, ShowsItsUsageOnABadCommandLine) {
     const Outcome outcome = runTool("--part 875 x.hex", temp);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "erreur: composant inconnu : 875 (873, 874, 876 ou 877)\n" +
-                               std::string(kDryRunUsage) + "\n");
+    EXPECT_EQ(outcome.err,
+              "erreur: composant inconnu : 875 (873, 874, 876, 877, 873A, 874A, 876A ou 877A)\n" +
+                  std::string(kDryRunUsage) + "\n");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it on this machine and checks it the way a user meets it:
 # the menu entry's command brings the main window up on a virtual X server (its screenshot is
-# kept in the build folder), "&QUITTER" closes it, and the installed varnok-sim programs a
-# simulated chip. Then removes the package. Exits non-zero as soon as a step fails.
+# kept in the build folder), "&QUITTER" closes it, the installed window burns a fixture into the
+# simulated chip behind the emulated parallel port (tests/emulated-port), and the installed
+# varnok-sim programs a simulated chip. Then removes the package. Exits non-zero as soon as a
+# step fails.
 # Run as root or through sudo. Usage: scripts/package-test.sh [BUILD_DIR] (default: build)
 #
 # Packages it asks scripts/setup.sh for, besides the usual ones:
@@ -10,6 +12,7 @@
 #   file                how CPack tells which installed files dpkg-shlibdeps must read
 #   desktop-file-utils  desktop-file-validate, to check the menu entry
 #   xdotool             finds the window by its title and types the menu's Alt+Q
+#   xclip               reads the text of the run's message boxes
 #   imagemagick         import and identify, for the window's screenshot
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +22,7 @@ package=varnoklvp
 title="Programmation in-situ des PIC 16F87x en mode LVP (5V)"
 desktop_file=/usr/share/applications/$package.desktop
 
-scripts/setup.sh dpkg-dev file desktop-file-utils xdotool imagemagick
+scripts/setup.sh dpkg-dev file desktop-file-utils xdotool xclip imagemagick
 sudo=()
 if ((EUID != 0)); then
     sudo=(sudo)
@@ -30,8 +33,8 @@ installed=0
 xvfb=""
 app=""
 cleanup() {
-    [[ -n "$app" ]] && kill "$app" 2>/dev/null
-    [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null
+    [[ -n "$app" ]] && kill "$app" 2>/dev/null || true
+    [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null || true
     ((installed)) && "${sudo[@]}" dpkg -r "$package" >/dev/null
     rm -rf "$work"
 }
@@ -109,6 +112,11 @@ status=0
 wait "$app" || status=$?
 app=""
 ((status == 0)) || fail "VarnokLVP s'est terminé avec le code $status"
+
+step "Une programmation par la fenêtre installée, sur le port parallèle émulé"
+tests/emulated-port/window-device-run.sh lpt1 /usr/bin/VarnokLVP \
+    "$(realpath "$build")/tests/emulated-port/libvarnok_emulated_port.so" "$PWD/tests/fixtures" ||
+    fail "la programmation par la fenêtre installée a échoué"
 
 step "varnok-sim installé"
 # Three words and a configuration word whose LVP bit (bit 7) is off: the run turns it on.

@@ -6,12 +6,14 @@
 #   fonts-liberation              Liberation Mono, the fixed-pitch stand-in for Courier New
 #   fonts-urw-base35              Z003, the calligraphic stand-in for Lucida Calligraphy
 #   xvfb, xauth                   a virtual X server, to run the window on a machine without a display
+#   xdotool, xclip                the window's end-to-end tests: keys and clicks as a user gives them,
+#                                 and the text of each message box, read from the X selection
 #   clang, libclang-rt-14-dev     clang and its libFuzzer, for the short fuzzing run of the test suite
 # Only what is missing is installed; run as root or through sudo.
 set -euo pipefail
 
 packages=(g++ make cmake qt6-base-dev qt6-svg-dev libgtest-dev fonts-liberation fonts-urw-base35
-          xvfb xauth clang libclang-rt-14-dev "$@")
+          xvfb xauth xdotool xclip clang libclang-rt-14-dev "$@")
 
 missing=()
 for package in "${packages[@]}"; do

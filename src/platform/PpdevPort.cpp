@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -55,6 +56,29 @@ std::optional<unsigned long> readBaseAddress(const fs::path& file) {
     return std::nullopt;
 }
 
+// The refusal of a base address where the kernel lists no port, naming those it does list.
+std::string noPortAt(std::uint16_t base, const std::vector<ListedPort>& ports) {
+    const std::string refused = "Port " + describePort(base) + " inaccessible : ";
+    if (ports.empty()) {
+        return refused +
+               "le noyau ne signale aucun port parallèle. Chargez les modules du port parallèle "
+               "(modprobe parport_pc ppdev) et vérifiez que ce port existe sur la machine";
+    }
+    std::string listed;
+    for (const ListedPort& port : ports) {
+        listed += (listed.empty() ? "" : ", ") + port.name + " (" + hexAddress(port.base) + ")";
+    }
+    return refused +
+           "aucun port parallèle à cette adresse sur cette machine (le noyau signale : " + listed +
+           "). Reliez la carte à l'un de ces ports et choisissez-le dans le menu "
+           "Configuration";
+}
+
+[[noreturn]] void throwSystemFailure(const char* what, std::uint16_t address, int error) {
+    throw UserError(std::string(what) + " impossible sur le port " +
+                    describePort(portBase(address)) + " : " + std::strerror(error));
+}
+
 }  // namespace
 
 PpdevPort::PpdevPort(fs::path procRoot, fs::path devRoot)
@@ -64,22 +88,30 @@ PpdevPort::~PpdevPort() {
     close();
 }
 
-std::optional<fs::path> PpdevPort::nodeFor(std::uint16_t base) const {
+std::vector<ListedPort> PpdevPort::listedPorts() const {
+    std::vector<ListedPort> ports;
     std::error_code ignored;
-    bool listed = false;
     for (const auto& entry : fs::directory_iterator(procRoot_, ignored)) {
         const std::string name = entry.path().filename().string();
         const std::optional<unsigned long> address = readBaseAddress(entry.path() / "base-addr");
-        if (name.rfind("parport", 0) != 0 || !address) {
-            continue;
+        if (name.starts_with("parport") && address && *address <= 0xFFFF) {
+            ports.push_back({name, static_cast<std::uint16_t>(*address)});
         }
-        if (*address == base) {
-            return devRoot_ / name;
+    }
+    std::sort(ports.begin(), ports.end(),
+              [](const ListedPort& a, const ListedPort& b) { return a.name < b.name; });
+    return ports;
+}
+
+std::optional<fs::path> PpdevPort::nodeFor(std::uint16_t base) const {
+    const std::vector<ListedPort> ports = listedPorts();
+    for (const ListedPort& port : ports) {
+        if (port.base == base) {
+            return devRoot_ / port.name;
         }
-        listed = true;
     }
     // The usual numbering serves only where the kernel lists no port at all.
-    if (listed) {
+    if (!ports.empty()) {
         return std::nullopt;
     }
     if (base == kLpt1.data) {
@@ -95,7 +127,7 @@ void PpdevPort::open(std::uint16_t base) {
     close();
     const std::optional<fs::path> node = nodeFor(base);
     if (!node) {
-        throw PortMissing(portRefusal(base, devRoot_ / "parport?", ENODEV));
+        throw PortMissing(noPortAt(base, listedPorts()));
     }
     const int fd = ::open(node->c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
@@ -106,43 +138,52 @@ void PpdevPort::open(std::uint16_t base) {
         throw UserError(portRefusal(base, *node, error));
     }
     // Exclusive, so that no printer driver touches the lines during a run.
-    if (::ioctl(fd, PPEXCL) != 0 || ::ioctl(fd, PPCLAIM) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throw UserError(portRefusal(base, *node, error, true));
+    for (const unsigned long request : {PPEXCL, PPCLAIM}) {
+        if (::ioctl(fd, request) != 0) {
+            const int error = errno;
+            ::close(fd);
+            throw UserError(portRefusal(base, *node, error, true));
+        }
     }
     fd_ = fd;
     base_ = base;
 }
 
-int PpdevPort::registerRequest(std::uint16_t address, bool write) const {
+std::optional<unsigned long> PpdevPort::registerRequest(std::uint16_t address, bool write) const {
+    if (fd_ < 0 || portBase(address) != base_) {
+        return std::nullopt;
+    }
     switch (address - base_) {
         case 0:
             return write ? PPWDATA : PPRDATA;
         case 1:
-            return write ? -1 : PPRSTATUS;
+            return write ? std::nullopt : std::optional<unsigned long>(PPRSTATUS);
         case 2:
             return write ? PPWCONTROL : PPRCONTROL;
         default:
-            return -1;
+            return std::nullopt;
     }
 }
 
 void PpdevPort::write(std::uint16_t address, std::uint8_t value) {
-    const int request = registerRequest(address, true);
+    const std::optional<unsigned long> request = registerRequest(address, true);
+    if (!request) {
+        throwSystemFailure("Écriture", address, EINVAL);
+    }
     unsigned char byte = value;
-    if (fd_ < 0 || request < 0 || ::ioctl(fd_, request, &byte) != 0) {
-        throw UserError("Écriture impossible sur le port " + describePort(portBase(address)) +
-                        " : " + std::strerror(errno));
+    if (::ioctl(fd_, *request, &byte) != 0) {
+        throwSystemFailure("Écriture", address, errno);
     }
 }
 
 std::uint8_t PpdevPort::read(std::uint16_t address) {
-    const int request = registerRequest(address, false);
+    const std::optional<unsigned long> request = registerRequest(address, false);
+    if (!request) {
+        throwSystemFailure("Lecture", address, EINVAL);
+    }
     unsigned char byte = 0;
-    if (fd_ < 0 || request < 0 || ::ioctl(fd_, request, &byte) != 0) {
-        throw UserError("Lecture impossible sur le port " + describePort(portBase(address)) +
-                        " : " + std::strerror(errno));
+    if (::ioctl(fd_, *request, &byte) != 0) {
+        throwSystemFailure("Lecture", address, errno);
     }
     return byte;
 }

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/PortBackend.h"
 
@@ -11,6 +13,14 @@ namespace varnok {
 // `claiming` when the claim itself failed, where a refusal means another driver holds the port.
 std::string portRefusal(std::uint16_t base, const std::filesystem::path& node, int error,
                         bool claiming = false);
+
+// A parallel port as the kernel lists it: parportN and its base address.
+struct ListedPort {
+    std::string name;
+    std::uint16_t base;
+
+    friend bool operator==(const ListedPort&, const ListedPort&) = default;
+};
 
 // A parallel port reached through Linux ppdev (/dev/parportN), claimed exclusively while open.
 class PpdevPort final : public PortBackend {
@@ -24,6 +34,8 @@ public:
     // The device node that serves the port at `base`: the parportN whose base-addr holds it;
     // where the kernel lists no port, parport0 for LPT1 and parport1 for LPT2.
     std::optional<std::filesystem::path> nodeFor(std::uint16_t base) const;
+    // The parallel ports the kernel lists, by name.
+    std::vector<ListedPort> listedPorts() const;
 
     void open(std::uint16_t base) override;
     void write(std::uint16_t address, std::uint8_t value) override;
@@ -31,7 +43,8 @@ public:
     void close() override;
 
 private:
-    int registerRequest(std::uint16_t address, bool write) const;
+    // The ioctl that reaches the register at `address` of the open port, if there is one.
+    std::optional<unsigned long> registerRequest(std::uint16_t address, bool write) const;
 
     std::filesystem::path procRoot_;
     std::filesystem::path devRoot_;

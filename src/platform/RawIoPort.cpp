@@ -1,7 +1,11 @@
 #include "platform/RawIoPort.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <string_view>
 
 #include "platform/UserError.h"
 
@@ -12,12 +16,33 @@
 
 namespace varnok {
 
+bool kernelListsParallelPortAt(const std::filesystem::path& ioports, std::uint16_t base) {
+    std::ifstream in(ioports);
+    std::string line;
+    // Lines such as "  0378-037a : parport0", nested by indentation under their bus.
+    while (std::getline(in, line)) {
+        unsigned first = 0;
+        unsigned last = 0;
+        char name[32] = {};
+        if (std::sscanf(line.c_str(), " %x-%x : %31s", &first, &last, name) == 3 &&
+            std::string_view(name).starts_with("parport") && first <= base && base + 2u <= last) {
+            return true;
+        }
+    }
+    return false;
+}
+
 RawIoPort::~RawIoPort() {
     close();
 }
 
 void RawIoPort::open(std::uint16_t base) {
     close();
+    if (!kernelListsParallelPortAt(ioports_, base)) {
+        throw UserError("Accès direct au port " + describePort(base) +
+                        " refusé : le noyau ne signale aucun port parallèle à l'adresse " +
+                        hexAddress(base));
+    }
 #ifdef VARNOK_HAS_PORT_IO
     // Access must be granted before the first outb: without it the process is killed.
     if (::ioperm(base, 3, 1) == 0) {

@@ -7,6 +7,7 @@
 
 #include "platform/FallbackPort.h"
 #include "platform/PpdevPort.h"
+#include "platform/RawIoPort.h"
 #include "platform/RecordingPort.h"
 #include "platform/SystemPort.h"
 #include "platform/UserError.h"
@@ -67,6 +68,25 @@ TEST_F(ScratchRoots, AMissingNodeIsRefusedWithItsRemedy) {
         EXPECT_NE(text.find("LPT2 (0x0278)"), std::string::npos) << text;
         EXPECT_NE(text.find((dev() / "parport1").string()), std::string::npos) << text;
         EXPECT_NE(text.find("modprobe parport_pc ppdev"), std::string::npos) << text;
+    }
+}
+
+TEST_F(ScratchRoots, ABaseTheKernelDoesNotListIsRefusedNamingThePortsItLists) {
+    announce("parport0", "888\t1912");
+    announce("parport1", "956\t1980");
+    PpdevPort port(proc(), dev());
+    try {
+        port.open(0x278);
+        FAIL() << "opened a port the kernel does not list";
+    } catch (const PortMissing& refused) {
+        const std::string text = refused.what();
+        EXPECT_EQ(text.find("Port LPT2 (0x0278) inaccessible : aucun port parallèle à cette "
+                            "adresse sur cette machine (le noyau signale : parport0 (0x0378), "
+                            "parport1 (0x03BC))"),
+                  0u)
+            << text;
+        EXPECT_EQ(text.find("parport?"), std::string::npos) << text;
+        EXPECT_EQ(text.find("modprobe"), std::string::npos) << text;
     }
 }
 
@@ -133,6 +153,56 @@ TEST(FallbackPort, WhenBothRefuseTheFirstReasonIsReported) {
         EXPECT_STREQ(refused.what(), "pas de /dev/parport0");
     }
 }
+
+struct IoportsCase {
+    const char* map;
+    std::uint16_t base;
+    bool listed;
+};
+
+void PrintTo(const IoportsCase& c, std::ostream* os) {
+    *os << hexAddress(c.base) << " in \"" << c.map << '"';
+}
+
+class KernelPortMap : public ScratchRoots, public ::testing::WithParamInterface<IoportsCase> {};
+
+TEST_P(KernelPortMap, RawAccessOnlyWhereTheKernelReportsAParallelPort) {
+    const IoportsCase& c = GetParam();
+    const fs::path ioports = proc() / "ioports";
+    std::ofstream(ioports) << c.map;
+    EXPECT_EQ(kernelListsParallelPortAt(ioports, c.base), c.listed);
+    if (!c.listed) {
+        RawIoPort port(ioports);
+        try {
+            port.open(c.base);
+            FAIL() << "raw access granted where no parallel port is reported";
+        } catch (const UserError& refused) {
+            const std::string text = refused.what();
+            EXPECT_NE(text.find("aucun port parallèle à l'adresse " + hexAddress(c.base)),
+                      std::string::npos)
+                << text;
+        }
+    }
+}
+
+constexpr const char* kTypicalMap =
+    "0000-0cf7 : PCI Bus 0000:00\n"
+    "  0000-001f : dma1\n"
+    "  0378-037a : parport0\n"
+    "  03c0-03df : vga+\n"
+    "  03f8-03ff : serial\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Maps, KernelPortMap,
+    ::testing::Values(IoportsCase{kTypicalMap, 0x378, true}, IoportsCase{kTypicalMap, 0x278, false},
+                      // A range that starts inside the port's registers does not cover them.
+                      IoportsCase{"0379-037f : parport0\n", 0x378, false},
+                      IoportsCase{"0278-027f : parport1\n0778-077a : parport1\n", 0x278, true},
+                      // Something else at the address is no parallel port.
+                      IoportsCase{"0378-037a : serial\n", 0x378, false},
+                      // As an unprivileged reader sees it: every range reads 0000-0000.
+                      IoportsCase{"0000-0000 : parport0\n", 0x378, false},
+                      IoportsCase{"", 0x378, false}));
 
 bool machineHasParallelPortAccess() {
     if (fs::exists("/dev/parport0") || ::ioperm(0x378, 3, 1) == 0) {

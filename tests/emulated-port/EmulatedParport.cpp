@@ -1,0 +1,145 @@
+#include "EmulatedParport.h"
+
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+
+#include "simulator/ChipImageHex.h"
+
+namespace varnok::emulation {
+namespace {
+
+constexpr std::uint8_t kControlLines = 0x0F;
+// Status inputs with nothing wired to them: pulled high, BUSY inverted by the port.
+constexpr std::uint8_t kUnwiredStatus = 0x7F;
+
+}  // namespace
+
+EmulatedParport::EmulatedParport(std::uint16_t base, Fault fault, std::size_t writesBeforeVanishing)
+    : base_(base),
+      fault_(fault),
+      writesBeforeVanishing_(writesBeforeVanishing),
+      board_(ChipPart::PIC16F877, clock_, base) {}
+
+int EmulatedParport::openError() const {
+    switch (fault_) {
+        case Fault::NoNode:
+            return ENOENT;
+        case Fault::Denied:
+            return EACCES;
+        default:
+            return 0;
+    }
+}
+
+int EmulatedParport::ioctl(unsigned long request, unsigned char* byte) {
+    switch (request) {
+        case PPEXCL:
+            // Exclusivity is asked for before the claim registers the device.
+            if (claimed_) {
+                return exclusive_ ? 0 : EINVAL;
+            }
+            if (fault_ == Fault::Busy) {
+                return EBUSY;
+            }
+            exclusive_ = true;
+            return 0;
+        case PPCLAIM:
+            if (claimed_) {
+                return EINVAL;
+            }
+            if (fault_ == Fault::Held) {
+                return ENXIO;
+            }
+            ++claims_;
+            claimed_ = true;
+            control_ = savedControl_;
+            board_.write(base_ + 2, control_);
+            return 0;
+        case PPRELEASE:
+            if (!claimed_) {
+                return EINVAL;
+            }
+            claimed_ = false;
+            savedControl_ = control_;
+            ++releases_;
+            return 0;
+        default:
+            break;
+    }
+    if (!claimed_) {
+        return EINVAL;
+    }
+    switch (request) {
+        case PPWDATA:
+        case PPWCONTROL:
+            vanished_ = vanished_ || (fault_ == Fault::Vanish && writes_ == writesBeforeVanishing_);
+            if (vanished_) {
+                ++refusedWrites_;
+                return ENODEV;
+            }
+            return writeRegister(request == PPWDATA ? 0 : 2, *byte);
+        case PPRDATA:
+        case PPRCONTROL:
+        case PPRSTATUS:
+            if (vanished_) {
+                return ENODEV;
+            }
+            *byte = request == PPRDATA ? data_ : request == PPRCONTROL ? control_ : kUnwiredStatus;
+            return 0;
+        default:
+            return ENOTTY;
+    }
+}
+
+int EmulatedParport::writeRegister(std::uint16_t offset, std::uint8_t value) {
+    if (writes_++ == 0) {
+        firstWrite_ = clock_.now();
+    }
+    lastWrite_ = clock_.now();
+    if (offset == 0) {
+        data_ = value;
+    } else {
+        control_ = value & kControlLines;
+        value = control_;
+    }
+    board_.write(base_ + offset, value);
+    return 0;
+}
+
+void EmulatedParport::closed() {
+    ++closes_;
+    if (claimed_) {
+        claimed_ = false;
+        savedControl_ = control_;
+    }
+    exclusive_ = false;
+}
+
+void EmulatedParport::writeReport(const std::filesystem::path& hexFile,
+                                  const std::filesystem::path& logFile) {
+    std::ofstream(hexFile) << chipImageHex(board_.chip().memory());
+    std::ofstream log(logFile);
+    log << "claims=" << claims_ << "\nreleases=" << releases_ << "\ncloses=" << closes_
+        << "\nclaimed=" << claimed_ << "\nwrites=" << writes_
+        << "\nrefused_writes=" << refusedWrites_ << "\nwrite_span_ms="
+        << std::chrono::duration_cast<std::chrono::milliseconds>(lastWrite_ - firstWrite_).count()
+        << "\nviolations=" << board_.violations().size() << '\n';
+    for (const Violation& violation : board_.violations()) {
+        log << "violation: " << violation.text << '\n';
+    }
+}
+
+std::optional<std::uint16_t> parseAddress(const std::string& text) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text.c_str(), &end, 0);
+    if (text.empty() || *end != '\0' || value > 0xFFFF) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+}  // namespace varnok::emulation

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/TickClock.h"
+#include "simulator/SimulatedBoard.h"
+
+namespace varnok::emulation {
+
+// How the emulated kernel refuses the port, as a machine without it or with it taken does.
+enum class Fault { None, NoNode, Denied, Busy, Held, Vanish };
+
+// One /dev/parportN as the kernel's ppdev driver answers it, with the simulated target board
+// on its lines: register calls need a claim, claiming writes the saved control value, control
+// is bits 0-3, and a port that vanished (unplugged, driver gone) answers ENODEV.
+class EmulatedParport {
+public:
+    EmulatedParport(std::uint16_t base, Fault fault, std::size_t writesBeforeVanishing);
+
+    // The errno an open of the node fails with, or 0.
+    int openError() const;
+    // Carries out a ppdev request on the open node; returns 0 or the errno.
+    int ioctl(unsigned long request, unsigned char* byte);
+    // The node's last close: the kernel releases a claim left behind.
+    void closed();
+
+    void setJumper(Jumper jumper) { board_.setJumper(jumper); }
+    // The board's chip as Intel HEX, and what happened at the port, as key=value lines.
+    void writeReport(const std::filesystem::path& hexFile, const std::filesystem::path& logFile);
+
+private:
+    int writeRegister(std::uint16_t offset, std::uint8_t value);
+
+    std::uint16_t base_;
+    Fault fault_;
+    std::size_t writesBeforeVanishing_;
+    SteadyTickClock clock_;
+    SimulatedBoard board_;
+    bool exclusive_ = false;
+    bool claimed_ = false;
+    std::uint8_t data_ = 0x00;
+    std::uint8_t control_ = 0x0C;
+    // What the next claim restores: a new claim's 0x0C, then what the last release left.
+    std::uint8_t savedControl_ = 0x0C;
+    std::size_t claims_ = 0;
+    std::size_t releases_ = 0;
+    std::size_t closes_ = 0;
+    std::size_t writes_ = 0;
+    std::size_t refusedWrites_ = 0;
+    // The port vanished at the write after `writesBeforeVanishing_`: every later call fails.
+    bool vanished_ = false;
+    std::chrono::nanoseconds firstWrite_{0};
+    std::chrono::nanoseconds lastWrite_{0};
+};
+
+// "0x378" or "888": an address as the configuration gives it.
+std::optional<std::uint16_t> parseAddress(const std::string& text);
+
+}  // namespace varnok::emulation

@@ -1,0 +1,357 @@
+// Preloaded into an unmodified program (LD_PRELOAD), it answers the system calls that reach a
+// parallel port as a machine with the configured ports would, with the simulated board behind
+// them. Configuration, read once at load:
+//   VARNOK_EMULATION_DIR         folder for the emulated /proc files and the reports (required)
+//   VARNOK_EMULATED_PORTS        base addresses of parport0, parport1, ... (default 0x378;
+//                                empty: the kernel lists no port)
+//   VARNOK_EMULATED_FAULT        no-node, denied, busy, held or vanish (default: none)
+//   VARNOK_EMULATED_VANISH_AFTER register writes before the port vanishes (default 100)
+// SIGUSR1 moves the board's jumper to PRGM, SIGUSR2 back to NORMAL. Each release, close and
+// the exit write parportN.hex (the chip) and parportN.log (the port's story) in the folder.
+// Raw port I/O is always refused, so that nothing run under it can reach a real I/O port.
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "EmulatedParport.h"
+
+namespace fs = std::filesystem;
+using varnok::Jumper;
+using varnok::emulation::EmulatedParport;
+using varnok::emulation::Fault;
+
+#define EXPORTED extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// The C library's own function, looked up at its first use: other libraries' initialisers may
+// open files before this one's globals are set.
+template <class Function>
+Function* real(const char* name) {
+    return reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
+}
+
+auto* real_open() {
+    static auto* const function = real<decltype(::open)>("open");
+    return function;
+}
+auto* real_openat() {
+    static auto* const function = real<decltype(::openat)>("openat");
+    return function;
+}
+auto* real_close() {
+    static auto* const function = real<decltype(::close)>("close");
+    return function;
+}
+auto* real_ioctl() {
+    static auto* const function = real<decltype(::ioctl)>("ioctl");
+    return function;
+}
+auto* real_fopen() {
+    static auto* const function = real<decltype(::fopen)>("fopen");
+    return function;
+}
+auto* real_opendir() {
+    static auto* const function = real<decltype(::opendir)>("opendir");
+    return function;
+}
+
+std::atomic<int> pendingJumper{-1};
+
+std::string environment(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : fallback;
+}
+
+Fault faultNamed(const std::string& name) {
+    static const std::map<std::string, Fault> faults{
+        {"", Fault::None},     {"no-node", Fault::NoNode}, {"denied", Fault::Denied},
+        {"busy", Fault::Busy}, {"held", Fault::Held},      {"vanish", Fault::Vanish}};
+    const auto fault = faults.find(name);
+    if (fault == faults.end()) {
+        std::fprintf(stderr, "VARNOK_EMULATED_FAULT inconnu : %s\n", name.c_str());
+        std::abort();
+    }
+    return fault->second;
+}
+
+// Written with the real open: the stream classes would come back through fopen below.
+void writeFile(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    const int fd = real_open()(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        std::perror(file.c_str());
+        std::abort();
+    }
+    real_close()(fd);
+}
+
+class Emulation {
+public:
+    Emulation() : dir_(environment("VARNOK_EMULATION_DIR", "")) {
+        if (dir_.empty()) {
+            return;
+        }
+        const Fault fault = faultNamed(environment("VARNOK_EMULATED_FAULT", ""));
+        const std::size_t vanishAfter =
+            std::stoul(environment("VARNOK_EMULATED_VANISH_AFTER", "100"));
+        std::string ioports;
+        std::string bases = environment("VARNOK_EMULATED_PORTS", "0x378");
+        for (std::size_t start = 0; start < bases.size();) {
+            const std::size_t comma = std::min(bases.find(',', start), bases.size());
+            const auto base = varnok::emulation::parseAddress(bases.substr(start, comma - start));
+            if (!base) {
+                std::fprintf(stderr, "VARNOK_EMULATED_PORTS illisible : %s\n", bases.c_str());
+                std::abort();
+            }
+            const std::string name = "parport" + std::to_string(ports_.size());
+            writeFile(dir_ / "proc/sys/dev/parport" / name / "base-addr",
+                      std::to_string(*base) + "\t" + std::to_string(*base + 0x400) + "\n");
+            char range[64];
+            std::snprintf(range, sizeof range, "  %04x-%04x : %s\n", *base, *base + 2u,
+                          name.c_str());
+            ioports += range;
+            ports_.push_back(std::make_unique<EmulatedParport>(*base, fault, vanishAfter));
+            start = comma + 1;
+        }
+        fs::create_directories(dir_ / "proc/sys/dev/parport");
+        writeFile(dir_ / "proc/ioports", "0000-0cf7 : PCI Bus 0000:00\n" + ioports);
+    }
+
+    // Where the emulated kernel keeps a /proc file the port code reads, if it is one.
+    std::optional<std::string> redirected(const char* path) const {
+        if (dir_.empty() || path == nullptr) {
+            return std::nullopt;
+        }
+        const std::string_view name(path);
+        const std::string_view parports = "/proc/sys/dev/parport";
+        if (name == "/proc/ioports" ||
+            (name.starts_with(parports) &&
+             (name.size() == parports.size() || name[parports.size()] == '/'))) {
+            return (dir_ / name.substr(1)).string();
+        }
+        return std::nullopt;
+    }
+
+    // The emulated port whose device node `path` names, if it is one.
+    std::optional<std::size_t> nodeNumber(const char* path) const {
+        const std::string_view prefix = "/dev/parport";
+        if (dir_.empty() || path == nullptr || !std::string_view(path).starts_with(prefix)) {
+            return std::nullopt;
+        }
+        const std::string digits(path + prefix.size());
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+            return std::nullopt;
+        }
+        return std::stoul(digits);
+    }
+
+    // An open of /dev/parportN: a descriptor of its own, or -1 with errno.
+    int openNode(std::size_t number, int flags) {
+        const std::lock_guard lock(mutex_);
+        const int error = number < ports_.size() ? ports_[number]->openError() : ENOENT;
+        if (error != 0) {
+            errno = error;
+            return -1;
+        }
+        const int fd = real_open()("/dev/null", O_RDWR | (flags & O_CLOEXEC));
+        if (fd >= 0) {
+            nodes_[fd] = number;
+            opened_.push_back(number);
+        }
+        return fd;
+    }
+
+    std::optional<int> ioctl(int fd, unsigned long request, unsigned char* byte) {
+        const std::lock_guard lock(mutex_);
+        EmulatedParport* port = portOf(fd);
+        if (port == nullptr) {
+            return std::nullopt;
+        }
+        const int jumper = pendingJumper.exchange(-1);
+        if (jumper >= 0) {
+            port->setJumper(static_cast<Jumper>(jumper));
+        }
+        const int error = port->ioctl(request, byte);
+        if (request == PPRELEASE) {
+            report(nodes_.at(fd));
+        }
+        return error;
+    }
+
+    void close(int fd) {
+        const std::lock_guard lock(mutex_);
+        if (EmulatedParport* port = portOf(fd)) {
+            port->closed();
+            report(nodes_.at(fd));
+            nodes_.erase(fd);
+        }
+    }
+
+    // Only the nodes this process opened: a shell or tool run under it leaves no report.
+    void reportOpened() {
+        const std::lock_guard lock(mutex_);
+        for (const std::size_t number : opened_) {
+            report(number);
+        }
+    }
+
+private:
+    EmulatedParport* portOf(int fd) {
+        const auto node = nodes_.find(fd);
+        return node == nodes_.end() ? nullptr : ports_[node->second].get();
+    }
+
+    void report(std::size_t number) {
+        const std::string name = "parport" + std::to_string(number);
+        ports_[number]->writeReport(dir_ / (name + ".hex"), dir_ / (name + ".log"));
+    }
+
+    fs::path dir_;
+    std::vector<std::unique_ptr<EmulatedParport>> ports_;
+    std::map<int, std::size_t> nodes_;
+    std::vector<std::size_t> opened_;
+    // Recursive: a report closes its files, and a close may come back through close() below.
+    std::recursive_mutex mutex_;
+};
+
+// Never destroyed: the program's own exit may still close descriptors after static destructors.
+Emulation& emulation() {
+    static Emulation* const instance = new Emulation;
+    return *instance;
+}
+
+int openPath(const char* path, int flags, mode_t mode) {
+    if (const auto number = emulation().nodeNumber(path)) {
+        return emulation().openNode(*number, flags);
+    }
+    const auto file = emulation().redirected(path);
+    return real_open()(file ? file->c_str() : path, flags, mode);
+}
+
+mode_t modeArgument(int flags, va_list arguments) {
+    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(arguments, mode_t) : 0;
+}
+
+__attribute__((constructor)) void startEmulation() {
+    emulation();
+    std::signal(SIGUSR1, [](int) { pendingJumper = static_cast<int>(Jumper::Prgm); });
+    std::signal(SIGUSR2, [](int) { pendingJumper = static_cast<int>(Jumper::Normal); });
+}
+
+__attribute__((destructor)) void reportAtExit() {
+    emulation().reportOpened();
+}
+
+}  // namespace
+
+EXPORTED int open(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    return openPath(path, flags, mode);
+}
+
+EXPORTED int open64(const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    return openPath(path, flags, mode);
+}
+
+EXPORTED int __open_2(const char* path, int flags) {
+    return openPath(path, flags, 0);
+}
+
+EXPORTED int __open64_2(const char* path, int flags) {
+    return openPath(path, flags, 0);
+}
+
+EXPORTED int openat(int dirfd, const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    if (path[0] == '/') {
+        return openPath(path, flags, mode);
+    }
+    return real_openat()(dirfd, path, flags, mode);
+}
+
+EXPORTED int openat64(int dirfd, const char* path, int flags, ...) {
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeArgument(flags, arguments);
+    va_end(arguments);
+    if (path[0] == '/') {
+        return openPath(path, flags, mode);
+    }
+    return real_openat()(dirfd, path, flags, mode);
+}
+
+EXPORTED FILE* fopen(const char* path, const char* mode) {
+    const auto file = emulation().redirected(path);
+    return real_fopen()(file ? file->c_str() : path, mode);
+}
+
+EXPORTED FILE* fopen64(const char* path, const char* mode) {
+    return fopen(path, mode);
+}
+
+EXPORTED DIR* opendir(const char* path) {
+    const auto folder = emulation().redirected(path);
+    return real_opendir()(folder ? folder->c_str() : path);
+}
+
+EXPORTED int ioctl(int fd, unsigned long request, ...) noexcept {
+    va_list arguments;
+    va_start(arguments, request);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    const std::optional<int> error =
+        emulation().ioctl(fd, request, static_cast<unsigned char*>(argument));
+    if (!error) {
+        return real_ioctl()(fd, request, argument);
+    }
+    if (*error != 0) {
+        errno = *error;
+        return -1;
+    }
+    return 0;
+}
+
+EXPORTED int close(int fd) {
+    emulation().close(fd);
+    return real_close()(fd);
+}
+
+EXPORTED int ioperm(unsigned long, unsigned long, int) noexcept {
+    errno = EPERM;
+    return -1;
+}
+
+EXPORTED int iopl(int) noexcept {
+    errno = EPERM;
+    return -1;
+}

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# One device run of the real VarnokLVP window through the emulated parallel port, on the X server
+# of $DISPLAY (run it under xvfb-run -a). Exits non-zero with the reason on the first fault.
+# After the jumper prompt, the end of the run or an error may come: the test waits for either and
+# judges the text. Usage: window-device-run.sh CASE VARNOKLVP PRELOAD_LIBRARY FIXTURES_DIR
+#   lpt1, lpt2                      the fixture is burnt; the chip must hold the expected image
+#   no-node, denied, busy, held     a refused port: the French reason, no jumper prompt, no write
+#   vanish                          the port disappears mid-run: the system's reason, port released
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/window-driver.sh"
+
+case=$1 binary=$2 preload=$3 fixtures=$4
+work=$(mktemp -d)
+app=""
+cleanup() {
+    if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export VARNOK_EMULATION_DIR="$work" XDG_RUNTIME_DIR="$work" LC_ALL=C.UTF-8
+export VARNOK_EMULATED_PORTS=0x378 VARNOK_EMULATED_FAULT="" VARNOK_EMULATED_VANISH_AFTER=1000
+node=parport0
+case $case in
+    lpt2)
+        export VARNOK_EMULATED_PORTS=0x378,0x278
+        node=parport1
+        ;;
+    lpt1) ;;
+    *) VARNOK_EMULATED_FAULT=$case ;;
+esac
+
+expect_log() {
+    grep -qx "$1" "$work/$node.log" || driver_fail "$node : « $1 » attendu ; journal :
+$(cat "$work/$node.log" 2>/dev/null)"
+}
+
+window_start "$binary" "$preload"
+window_open_hex "$fixtures/lvp_off.hex"
+[[ $case == lpt2 ]] && window_choose_lpt2
+window_start_device_run
+dialog_wait "$caption"
+
+case $case in
+    lpt1 | lpt2)
+        [[ "$dialog_text" == "Placer le cavalier en mode PRGM et appuyez sur OK !" ]] ||
+            driver_fail "invite du cavalier attendue, lu : $dialog_text"
+        jumper_to prgm
+        dialog_answer
+        dialog_wait "($caption|Confirmation)"
+        [[ "$dialog_text" == "Programmation terminée ... Enlever le cavalier PRGM et le placer en mode NORMAL." ]] ||
+            driver_fail "fin de programmation attendue, lu : $dialog_text"
+        jumper_to normal
+        dialog_answer
+        window_quit
+        diff -u "$fixtures/lvp_off.expected.hex" "$work/$node.hex" ||
+            driver_fail "mémoire du composant inattendue"
+        expect_log violations=0
+        expect_log releases=1
+        expect_log claimed=0
+        [[ $case == lpt1 || ! -e "$work/parport0.log" ]] || driver_fail "parport0 ouvert pour LPT2"
+        grep -x 'write_span_ms=.*' "$work/$node.log"
+        ;;
+    vanish)
+        jumper_to prgm
+        dialog_answer
+        dialog_wait "($caption|Confirmation)"
+        [[ "$dialog_text" == "Écriture impossible sur le port LPT1 (0x0378) : No such device." ]] ||
+            driver_fail "échec d'écriture attendu, lu : $dialog_text"
+        # Read while the error is still shown: the port was given back before the report.
+        expect_log releases=1
+        expect_log claimed=0
+        expect_log closes=1
+        expect_log writes=1000
+        expect_log refused_writes=1
+        dialog_answer
+        window_quit
+        ;;
+    *)
+        declare -A reasons=(
+            [no-node]="Port LPT1 (0x0378) inaccessible : /dev/parport0 n'existe pas."
+            [denied]="Port LPT1 (0x0378) inaccessible : accès refusé à /dev/parport0."
+            [busy]="Port LPT1 (0x0378) occupé : un autre pilote ou programme le tient"
+            [held]="Port LPT1 (0x0378) occupé : un autre pilote ou programme le tient")
+        [[ "$dialog_text" == "${reasons[$case]}"* ]] ||
+            driver_fail "refus « ${reasons[$case]} » attendu, lu : $dialog_text"
+        dialog_answer
+        window_quit
+        [[ ! -e "$work/$node.log" ]] || expect_log writes=0
+        ;;
+esac
+echo "$case : $dialog_text"

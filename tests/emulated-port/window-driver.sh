@@ -1,0 +1,119 @@
+# shellcheck shell=bash
+# Drives the VarnokLVP window as a user does, with the keyboard and the mouse, on the X server of
+# $DISPLAY, its port answered by the emulated parallel port. Sourced by the end-to-end tests and
+# scripts/package-test.sh; needs xdotool and xclip. Every wait polls, with a time limit.
+#   window_start BINARY PRELOAD   starts the program (its process: $app, its window: $main)
+#   window_open_hex FILE          "Ouvrir Fichier", types the path, waits for it in the caption
+#   window_choose_lpt2            "Configuration" > "LPT2"
+#   window_start_device_run       "Programmation" > "Lancer programmation"
+#   dialog_wait CAPTION           waits for a dialog box ($dialog) and reads its text ($dialog_text)
+#   dialog_answer                 presses OK and waits for the box to close
+#   jumper_to prgm|normal         moves the simulated board's jumper
+
+driver_fail() {
+    echo "ÉCHEC : $*" >&2
+    exit 1
+}
+
+# Runs a command every tenth of a second until it succeeds, for at most $1 seconds.
+within() {
+    local tenths=$(($1 * 10))
+    shift
+    for ((i = 0; i < tenths; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# A visible window whose name matches, other than the main window: $found.
+visible_window() {
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "${main:-0}" | head -n 1)
+    [[ -n "$found" ]]
+}
+
+window_start() {
+    local binary=$1 preload=$2
+    caption=$(basename "$binary")
+    caption="${caption:0:1}$(tr '[:upper:]' '[:lower:]' <<<"${caption:1}")"
+    QT_QPA_PLATFORM=xcb LD_PRELOAD="$preload" "$binary" &
+    app=$!
+    main=""
+    within 20 visible_window '^Programmation in-situ des PIC 16F87x' || driver_fail "aucune fenêtre"
+    main=$found
+}
+
+main_window_named() {
+    [[ "$(xdotool getwindowname "$main" 2>/dev/null)" == "$1" ]]
+}
+
+window_menu() {
+    xdotool windowfocus --sync "$main"
+    xdotool key --clearmodifiers "$@"
+}
+
+window_open_hex() {
+    window_menu alt+o
+    within 20 visible_window "^$caption\$" || driver_fail "pas de dialogue d'ouverture"
+    xdotool windowfocus --sync "$found"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 2 "$1"
+    xdotool key Return
+    within 20 main_window_named "$1" || driver_fail "$1 n'est pas chargé"
+}
+
+window_choose_lpt2() {
+    window_menu alt+c Down Return
+}
+
+window_start_device_run() {
+    # The menu opens on its first entry, "Programmer dans un fichier".
+    window_menu alt+p Down Return
+}
+
+# The text of a message box, selected by a triple click on its first line (the selection that X
+# calls PRIMARY): a new text, unlike the last box's.
+selected_text() {
+    # shellcheck disable=SC2034  # all that getwindowgeometry sets, kept local
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$dialog")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + 20)) click --repeat 3 --delay 50 1
+    dialog_text=$(xclip -o -selection primary 2>/dev/null) && [[ -n "$dialog_text" ]] &&
+        [[ "$dialog_text" != "${last_dialog_text:-}" ]]
+}
+
+dialog_wait() {
+    within 30 visible_window "^$1\$" || driver_fail "aucune boîte « $1 »"
+    dialog=$found
+    within 10 selected_text || driver_fail "texte de la boîte « $1 » illisible"
+    last_dialog_text=$dialog_text
+}
+
+dialog_closed() {
+    ! xdotool getwindowname "$dialog" >/dev/null 2>&1 ||
+        ! xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$dialog"
+}
+
+dialog_answer() {
+    xdotool windowfocus --sync "$dialog"
+    xdotool key Return
+    within 10 dialog_closed || driver_fail "la boîte ne se ferme pas"
+}
+
+jumper_to() {
+    case $1 in
+        prgm) kill -USR1 "$app" ;;
+        normal) kill -USR2 "$app" ;;
+    esac
+}
+
+app_exited() {
+    ! kill -0 "$app" 2>/dev/null
+}
+
+window_quit() {
+    window_menu alt+q
+    within 10 app_exited || driver_fail "« &QUITTER » ne ferme pas"
+    wait "$app" || driver_fail "VarnokLVP s'est terminé avec le code $?"
+    app=""
+}

@@ -1,5 +1,7 @@
 #include "simulator/ChipMemory.h"
 
+#include <map>
+
 namespace varnok {
 namespace {
 
@@ -20,6 +22,16 @@ std::size_t eepromBytes(ChipPart part) {
 
 bool isPartA(ChipPart part) {
     return part >= ChipPart::PIC16F873A;
+}
+
+std::optional<ChipPart> chipPartNamed(std::string_view name) {
+    static const std::map<std::string_view, ChipPart> parts{
+        {"873", ChipPart::PIC16F873},   {"874", ChipPart::PIC16F874},
+        {"876", ChipPart::PIC16F876},   {"877", ChipPart::PIC16F877},
+        {"873A", ChipPart::PIC16F873A}, {"874A", ChipPart::PIC16F874A},
+        {"876A", ChipPart::PIC16F876A}, {"877A", ChipPart::PIC16F877A}};
+    const auto part = parts.find(name);
+    return part == parts.end() ? std::nullopt : std::optional(part->second);
 }
 
 ChipMemory ChipMemory::erased(ChipPart part) {

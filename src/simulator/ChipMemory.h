@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace varnok {
@@ -22,6 +24,8 @@ std::size_t programWords(ChipPart part);
 std::size_t eepromBytes(ChipPart part);
 // The A parts: the same memories, programmed by another algorithm.
 bool isPartA(ChipPart part);
+// The part of a number as the package reads after "PIC16F": "873" ... "877", "873A" ... "877A".
+std::optional<ChipPart> chipPartNamed(std::string_view name);
 
 // The chip's own values, named apart from the program's: the board judges the program from the
 // outside.

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <map>
 
 #include "device/ParallelPort.h"
 #include "image/ProgramImage.h"
@@ -22,17 +21,12 @@ namespace varnok {
 namespace {
 
 ChipPart partNamed(const std::string& name) {
-    static const std::map<std::string, ChipPart> parts{
-        {"873", ChipPart::PIC16F873},   {"874", ChipPart::PIC16F874},
-        {"876", ChipPart::PIC16F876},   {"877", ChipPart::PIC16F877},
-        {"873A", ChipPart::PIC16F873A}, {"874A", ChipPart::PIC16F874A},
-        {"876A", ChipPart::PIC16F876A}, {"877A", ChipPart::PIC16F877A}};
-    const auto part = parts.find(name);
-    if (part == parts.end()) {
+    const std::optional<ChipPart> part = chipPartNamed(name);
+    if (!part) {
         throw UserError("composant inconnu : " + name +
                         " (873, 874, 876, 877, 873A, 874A, 876A ou 877A)");
     }
-    return part->second;
+    return *part;
 }
 
 // The user at the console: reads each dialog on stderr and moves the board's jumper as told.

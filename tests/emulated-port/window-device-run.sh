@@ -4,6 +4,7 @@
 # After the jumper prompt, the end of the run or an error may come: the test waits for either and
 # judges the text. Usage: window-device-run.sh CASE VARNOKLVP PRELOAD_LIBRARY FIXTURES_DIR
 #   lpt1, lpt2                      the fixture is burnt; the chip must hold the expected image
+#   lpt1-a                          the same on a PIC16F877A, with "PIC16F87xA" chosen
 #   no-node, denied, busy, held     a refused port: the French reason, no jumper prompt, no write
 #   vanish                          the port disappears mid-run: the system's reason, port released
 set -euo pipefail
@@ -27,6 +28,7 @@ case $case in
         node=parport1
         ;;
     lpt1) ;;
+    lpt1-a) export VARNOK_EMULATED_PART=877A ;;
     *) VARNOK_EMULATED_FAULT=$case ;;
 esac
 
@@ -38,12 +40,17 @@ $(cat "$work/$node.log" 2>/dev/null)"
 window_start "$binary" "$preload"
 window_open_hex "$fixtures/lvp_off.hex"
 [[ $case == lpt2 ]] && window_choose_lpt2
+prompt="Placer le cavalier en mode PRGM et appuyez sur OK !"
+if [[ $case == lpt1-a ]]; then
+    window_choose_87xa
+    prompt="$prompt (PIC16F87xA)"
+fi
 window_start_device_run
 dialog_wait "$caption"
 
 case $case in
-    lpt1 | lpt2)
-        [[ "$dialog_text" == "Placer le cavalier en mode PRGM et appuyez sur OK !" ]] ||
+    lpt1 | lpt2 | lpt1-a)
+        [[ "$dialog_text" == "$prompt" ]] ||
             driver_fail "invite du cavalier attendue, lu : $dialog_text"
         jumper_to prgm
         dialog_answer
@@ -58,7 +65,7 @@ case $case in
         expect_log violations=0
         expect_log releases=1
         expect_log claimed=0
-        [[ $case == lpt1 || ! -e "$work/parport0.log" ]] || driver_fail "parport0 ouvert pour LPT2"
+        [[ $case != lpt2 || ! -e "$work/parport0.log" ]] || driver_fail "parport0 ouvert pour LPT2"
         grep -x 'write_span_ms=.*' "$work/$node.log"
         ;;
     vanish)

@@ -91,14 +91,14 @@ void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, R
     if (image.End_Address() == 0) {
         throw UserError(std::string(kNothingToProgram));
     }
-    // The port is claimed first, so that a refusal comes before anything is shown or written,
-    // and given back however the run ends; its lines keep their last state.
+    // The port is given back however the run ends; its lines keep their last state.
     const AtScopeEnd release([&port] { port.release(); });
-    // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
-    if (mode == RunMode::Device && !protectionAccepted(image, dialogs, family)) {
-        return;
-    }
     if (mode == RunMode::Device) {
+        // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
+        if (!protectionAccepted(image, dialogs, family)) {
+            return;
+        }
+        // Claimed before the jumper prompt, so that a refusal comes before anything is written.
         port.open();
         prepareDevice(image, port, dialogs, view, family);
     }

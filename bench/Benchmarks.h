@@ -11,5 +11,12 @@ bool realTimeRun(const std::filesystem::path& folder);
 bool realTimeRunA(const std::filesystem::path& folder);
 bool loadAndListing(const std::filesystem::path& folder);
 bool startUp();
+bool largeFiles(const std::filesystem::path& folder);
+
+// The child process of largeFiles: opens the large file, then the small one, in new windows, and
+// prints the load's milliseconds, the peak resident megabytes during it and the resident
+// megabytes kept after the small file.
+inline constexpr const char* kLargeFileChild = "--open-large-file";
+int openLargeFile(const std::filesystem::path& large, const std::filesystem::path& small);
 
 }  // namespace varnok::bench

@@ -1,6 +1,6 @@
 // varnok-bench: measures what VarnokLVP promises about time and memory, each figure printed
-// beside its goal. Usage: varnok-bench [wait] [realtime] [realtime-a] [load] [startup] (all by
-// default).
+// beside its goal. Usage: varnok-bench [wait] [realtime] [realtime-a] [load] [startup] [large]
+// (all by default).
 // Exits non-zero when a goal is missed.
 
 #include <QApplication>
@@ -58,6 +58,9 @@ int main(int argc, char* argv[]) {
     }
     qInstallMessageHandler(skipPlatformWarnings);
     QApplication application(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == kLargeFileChild) {
+        return openLargeFile(argv[2], argv[3]);
+    }
     QTemporaryDir temporary;
     const std::filesystem::path folder = temporary.path().toStdString();
 
@@ -67,17 +70,18 @@ int main(int argc, char* argv[]) {
         {"realtime-a", [&] { return realTimeRunA(folder); }},
         {"load", [&] { return loadAndListing(folder); }},
         {"startup", startUp},
+        {"large", [&] { return largeFiles(folder); }},
     };
     std::vector<std::string> chosen(argv + 1, argv + argc);
     if (chosen.empty()) {
-        chosen = {"wait", "realtime", "realtime-a", "load", "startup"};
+        chosen = {"wait", "realtime", "realtime-a", "load", "startup", "large"};
     }
 
     for (const std::string& name : chosen) {
         if (!benchmarks.contains(name)) {
-            std::fprintf(stderr,
-                         "unknown benchmark %s (wait, realtime, realtime-a, load, startup)\n",
-                         name.c_str());
+            std::fprintf(
+                stderr, "unknown benchmark %s (wait, realtime, realtime-a, load, startup, large)\n",
+                name.c_str());
             return 2;
         }
     }

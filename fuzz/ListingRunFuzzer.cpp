@@ -53,8 +53,8 @@ bool isListingOf(std::string_view line, std::string_view rowText, int cell) {
 }
 
 void checkRefusedEmpty(const UserError& error, const ProgramImage& image, const ListingView& view) {
-    require(image.End_Address() == 0 && error.what() == kNothingToProgram,
-            "only an image with no word placed is refused");
+    require(image.End_Address() == 0 && error.what() == kNoProgramWords,
+            "only a file with no word placed is refused, and says so");
     require(view.maximum == -1 && view.positions.empty() && view.lines.empty(),
             "a refused run shows nothing");
 }

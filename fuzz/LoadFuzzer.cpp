@@ -37,7 +37,7 @@ struct State {
 };
 
 State stateOf(const ProgramImage& image) {
-    return {image.rawText().text(), image.grid().lines().text(), std::string(image.grid().fill()),
+    return {image.rawText(), image.grid().lines().text(), std::string(image.grid().fill()),
             image.Config_Word(), image.End_Address()};
 }
 
@@ -84,7 +84,7 @@ void checkRefused(const UserError& error, const LineList& lines, const State& be
     require(dialogs.shown.empty(), "a refused file shows nothing but its error");
 }
 
-void checkLoaded(const LineList& lines, const ProgramImage& image,
+void checkLoaded(std::string_view text, const ProgramImage& image,
                  const testing::FakeDialogs& dialogs) {
     const LineList& rows = image.grid().lines();
     require(rows.Count() >= 1 && rows.Count() <= kMostRows, "the grid has 1 to 1025 rows");
@@ -95,7 +95,8 @@ void checkLoaded(const LineList& lines, const ProgramImage& image,
             "blank rows have one of the two fills");
     require(image.End_Address() >= 0 && image.End_Address() <= kProgramWords,
             "the end address lies within program memory");
-    require(image.rawText().text() == lines.text(), "the raw text is the file's lines");
+    require(image.rawText() == text.substr(0, text.find('\0')),
+            "the raw text is the file's text up to its first NUL byte");
     const bool noNotice = dialogs.shown.empty();
     const bool oneOverflow =
         dialogs.shown == std::vector<Shown>{{Shown::Kind::Message, std::string(kOverflowMessage)}};
@@ -125,6 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkRefused(error, lines, before, image, dialogs);
         return 0;
     }
-    checkLoaded(lines, image, dialogs);
+    checkLoaded(text, image, dialogs);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "image/HexText.h"
+#include "image/LineList.h"
 #include "platform/UserError.h"
 
 namespace varnok {
@@ -84,6 +85,10 @@ std::string faultOf(std::string_view line) {
     return type == kDataRecord ? dataFault(recordByteAddress(line), count) : std::string{};
 }
 
+UserError faultyLine(int number, const std::string& fault) {
+    return UserError("Ligne " + std::to_string(number) + " : " + fault);
+}
+
 }  // namespace
 
 std::int32_t recordByteCount(std::string_view line) {
@@ -110,25 +115,30 @@ std::int32_t configBytesIn(std::int32_t start, std::int32_t count) {
     return overlap(start, start + count, kConfigByte, kConfigByte + 2);
 }
 
-std::vector<std::string_view> checkedRecordLines(const LineList& text) {
+std::vector<std::string_view> checkedRecordLines(std::string_view text) {
     std::vector<std::string_view> records;
-    for (int i = 0; i < text.Count(); ++i) {
-        const std::string_view line = withoutTrailingSpace(text.Get(i));
+    LineReader lines(text);
+    int lastRecordLine = 0;
+    for (std::string_view line; lines.next(line);) {
+        line = withoutTrailingSpace(line);
         if (line.empty()) {
             continue;
         }
         if (const std::string fault = faultOf(line); !fault.empty()) {
-            throw UserError("Ligne " + std::to_string(i + 1) + " : " + fault);
+            throw faultyLine(lines.number(), fault);
         }
         records.push_back(line);
+        lastRecordLine = lines.number();
         if (recordType(line) == kEndOfFileRecord) {
-            break;
+            return records;
         }
     }
     if (records.empty()) {
         throw UserError("Le fichier ne contient aucun enregistrement Intel HEX");
     }
-    return records;
+    // Toolchains always end a file with this record: without it, the file was cut short.
+    throw faultyLine(lastRecordLine,
+                     "enregistrement de fin de fichier absent : le fichier est incomplet");
 }
 
 }  // namespace varnok

@@ -4,8 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "image/LineList.h"
-
 namespace varnok {
 
 // Intel HEX record types.
@@ -32,10 +30,11 @@ std::string_view recordData(std::string_view line);
 std::int32_t programBytesIn(std::int32_t start, std::int32_t count);
 std::int32_t configBytesIn(std::int32_t start, std::int32_t count);
 
-// The record lines of a HEX file's text up to and including the first end-of-file record (all of
-// them when there is none), without their trailing spaces, tabs and CRs; blank lines are skipped
-// and the lines after the end-of-file record ignored. Raises UserError naming the line (counted
-// from 1) and the fault of the first malformed record, or when the text holds no record.
-std::vector<std::string_view> checkedRecordLines(const LineList& text);
+// The record lines of a HEX file's text up to and including the first end-of-file record,
+// without their trailing spaces, tabs and CRs; blank lines are skipped and the lines after the
+// end-of-file record ignored. Raises UserError naming the line (counted from 1) and the fault of
+// the first malformed record, or the last record line of a text cut short before its end-of-file
+// record, or when the text holds no record.
+std::vector<std::string_view> checkedRecordLines(std::string_view text);
 
 }  // namespace varnok

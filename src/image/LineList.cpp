@@ -1,5 +1,6 @@
 #include "image/LineList.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <stdexcept>
@@ -16,15 +17,39 @@ UserError cannotOpen(const std::filesystem::path& path) {
     return UserError("Impossible d'ouvrir le fichier " + (unknown ? path : full).string());
 }
 
-// The file's text up to its first NUL byte. Reading stops once the text is known to exceed
-// capacity, so an oversized file is never read in whole.
-std::string readText(const std::filesystem::path& path, std::size_t capacity) {
-    std::error_code ignored;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ignored)) {
+}  // namespace
+
+LineReader::LineReader(std::string_view text) : text_(text.substr(0, text.find('\0'))) {}
+
+bool LineReader::next(std::string_view& line) {
+    if (start_ >= text_.size()) {
+        return false;
+    }
+    // A plain loop: find_first_of calls memchr on its set for every character.
+    std::size_t end = start_;
+    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') {
+        ++end;
+    }
+    line = text_.substr(start_, end - start_);
+    const bool crLf = end + 1 < text_.size() && text_[end] == '\r' && text_[end + 1] == '\n';
+    start_ = end + (crLf ? 2 : 1);
+    ++number_;
+    return true;
+}
+
+std::string readTextFile(const std::filesystem::path& path, std::size_t capacity) {
+    std::error_code unknown;
+    if (!std::filesystem::is_regular_file(path, unknown)) {
         throw cannotOpen(path);
     }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw cannotOpen(path);
+    }
+    // Read in one buffer of the file's size, so that its memory goes back whole when freed; the
+    // reading stops once the text is known to exceed capacity.
     std::string text;
+    text.reserve(std::min(std::filesystem::file_size(path, unknown), capacity) + 1);
     std::array<char, 64 * 1024> chunk{};
     while (in && text.size() <= capacity) {
         in.read(chunk.data(), chunk.size());
@@ -44,21 +69,11 @@ std::string readText(const std::filesystem::path& path, std::size_t capacity) {
     return text;
 }
 
-}  // namespace
-
 LineList LineList::fromText(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
     LineList list;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            list.lines_.emplace_back(text.substr(start));
-            break;
-        }
-        list.lines_.emplace_back(text.substr(start, end - start));
-        const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-        start = end + (crLf ? 2 : 1);
+    LineReader reader(text);
+    for (std::string_view line; reader.next(line);) {
+        list.lines_.emplace_back(line);
     }
     return list;
 }
@@ -82,10 +97,6 @@ void LineList::Put(int i, std::string text) {
 
 void LineList::Add(std::string text) {
     lines_.push_back(std::move(text));
-}
-
-void LineList::LoadFromFile(const std::filesystem::path& path, std::size_t capacity) {
-    *this = fromText(readText(path, capacity));
 }
 
 std::string LineList::text() const {

@@ -25,11 +25,6 @@ public:
     void Put(int i, std::string text);
     void Add(std::string text);
     void Clear() { lines_.clear(); }
-    // Replaces the lines with those of the file. Raises UserError "Impossible d'ouvrir le fichier
-    // PATH" when it can't be read, and "Le texte dépasse la capacité du mémo" when its text (up to
-    // the first NUL byte) is longer than capacity bytes; the lines are then left as they were.
-    void LoadFromFile(const std::filesystem::path& path,
-                      std::size_t capacity = std::numeric_limits<std::size_t>::max());
 
     // The lines joined with LF, as a view shows them.
     std::string text() const;
@@ -37,5 +32,28 @@ public:
 private:
     std::vector<std::string> lines_;
 };
+
+// Walks the lines of a text one at a time, split as LineList::fromText splits them, without
+// keeping them: a file of millions of blank lines costs no memory.
+class LineReader {
+public:
+    // The text ends at its first NUL byte.
+    explicit LineReader(std::string_view text);
+    // Gives the next line and true, or false after the last one.
+    bool next(std::string_view& line);
+    // The number of the line next() gave last, counted from 1.
+    int number() const { return number_; }
+
+private:
+    std::string_view text_;
+    std::size_t start_ = 0;
+    int number_ = 0;
+};
+
+// The text of a regular file, up to its first NUL byte. Raises UserError "Impossible d'ouvrir le
+// fichier PATH" for what is not a regular file (a FIFO would wait for a writer forever) or cannot
+// be read, and "Le texte dépasse la capacité du mémo" when the text is longer than capacity bytes.
+std::string readTextFile(const std::filesystem::path& path,
+                         std::size_t capacity = std::numeric_limits<std::size_t>::max());
 
 }  // namespace varnok

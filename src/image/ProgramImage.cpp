@@ -6,6 +6,7 @@
 
 #include "image/HexRecords.h"
 #include "image/HexText.h"
+#include "image/LineList.h"
 #include "image/Rounding.h"
 
 namespace varnok {
@@ -37,16 +38,15 @@ GridSize sizingPass(const std::vector<std::string_view>& records) {
 ProgramImage::ProgramImage(Dialogs& dialogs) : dialogs_(dialogs) {}
 
 void ProgramImage::load(const std::filesystem::path& path) {
-    LineList text;
-    text.LoadFromFile(path, kRawTextCapacity);
-    loadLines(std::move(text));
+    loadOwnText(readTextFile(path, kRawTextCapacity));
 }
 
 void ProgramImage::loadText(std::string_view text) {
-    loadLines(LineList::fromText(text));
+    loadOwnText(std::string(text.substr(0, text.find('\0'))));
 }
 
-void ProgramImage::loadLines(LineList text) {
+// The records are read straight from the text, line by line, so that blank lines cost nothing.
+void ProgramImage::loadOwnText(std::string text) {
     const std::vector<std::string_view> records = checkedRecordLines(text);
 
     // Every check has passed: only now does the state change.

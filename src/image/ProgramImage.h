@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
-#include "image/LineList.h"
 #include "image/WordGrid.h"
 #include "platform/Dialogs.h"
 
@@ -26,28 +26,32 @@ public:
     // Loads a HEX file as "&Ouvrir Fichier" does: sizes and rebuilds the grid, places the
     // program-memory words and takes the configuration word at 0x2007. Other data at or above
     // 0x2000 (ID words, EEPROM) is not placed and shows "Dépassement de capacité" once.
-    // Every record is checked first: a file that cannot be read, is too long or holds a malformed
-    // record raises UserError (French text) and leaves everything as it was.
+    // Every record is checked first: a file that is not a regular file, cannot be read, is too
+    // long, holds a malformed record or lacks its end-of-file record raises UserError (French
+    // text) and leaves everything as it was.
     void load(const std::filesystem::path& path);
     // Loads a HEX file's text, already read, exactly as load() does once it has read the file
     // (the text ends at its first NUL byte; no length limit applies).
     void loadText(std::string_view text);
 
-    const LineList& rawText() const { return rawText_; }
+    // The text of the file loaded last, up to its first NUL byte; empty before the first load.
+    const std::string& rawText() const { return rawText_; }
+    // A loaded file holds at least its end-of-file record.
+    bool fileLoaded() const { return !rawText_.empty(); }
     const WordGrid& grid() const { return grid_; }
     // Kept from earlier loads when a file has no configuration word.
     std::int32_t Config_Word() const { return configWord_; }
     void setConfig_Word(std::int32_t value) { configWord_ = value; }
-    // One past the highest word placed by the last load that placed any.
+    // One past the highest word placed by the last load; 0 when it placed none.
     std::int32_t End_Address() const { return grid_.End_Address(); }
 
 private:
-    void loadLines(LineList text);
+    void loadOwnText(std::string text);
     void Read_HexFile(std::string_view line);
     void showOverflowOnce();
 
     Dialogs& dialogs_;
-    LineList rawText_;
+    std::string rawText_;
     WordGrid grid_;
     std::int32_t configWord_ = kErasedConfigWord;
     bool Reading = true;

@@ -39,7 +39,7 @@ WordGrid::WordGrid() {
 
 void WordGrid::Rebuild(int R, std::string_view fill) {
     fill_ = fill;
-    placedSinceRebuild_ = false;
+    endAddress_ = 0;
     rows_.Clear();
     growTo(R);
 }
@@ -67,8 +67,7 @@ void WordGrid::Affichage(std::string_view data) {
             ++curAddress_;
         }
         rows_.Put(rowIndex, std::move(text));
-        endAddress_ = placedSinceRebuild_ ? std::max(endAddress_, curAddress_) : curAddress_;
-        placedSinceRebuild_ = true;
+        endAddress_ = std::max(endAddress_, curAddress_);
     }
 }
 

@@ -23,7 +23,7 @@ public:
     WordGrid();
 
     // Clears the grid and, if R >= 0, adds the R + 1 blank rows 0 to R with the fill, which also
-    // serves the rows that placing adds later. End_Address keeps its value until a word is placed.
+    // serves the rows that placing adds later. End_Address is 0 until a word is placed.
     void Rebuild(int R, std::string_view fill);
     // Places the words of data (4 hex digits each, high byte first; a trailing group of fewer
     // digits is dropped) from Cur_Address on, digits in uppercase. A word whose row lies past the
@@ -44,7 +44,7 @@ public:
     // Where the next placed word goes.
     std::int32_t Cur_Address() const { return curAddress_; }
     void setCur_Address(std::int32_t address) { curAddress_ = address; }
-    // One past the highest word placed since the last Rebuild, or the earlier value when none was.
+    // One past the highest word placed since the last Rebuild, or 0 when none was.
     std::int32_t End_Address() const { return endAddress_; }
 
 private:
@@ -55,7 +55,6 @@ private:
     std::string fill_{kFill0FFF};
     std::int32_t curAddress_ = 0;
     std::int32_t endAddress_ = 0;
-    bool placedSinceRebuild_ = false;
 };
 
 // The character-column entry for a byte: the byte itself, or "." below 0x20.

@@ -89,7 +89,7 @@ std::string listingLine(std::string_view rowText, int cell) {
 void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                     RunMode mode, ChipFamily family) {
     if (image.End_Address() == 0) {
-        throw UserError(std::string(kNothingToProgram));
+        throw UserError(std::string(image.fileLoaded() ? kNoProgramWords : kNothingToProgram));
     }
     // The port is given back however the run ends; its lines keep their last state.
     const AtScopeEnd release([&port] { port.release(); });

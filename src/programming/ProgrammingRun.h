@@ -20,6 +20,8 @@ inline constexpr std::string_view kDeviceRunDone =
 inline constexpr std::string_view kListingRunDone = "Programmation terminée.";
 inline constexpr std::string_view kNothingToProgram =
     "Aucun mot à programmer : ouvrez d'abord un fichier HEX";
+inline constexpr std::string_view kNoProgramWords =
+    "Le fichier ne contient aucun mot de mémoire programme";
 
 // What a run shows on its way besides its dialogs: the main window, or a command-line dry run.
 class RunView {
@@ -51,9 +53,10 @@ std::string listingLine(std::string_view rowText, int cell);
 // "Lancer programmation": programs the image into the chip (device mode), erasing it and writing
 // its configuration word, or writes one listing line per word (listing mode). A PIC16F87x gets
 // its configuration word first, a PIC16F87xA last, after its program blocks.
-// Refuses an empty image, and in device mode a port that cannot be claimed, before anything
-// is written; before the port, a configuration word that protects the family's chip otherwise
-// than its bits say is shown, and the run ends there unless the user goes on.
+// Refuses an empty image (no file loaded, or one without program words), and in device mode a port
+// that cannot be claimed, before anything is written; before the port, a configuration word that
+// protects the family's chip otherwise than its bits say is shown, and the run ends there unless
+// the user goes on.
 void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                     RunMode mode, ChipFamily family = ChipFamily::PIC16F87x);
 

@@ -1,6 +1,7 @@
 #include "simulator/ChipMemory.h"
 
-#include <map>
+#include <algorithm>
+#include <iterator>
 
 namespace varnok {
 namespace {
@@ -9,6 +10,15 @@ bool isLargePart(ChipPart part) {
     return part == ChipPart::PIC16F876 || part == ChipPart::PIC16F877 ||
            part == ChipPart::PIC16F876A || part == ChipPart::PIC16F877A;
 }
+
+struct PartNumber {
+    std::string_view number;
+    ChipPart part;
+};
+constexpr PartNumber kPartNumbers[] = {
+    {"873", ChipPart::PIC16F873},   {"874", ChipPart::PIC16F874},   {"876", ChipPart::PIC16F876},
+    {"877", ChipPart::PIC16F877},   {"873A", ChipPart::PIC16F873A}, {"874A", ChipPart::PIC16F874A},
+    {"876A", ChipPart::PIC16F876A}, {"877A", ChipPart::PIC16F877A}};
 
 }  // namespace
 
@@ -24,14 +34,13 @@ bool isPartA(ChipPart part) {
     return part >= ChipPart::PIC16F873A;
 }
 
-std::optional<ChipPart> chipPartNamed(std::string_view name) {
-    static const std::map<std::string_view, ChipPart> parts{
-        {"873", ChipPart::PIC16F873},   {"874", ChipPart::PIC16F874},
-        {"876", ChipPart::PIC16F876},   {"877", ChipPart::PIC16F877},
-        {"873A", ChipPart::PIC16F873A}, {"874A", ChipPart::PIC16F874A},
-        {"876A", ChipPart::PIC16F876A}, {"877A", ChipPart::PIC16F877A}};
-    const auto part = parts.find(name);
-    return part == parts.end() ? std::nullopt : std::optional(part->second);
+std::optional<ChipPart> chipPartNamed(std::string_view number) {
+    const auto named = std::ranges::find(kPartNumbers, number, &PartNumber::number);
+    return named == std::end(kPartNumbers) ? std::nullopt : std::optional(named->part);
+}
+
+std::string_view chipPartNumber(ChipPart part) {
+    return std::ranges::find(kPartNumbers, part, &PartNumber::part)->number;
 }
 
 ChipMemory ChipMemory::erased(ChipPart part) {

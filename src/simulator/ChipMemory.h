@@ -24,8 +24,9 @@ std::size_t programWords(ChipPart part);
 std::size_t eepromBytes(ChipPart part);
 // The A parts: the same memories, programmed by another algorithm.
 bool isPartA(ChipPart part);
-// The part of a number as the package reads after "PIC16F": "873" ... "877", "873A" ... "877A".
-std::optional<ChipPart> chipPartNamed(std::string_view name);
+// A part's number as the package reads after "PIC16F": "873" ... "877", "873A" ... "877A".
+std::optional<ChipPart> chipPartNamed(std::string_view number);
+std::string_view chipPartNumber(ChipPart part);
 
 // The chip's own values, named apart from the program's: the board judges the program from the
 // outside.

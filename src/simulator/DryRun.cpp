@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
+#include <utility>
 
 #include "device/ParallelPort.h"
 #include "image/ProgramImage.h"
@@ -29,6 +31,54 @@ ChipPart partNamed(const std::string& name) {
     return *part;
 }
 
+std::string partName(ChipPart part) {
+    return "PIC16F" + std::string(chipPartNumber(part));
+}
+
+std::string hexAddress(std::int32_t address) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(address));
+    return text;
+}
+
+// Bytes from i on that form one UTF-8 character, or 0.
+std::size_t utf8Length(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead >= 0xF5   ? 0
+                               : lead >= 0xF0 ? 4
+                               : lead >= 0xE0 ? 3
+                               : lead >= 0xC2 ? 2
+                                              : 0;
+    if (length == 0 || i + length > text.size()) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    // U+0080 to U+009F are control characters too.
+    const bool c1Control = lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    return c1Control ? 0 : length;
+}
+
+std::string escaped(unsigned char byte) {
+    switch (byte) {
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\t':
+            return "\\t";
+        case '\\':
+            return "\\\\";
+        default:
+            char text[8];
+            std::snprintf(text, sizeof text, "\\x%02X", static_cast<unsigned>(byte));
+            return text;
+    }
+}
+
 // The user at the console: reads each dialog on stderr and moves the board's jumper as told.
 class ConsoleDialogs final : public Dialogs {
 public:
@@ -49,7 +99,9 @@ public:
         err_ << "avis: " << text << '\n';
         return true;
     }
-    void error(const std::string& text) override { err_ << "erreur: " << text << '\n'; }
+    void error(const std::string& text) override {
+        err_ << "erreur: " << terminalText(text) << '\n';
+    }
     std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
 
 private:
@@ -118,40 +170,96 @@ UserError cannotWriteTrace(const std::string& path) {
     return UserError("Impossible d'écrire la trace " + path);
 }
 
-// Opened before the run, so that a path it cannot write fails at once.
-std::ofstream openTrace(const std::optional<std::string>& path) {
-    std::ofstream trace;
-    if (path) {
-        trace.open(*path);
-        if (!trace) {
-            throw cannotWriteTrace(*path);
-        }
+// Refused before anything is read: a trace written over the HEX file would destroy it.
+void checkTracePath(const std::string& trace, const std::string& hexFile) {
+    std::error_code unknown;
+    if (std::filesystem::equivalent(trace, hexFile, unknown)) {
+        throw UserError("Impossible d'écrire la trace " + trace + " : c'est le fichier HEX lu");
     }
-    return trace;
+    if (trace.empty() || std::filesystem::is_directory(trace, unknown)) {
+        throw cannotWriteTrace(trace);
+    }
 }
 
-void writeTrace(std::ofstream& trace, const std::string& path, const RecordingPort& recording) {
-    char line[32];
-    for (const PortEvent& event : recording.events()) {
-        switch (event.kind) {
-            case PortEvent::Kind::Write:
-            case PortEvent::Kind::Read:
-                std::snprintf(line, sizeof line, "%c %04X %02X\n",
-                              event.kind == PortEvent::Kind::Write ? 'W' : 'R',
-                              static_cast<unsigned>(event.address),
-                              static_cast<unsigned>(event.value));
+// The trace goes to a new file of the trace's folder, created before the run so that a folder
+// it cannot write fails at once, and renamed over the trace once complete: a run that fails
+// leaves whatever the path held untouched.
+class TraceFile {
+public:
+    explicit TraceFile(std::string path) : path_(std::move(path)) {
+        const std::filesystem::path target(path_);
+        const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+        std::string stem = ".";
+        stem += target.filename().string() + "." + std::to_string(::getpid());
+        for (int attempt = 0; file_ == nullptr && attempt < 100; ++attempt) {
+            temporary_ = folder / (stem + "-" + std::to_string(attempt) + ".tmp");
+            file_ = std::fopen(temporary_.c_str(), "wx");
+            if (file_ == nullptr && errno != EEXIST) {
                 break;
-            case PortEvent::Kind::Wait:
-                std::snprintf(line, sizeof line, "D %d\n", static_cast<int>(event.value));
-                break;
-            default:
-                continue;
+            }
         }
-        trace << line;
+        if (file_ == nullptr) {
+            throw cannotWriteTrace(path_);
+        }
     }
-    if (!trace.flush()) {
-        throw cannotWriteTrace(path);
+    ~TraceFile() {
+        if (file_ != nullptr) {
+            std::fclose(file_);
+        }
+        if (!complete_) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary_, ignored);
+        }
     }
+    TraceFile(const TraceFile&) = delete;
+    TraceFile& operator=(const TraceFile&) = delete;
+
+    void write(const RecordingPort& recording) {
+        for (const PortEvent& event : recording.events()) {
+            switch (event.kind) {
+                case PortEvent::Kind::Write:
+                case PortEvent::Kind::Read:
+                    std::fprintf(
+                        file_, "%c %04X %02X\n", event.kind == PortEvent::Kind::Write ? 'W' : 'R',
+                        static_cast<unsigned>(event.address), static_cast<unsigned>(event.value));
+                    break;
+                case PortEvent::Kind::Wait:
+                    std::fprintf(file_, "D %d\n", static_cast<int>(event.value));
+                    break;
+                default:
+                    break;
+            }
+        }
+        const bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (!written || !closed || std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+            throw cannotWriteTrace(path_);
+        }
+        complete_ = true;
+    }
+
+private:
+    std::string path_;
+    std::filesystem::path temporary_;
+    std::FILE* file_ = nullptr;
+    bool complete_ = false;
+};
+
+// A 4K-word part decodes only the low address bits: the run's words past its memory, blank cells
+// included, land on its bottom.
+void warnOfWordsPastThePart(const ProgramImage& image, ChipPart part, std::ostream& err) {
+    const auto partWords = static_cast<std::int32_t>(programWords(part));
+    const std::int32_t end = image.End_Address();
+    if (end <= partWords) {
+        return;
+    }
+    const std::int32_t runEnd = rowsToProgram(end) * WordGrid::kWordsPerRow;
+    err << "avertissement: les mots du fichier vont jusqu'à " << hexAddress(end - 1)
+        << ", au-delà des " << partWords << " mots du " << partName(part) << " (" << hexAddress(0)
+        << " à " << hexAddress(partWords - 1) << ") : la programmation écrit ses mots "
+        << hexAddress(partWords) << " à " << hexAddress(runEnd - 1) << " par-dessus "
+        << hexAddress(0) << " à " << hexAddress(runEnd - 1 - partWords) << '\n';
 }
 
 int reportViolations(const SimulatedBoard& board, std::ostream& err) {
@@ -167,33 +275,70 @@ int reportViolations(const SimulatedBoard& board, std::ostream& err) {
 
 }  // namespace
 
+std::string terminalText(std::string_view text) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool plain = byte >= 0x20 && byte < 0x7F && byte != '\\';
+        const std::size_t length = plain ? 1 : utf8Length(text, i);
+        if (length == 0) {
+            shown += escaped(byte);
+            ++i;
+        } else {
+            shown += text.substr(i, length);
+            i += length;
+        }
+    }
+    return shown;
+}
+
 DryRunOptions parseDryRunArguments(const std::vector<std::string>& arguments) {
     DryRunOptions options;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 >= arguments.size()) {
-                throw UserError("l'option " + argument + " attend une valeur");
+        if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
+            if (!options.hexFile.empty()) {
+                throw UserError("argument inattendu : " + argument);
             }
-            return arguments[++i];
+            options.hexFile = argument;
+            continue;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const bool joined = equals != std::string::npos;
+        const auto value = [&] {
+            std::string given = joined                     ? argument.substr(equals + 1)
+                                : i + 1 < arguments.size() ? arguments[++i]
+                                                           : std::string();
+            if (given.empty()) {
+                throw UserError("l'option " + name + " attend une valeur");
+            }
+            return given;
         };
-        if (argument == "--listing") {
+        if (name == "--part") {
+            options.part = partNamed(value());
+        } else if (name == "--trace") {
+            options.traceFile = value();
+        } else if (joined) {
+            throw UserError("argument inattendu : " + argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "--listing") {
             options.listing = true;
         } else if (argument == "--lpt2") {
             options.lpt2 = true;
         } else if (argument == "--real-time") {
             options.realTime = true;
-        } else if (argument == "--part") {
-            options.part = partNamed(value());
-        } else if (argument == "--trace") {
-            options.traceFile = value();
-        } else if (argument.starts_with("--") || !options.hexFile.empty()) {
-            throw UserError("argument inattendu : " + argument);
+        } else if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
         } else {
-            options.hexFile = argument;
+            throw UserError("argument inattendu : " + argument);
         }
     }
-    if (options.hexFile.empty()) {
+    if (options.hexFile.empty() && !options.help && !options.version) {
         throw UserError("aucun fichier HEX donné");
     }
     return options;
@@ -217,16 +362,25 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
     ProgramImage image(dialogs);
     std::chrono::duration<double, std::milli> elapsed{};
     try {
-        std::ofstream trace = openTrace(options.traceFile);
+        if (options.traceFile) {
+            checkTracePath(*options.traceFile, options.hexFile);
+        }
         image.load(options.hexFile);
+        if (!options.listing) {
+            warnOfWordsPastThePart(image, options.part, err);
+        }
+        std::optional<TraceFile> trace;
+        if (options.traceFile) {
+            trace.emplace(*options.traceFile);
+        }
         const auto start = std::chrono::steady_clock::now();
         // The user chooses the family that the part on the board belongs to.
         runProgramming(image, port, dialogs, view,
                        options.listing ? RunMode::Listing : RunMode::Device,
                        isPartA(options.part) ? ChipFamily::PIC16F87xA : ChipFamily::PIC16F87x);
         elapsed = std::chrono::steady_clock::now() - start;
-        if (options.traceFile) {
-            writeTrace(trace, *options.traceFile, recording);
+        if (trace) {
+            trace->write(recording);
         }
         if (!options.listing) {
             out << chipImageHex(board.chip().memory());

@@ -6,13 +6,39 @@
 #include "platform/UserError.h"
 #include "simulator/DryRun.h"
 
+namespace {
+
+constexpr const char* kHelp =
+    "Programme un PIC16F87x simulé comme le ferait VarnokLVP : la mémoire du composant après\n"
+    "programmation sort en Intel HEX sur la sortie standard, les messages sur l'erreur standard.\n"
+    "\n"
+    "  --listing            mode fichier : la liste des mots, sans toucher le port\n"
+    "  --lpt2               LPT2 (0x278) au lieu de LPT1 (0x378)\n"
+    "  --part NUMÉRO        composant simulé : 873, 874, 876 ou 877 (par défaut)\n"
+    "  --trace FICHIER      chaque accès au port et chaque attente, dans FICHIER\n"
+    "  --real-time          de vraies attentes au lieu du temps virtuel\n"
+    "  -h, --help           cette aide\n"
+    "  --version            la version\n"
+    "  --                   fin des options : ce qui suit est le nom du fichier\n";
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     try {
         const varnok::DryRunOptions options =
             varnok::parseDryRunArguments(std::vector<std::string>(argv + 1, argv + argc));
+        if (options.help) {
+            std::cout << varnok::kDryRunUsage << "\n\n" << kHelp;
+            return std::cout.flush() ? 0 : 1;
+        }
+        if (options.version) {
+            std::cout << "varnok-sim (VarnokLVP) " VARNOK_VERSION "\n";
+            return std::cout.flush() ? 0 : 1;
+        }
         return varnok::dryRun(options, std::cout, std::cerr);
     } catch (const varnok::UserError& badUsage) {
-        std::cerr << "erreur: " << varnok::errorReportText(badUsage.what()) << '\n'
+        std::cerr << "erreur: " << varnok::terminalText(varnok::errorReportText(badUsage.what()))
+                  << '\n'
                   << varnok::kDryRunUsage << '\n';
         return 1;
     }

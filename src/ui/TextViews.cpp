@@ -1,6 +1,7 @@
 #include "ui/TextViews.h"
 
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextOption>
 
 #include "image/LineList.h"
@@ -37,6 +38,25 @@ QPlainTextEdit* createGridView(QWidget* parent) {
 
 void setViewLines(QPlainTextEdit* view, const LineList& lines) {
     view->setPlainText(fromSystemCharset(lines.text()));
+}
+
+int linesOnScreen(const QPlainTextEdit* view) {
+    return view->screen()->geometry().height() / view->fontMetrics().lineSpacing() + 1;
+}
+
+int charactersOnScreen(const QPlainTextEdit* view) {
+    return view->screen()->geometry().width();
+}
+
+void setViewFirstLines(QPlainTextEdit* view, std::string_view text) {
+    const int lines = linesOnScreen(view);
+    const auto width = static_cast<std::size_t>(charactersOnScreen(view));
+    LineList shown;
+    LineReader reader(text);
+    for (std::string_view line; reader.number() < lines && reader.next(line);) {
+        shown.Add(std::string(line.substr(0, width)));
+    }
+    setViewLines(view, shown);
 }
 
 }  // namespace varnok

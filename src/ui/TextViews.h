@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 class QPlainTextEdit;
 class QWidget;
 
@@ -13,5 +15,13 @@ QPlainTextEdit* createRawTextView(QWidget* parent);
 QPlainTextEdit* createGridView(QWidget* parent);
 // Replaces a view's text with the lines, in one refresh.
 void setViewLines(QPlainTextEdit* view, const LineList& lines);
+// The most lines a view can show at once: those of a whole screen, and one more.
+int linesOnScreen(const QPlainTextEdit* view);
+// The most characters of a line a view can show at once: a character is at least a pixel wide.
+int charactersOnScreen(const QPlainTextEdit* view);
+// Replaces a view's text with the first lines of text, each cut to what the view can show at
+// once. For the raw text, which lies under the grid and is never scrolled: a file of millions of
+// blank lines, or of one line of millions of characters, does not fill a view with them.
+void setViewFirstLines(QPlainTextEdit* view, std::string_view text);
 
 }  // namespace varnok

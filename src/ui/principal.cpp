@@ -221,7 +221,7 @@ void TForm1::OuvrirFichier1Click() {
         const std::filesystem::path path = std::filesystem::absolute(*chosen).lexically_normal();
         image_.load(path);
         setWindowTitle(QFile::decodeName(path.c_str()));
-        setViewLines(Memo1, image_.rawText());
+        setViewFirstLines(Memo1, image_.rawText());
         showGrid();
     });
 }

@@ -17,8 +17,7 @@ struct ShapeCase {
 class AcceptedShapes : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(AcceptedShapes, GiveTheRecordLinesUpToTheEndOfFileRecord) {
-    const LineList text = LineList::fromText(GetParam().text);
-    EXPECT_EQ(checkedRecordLines(text), GetParam().records);
+    EXPECT_EQ(checkedRecordLines(GetParam().text), GetParam().records);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -30,9 +29,6 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"LinesAfterTheEndOfFileIgnored",
                   ":00000001FF\n;PIC16F877\n:02400E00F23F7E\ngarbage",
                   {":00000001FF"}},
-        ShapeCase{"NoEndOfFileRecord",
-                  ":020010000528C1\n:02400E00F23F7F\n",
-                  {":020010000528C1", ":02400E00F23F7F"}},
         ShapeCase{"ZeroAddressAndStartRecords",
                   ":020000020000FC\n:020000040000FA\n:0400000300000000F9\n:0400000500000000F7\n"
                   ":00000001FF",
@@ -44,8 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                   ":01420100417B\n:00000001FF",
                   {":01420100417B", ":00000001FF"}},
         ShapeCase{"IdWordsAndConfigurationInOneRecord",
-                  ":104000000100020003000400FF3FFF3FFF3F3A3F73",
-                  {":104000000100020003000400FF3FFF3FFF3F3A3F73"}}),
+                  ":104000000100020003000400FF3FFF3FFF3F3A3F73\r:00000001FF",
+                  {":104000000100020003000400FF3FFF3FFF3F3A3F73", ":00000001FF"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(HexRecords, ReadsTheFieldsOfARecord) {

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "image/LineList.h"
+#include "support/Fifo.h"
 
 namespace varnok {
 namespace {
@@ -66,38 +67,38 @@ TEST(LineList, GetPutAddAndClear) {
     EXPECT_EQ(list.text(), "");
 }
 
-class LineListFile : public ::testing::Test {
+class TextFile : public ::testing::Test {
 protected:
     testing::TempFolder folder;
-    LineList list = LineList::fromText("earlier\ntext");
 };
 
-TEST_F(LineListFile, LoadsTheWholeFile) {
-    list.LoadFromFile(folder.write("mixed.hex", ":00\r\n:01\r:02\n\n:03\0:04"s));
-    EXPECT_EQ(linesOf(list), (Lines{":00", ":01", ":02", "", ":03"}));
+TEST_F(TextFile, IsReadWholeUpToItsFirstNul) {
+    const std::string text =
+        readTextFile(folder.write("mixed.hex", ":00\r\n:01\r:02\n\n:03\0:04"s));
+    EXPECT_EQ(text, ":00\r\n:01\r:02\n\n:03");
+    EXPECT_EQ(linesOf(LineList::fromText(text)), (Lines{":00", ":01", ":02", "", ":03"}));
 }
 
-TEST_F(LineListFile, RefusesWhatItCannotOpenAndKeepsItsLines) {
-    const std::filesystem::path missing = folder.path() / "missing.hex";
-    for (const std::filesystem::path& path : {missing, folder.path()}) {
-        EXPECT_EQ(testing::userErrorOf([&] { list.LoadFromFile(path); }),
+TEST_F(TextFile, IsRefusedWhenItCannotBeOpenedOrIsNoRegularFile) {
+    const testing::UnwrittenFifo fifo(folder.path() / "fifo.hex");
+    for (const std::filesystem::path& path :
+         {folder.path() / "missing.hex", folder.path(), fifo.path()}) {
+        EXPECT_EQ(testing::userErrorOf([&] { readTextFile(path); }),
                   "Impossible d'ouvrir le fichier " + path.string());
-        EXPECT_EQ(linesOf(list), (Lines{"earlier", "text"}));
     }
 }
 
-TEST_F(LineListFile, TakesTextUpToItsCapacity) {
+TEST_F(TextFile, IsTakenUpToTheCapacity) {
     constexpr std::size_t capacity = 16;
-    list.LoadFromFile(folder.write("full.txt", std::string(15, 'x') + "\n"), capacity);
-    EXPECT_EQ(linesOf(list), (Lines{std::string(15, 'x')}));
-
-    list.LoadFromFile(folder.write("nul.txt", "short\0"s + std::string(100, 'x')), capacity);
-    EXPECT_EQ(linesOf(list), (Lines{"short"})) << "the text ends at the NUL byte";
+    const std::string full = std::string(15, 'x') + "\n";
+    EXPECT_EQ(readTextFile(folder.write("full.txt", full), capacity), full);
+    EXPECT_EQ(readTextFile(folder.write("nul.txt", "short\0"s + std::string(100, 'x')), capacity),
+              "short")
+        << "the text ends at the NUL byte";
 
     const auto over = folder.write("over.txt", std::string(capacity + 1, 'x'));
-    EXPECT_EQ(testing::userErrorOf([&] { list.LoadFromFile(over, capacity); }),
+    EXPECT_EQ(testing::userErrorOf([&] { readTextFile(over, capacity); }),
               "Le texte dépasse la capacité du mémo");
-    EXPECT_EQ(linesOf(list), (Lines{"short"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "image/HexText.h"
 #include "image/ProgramImage.h"
 #include "support/FakeDialogs.h"
+#include "support/Fifo.h"
 #include "support/Fixtures.h"
 
 namespace varnok {
@@ -29,8 +30,7 @@ struct State {
 };
 
 State stateOf(const ProgramImage& image) {
-    return {image.rawText().text(), image.grid().lines().text(), image.Config_Word(),
-            image.End_Address()};
+    return {image.rawText(), image.grid().lines().text(), image.Config_Word(), image.End_Address()};
 }
 
 std::int32_t wordAt(const ProgramImage& image, std::int32_t address) {
@@ -53,7 +53,8 @@ protected:
 TEST_F(ProgramImageTest, StartsWithTheBlankGridAndTheErasedConfigurationWord) {
     EXPECT_EQ(image.Config_Word(), 0x3FFF);
     EXPECT_EQ(image.End_Address(), 0);
-    EXPECT_EQ(image.rawText().Count(), 0);
+    EXPECT_EQ(image.rawText(), "");
+    EXPECT_FALSE(image.fileLoaded());
     EXPECT_EQ(image.grid().lines().Count(), 128);
     EXPECT_EQ(image.grid().fill(), kFill0FFF);
 }
@@ -67,7 +68,8 @@ TEST_F(ProgramImageTest, ShowsTheWordsAndTheirCharactersRowByRow) {
               "0018: 346E 346F 346B 3400 0000 0000 0000 0000 nok.....");
     EXPECT_EQ(image.Config_Word(), 0x3FF2);
     EXPECT_EQ(image.End_Address(), 32);
-    EXPECT_EQ(image.rawText().Count(), 6);
+    EXPECT_EQ(image.rawText(), contentsOf(fixture("plain_config.hex")));
+    EXPECT_TRUE(image.fileLoaded());
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -109,7 +111,7 @@ TEST_P(Loads, SizeTheGridPlaceTheWordsAndTakeTheConfigurationWord) {
     EXPECT_EQ(image.End_Address(), c.endAddress);
     EXPECT_EQ(image.Config_Word(), c.configWord);
     EXPECT_EQ(dialogs.messages(), std::vector<std::string>(c.overflowNotices, kOverflow));
-    EXPECT_EQ(image.rawText().text(), LineList::fromText(contentsOf(path)).text());
+    EXPECT_EQ(image.rawText(), contentsOf(path));
 }
 
 // clang-format off
@@ -124,8 +126,6 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Loads, ::testing::Values(
              {{0, 0x2FAB}, {2, 0x0AFF}, {3, 0x34CE}, {4, 0x3FFF}}},
     LoadCase{"CommentLinesAfterTheEnd", "trailing_comments.hex", "", 2, kFill3FFF, 12, 0x3F3A, 0,
              {{0, 0x3000}, {11, 0x2811}, {12, 0x3FFF}}},
-    LoadCase{"MissingEndOfFile", "no_eof.hex", "", 1, kFill3FFF, 8, 0x3F39, 0,
-             {{0, 0x2803}, {7, 0x2806}}},
     LoadCase{"EightKWordsWithHighCode", "high_code_8k.hex", "", 1025, kFill3FFF, 0x2000, 0xFF72, 0,
              {{0, 0x3017}, {2, 0x2FFC}, {3, 0x3FFF}, {0x17FC, 0x0183}, {0x1803, 0x2800},
               {0x1FFB, 0x3FFF}, {0x1FFC, 0x3401}, {0x1FFF, 0x3408}}},
@@ -178,12 +178,13 @@ TEST_F(ProgramImageTest, KeepsTheConfigurationWordOfAnEarlierFile) {
     EXPECT_EQ(image.Config_Word(), 0xFF72) << "bits 14-15 are kept as read";
 }
 
-TEST_F(ProgramImageTest, KeepsTheEndAddressWhenAFilePlacesNoWord) {
-    image.load(fixture("plain_config.hex"));
-    image.load(folder.write("config_only.hex", ":02400E003A3F37\n:00000001FF\n"));
-    EXPECT_EQ(image.End_Address(), 32);
+TEST_F(ProgramImageTest, AFileThatPlacesNoWordLeavesNothingToProgram) {
+    image.load(fixture("high_code_8k.hex"));
+    image.load(fixture("config_only.hex"));
+    EXPECT_EQ(image.End_Address(), 0) << "nothing of the earlier file's extent is left";
     EXPECT_EQ(image.grid().lines().text(), "0000" + std::string(kFill3FFF));
-    EXPECT_EQ(image.Config_Word(), 0x3F3A);
+    EXPECT_EQ(image.Config_Word(), 0x3FF2);
+    EXPECT_TRUE(image.fileLoaded());
 }
 
 TEST_F(ProgramImageTest, ShowsTheOverflowNoticeOncePerLoad) {
@@ -217,6 +218,8 @@ const std::string kFirstRecord = ":100000000528000000000000090083168601831205\n"
 const std::string kOtherChip =
     "adresse étendue non nulle, le fichier est destiné à un autre composant";
 const std::string kNoRecord = "Le fichier ne contient aucun enregistrement Intel HEX";
+const std::string kIncomplete =
+    "enregistrement de fin de fichier absent : le fichier est incomplet";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Malformed, Refuses, ::testing::Values(
@@ -252,6 +255,13 @@ INSTANTIATE_TEST_SUITE_P(Malformed, Refuses, ::testing::Values(
     RefusedCase{"EmptyFile", "", "", kNoRecord},
     RefusedCase{"BlankLinesOnly", "", "\r\n \n\t\n", kNoRecord},
     RefusedCase{"TextEndsAtLeadingNul", "", "\0:00000001FF\n"s, kNoRecord},
+    RefusedCase{"NoEndOfFileRecord", "", kFirstRecord + ":02400E00F23F7F\n",
+                "Ligne 2 : " + kIncomplete},
+    RefusedCase{"NoEndOfFileRecordBeforeBlankLines", "", kFirstRecord + "\n:02400E00F23F7F\r\n \n\n",
+                "Ligne 3 : " + kIncomplete},
+    RefusedCase{"EndOfFileRecordPastANul", "", kFirstRecord + "\0:00000001FF\n"s,
+                "Ligne 1 : " + kIncomplete},
+    RefusedCase{"NoEndOfFileFixture", "no_eof.hex", "", "Ligne 2 : " + kIncomplete},
     RefusedCase{"BadChecksumFixture", "bad_checksum.hex", "",
                 "Ligne 3 : somme de contrôle incorrecte"},
     RefusedCase{"OtherChipFixture", "other_chip.hex", "", "Ligne 1 : " + kOtherChip}),
@@ -261,7 +271,9 @@ INSTANTIATE_TEST_SUITE_P(Malformed, Refuses, ::testing::Values(
 TEST_F(ProgramImageTest, RefusesAFileItCannotOpenAndKeepsEverythingAsItWas) {
     image.load(fixture("plain_config.hex"));
     const State before = stateOf(image);
-    for (const std::filesystem::path& path : {folder.path() / "missing.hex", folder.path()}) {
+    const testing::UnwrittenFifo fifo(folder.path() / "fifo.hex");
+    for (const std::filesystem::path& path :
+         {folder.path() / "missing.hex", folder.path(), fifo.path()}) {
         EXPECT_EQ(testing::userErrorOf([&] { image.load(path); }),
                   "Impossible d'ouvrir le fichier " + path.string());
         EXPECT_EQ(stateOf(image), before);
@@ -274,7 +286,7 @@ TEST_F(ProgramImageTest, TakesUpToFourMebibytesOfText) {
         hex + ";" + std::string(ProgramImage::kRawTextCapacity - hex.size() - 1, 'x');
     ASSERT_EQ(text.size(), std::size_t{4 * 1024 * 1024});
     image.load(folder.write("full.hex", text));
-    EXPECT_EQ(image.rawText().Count(), 7);
+    EXPECT_EQ(image.rawText(), text);
     EXPECT_EQ(image.End_Address(), 32);
     const State full = stateOf(image);
 

@@ -93,7 +93,7 @@ TEST(WordGrid, EndAddressIsOnePastTheHighestWordSinceRebuild) {
     EXPECT_EQ(grid.End_Address(), 0x11) << "an earlier, higher word still counts";
 
     grid.Rebuild(0, kFill3FFF);
-    EXPECT_EQ(grid.End_Address(), 0x11) << "kept until a word is placed";
+    EXPECT_EQ(grid.End_Address(), 0) << "a new image has no word placed yet";
     grid.setCur_Address(2);
     grid.Affichage("0004");
     EXPECT_EQ(grid.End_Address(), 3) << "a new image starts its own extent";

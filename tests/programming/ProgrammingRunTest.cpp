@@ -157,6 +157,15 @@ TEST_P(RefusedRun, WhenNothingIsLoaded) {
     EXPECT_EQ(image.Config_Word(), kErasedConfigWord);
 }
 
+// Programs what the grid shows: none of the earlier file's words.
+TEST_P(RefusedRun, AfterAFileWithoutProgramWords) {
+    load("high_code_8k.hex");
+    load("config_only.hex");
+    EXPECT_EQ(userErrorOf([&] { run(GetParam()); }), kNoProgramWords);
+    EXPECT_TRUE(view.journal().empty());
+    EXPECT_EQ(image.Config_Word(), 0x3FF2) << "no LVP bit without a run";
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModes, RefusedRun,
                          ::testing::Values(RunMode::Device, RunMode::Listing),
                          [](const ::testing::TestParamInfo<RunMode>& info) {

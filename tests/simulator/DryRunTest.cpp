@@ -2,7 +2,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <numeric>
 #include <regex>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include "image/TestSupport.h"
 #include "programming/ProgrammingRun.h"
 #include "simulator/DryRun.h"
+#include "support/Fifo.h"
 #include "support/Fixtures.h"
 
 namespace varnok {
@@ -35,36 +38,16 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-const char* partNumber(ChipPart part) {
-    switch (part) {
-        case ChipPart::PIC16F873:
-            return "873";
-        case ChipPart::PIC16F874:
-            return "874";
-        case ChipPart::PIC16F876:
-            return "876";
-        case ChipPart::PIC16F877:
-            return "877";
-        case ChipPart::PIC16F873A:
-            return "873A";
-        case ChipPart::PIC16F874A:
-            return "874A";
-        case ChipPart::PIC16F876A:
-            return "876A";
-        case ChipPart::PIC16F877A:
-            return "877A";
-    }
-    return "?";
-}
-
 // "listing lpt2 part=873 trace=t.txt real-time file=f.hex", naming only the options set.
 std::string describe(const DryRunOptions& options) {
     std::string text;
     text += options.listing ? "listing " : "";
     text += options.lpt2 ? "lpt2 " : "";
-    text += std::string("part=") + partNumber(options.part) + " ";
+    text += "part=" + std::string(chipPartNumber(options.part)) + " ";
     text += options.traceFile ? "trace=" + *options.traceFile + " " : "";
     text += options.realTime ? "real-time " : "";
+    text += options.help ? "help " : "";
+    text += options.version ? "version " : "";
     return text + "file=" + options.hexFile;
 }
 
@@ -109,7 +92,27 @@ INSTANTIATE_TEST_SUITE_P(
                         "composant inconnu : 875 (873, 874, 876, 877, 873A, 874A, 876A ou 877A)"},
         CommandLineCase{
             "UnknownOption", {"--verbose", "prog.hex"}, "argument inattendu : --verbose"},
-        CommandLineCase{"TwoFiles", {"a.hex", "b.hex"}, "argument inattendu : b.hex"}),
+        CommandLineCase{"TwoFiles", {"a.hex", "b.hex"}, "argument inattendu : b.hex"},
+        CommandLineCase{"ValuesJoinedByEquals",
+                        {"--part=874", "--trace=t=1.txt", "prog.hex"},
+                        "part=874 trace=t=1.txt file=prog.hex"},
+        CommandLineCase{
+            "JoinedValueEmpty", {"--part=", "prog.hex"}, "l'option --part attend une valeur"},
+        CommandLineCase{
+            "TraceValueEmpty", {"--trace", "", "prog.hex"}, "l'option --trace attend une valeur"},
+        CommandLineCase{
+            "ValueJoinedToAFlag", {"--listing=1", "prog.hex"}, "argument inattendu : --listing=1"},
+        CommandLineCase{"ShortUnknownOption", {"-x", "prog.hex"}, "argument inattendu : -x"},
+        CommandLineCase{
+            "DoubleDashEndsTheOptions", {"--lpt2", "--", "-h"}, "lpt2 part=877 file=-h"},
+        CommandLineCase{"DoubleDashThenTwoFiles",
+                        {"--", "a.hex", "--listing"},
+                        "argument inattendu : --listing"},
+        CommandLineCase{"Help", {"--help"}, "part=877 help file="},
+        CommandLineCase{"ShortHelpAmongOthers",
+                        {"--listing", "-h", "prog.hex"},
+                        "listing part=877 help file=prog.hex"},
+        CommandLineCase{"Version", {"--version"}, "part=877 version file="}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 struct Outcome {
@@ -206,12 +209,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {fixture("other_chip.hex")},
                     "erreur: Ligne 1 : adresse étendue non nulle, le fichier est destiné à un "
                     "autre composant.\n"},
+        FailureCase{"NoEndOfFileRecord",
+                    {fixture("no_eof.hex")},
+                    "erreur: Ligne 2 : enregistrement de fin de fichier absent : le fichier est "
+                    "incomplet.\n"},
         FailureCase{"NothingToProgram",
                     {fixture("config_only.hex")},
-                    "erreur: Aucun mot à programmer : ouvrez d'abord un fichier HEX.\n"},
+                    "erreur: Le fichier ne contient aucun mot de mémoire programme.\n"},
         FailureCase{"NothingToList",
                     {"--listing", fixture("config_only.hex")},
-                    "erreur: Aucun mot à programmer : ouvrez d'abord un fichier HEX.\n"},
+                    "erreur: Le fichier ne contient aucun mot de mémoire programme.\n"},
         // Refused before the run starts, not after a run of minutes.
         FailureCase{"TraceThatCannotBeWritten",
                     {"--trace", "/nonexistent/trace.txt", fixture("two_rows.hex")},
@@ -230,6 +237,41 @@ TEST(FailedDryRun, AnOutputThatCannotBeWrittenIsAnError) {
             << err.str();
     }
 }
+
+struct PartCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string warning;  // the first stderr line, or empty when the words fit
+
+    friend void PrintTo(const PartCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PartSize : public ::testing::TestWithParam<PartCase> {};
+
+TEST_P(PartSize, WarnsOfWordsPastThePartsMemoryAndSaysWhich) {
+    const Outcome outcome = dryRunOf(GetParam().arguments);
+    EXPECT_EQ(outcome.status, 0);
+    const std::string& warning = GetParam().warning;
+    EXPECT_EQ(outcome.err, (warning.empty() ? "" : warning + "\n") + kDeviceDialogs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DryRun, PartSize,
+    ::testing::Values(
+        PartCase{"EightKWordsOn873",
+                 {"--part", "873", fixture("high_code_8k.hex")},
+                 "avertissement: les mots du fichier vont jusqu'à 0x1FFF, au-delà des 4096 mots "
+                 "du PIC16F873 (0x0000 à 0x0FFF) : la programmation écrit ses mots 0x1000 à "
+                 "0x1FFF par-dessus 0x0000 à 0x0FFF"},
+        // Blank cells of the last row are programmed too.
+        PartCase{"TwoWordsPastThe874",
+                 {"--part=874", fixture("top_of_4k.hex")},
+                 "avertissement: les mots du fichier vont jusqu'à 0x1001, au-delà des 4096 mots "
+                 "du PIC16F874 (0x0000 à 0x0FFF) : la programmation écrit ses mots 0x1000 à "
+                 "0x1007 par-dessus 0x0000 à 0x0007"},
+        PartCase{"EightKWordsOn876", {"--part", "876", fixture("high_code_8k.hex")}, ""},
+        PartCase{"SmallFileOn873", {"--part", "873", fixture("two_rows.hex")}, ""}),
+    [](const ::testing::TestParamInfo<PartCase>& info) { return info.param.name; });
 
 // The sixteen words of one_record.hex cost these port writes and waits.
 constexpr std::size_t kOneRecordWrites = 297 + 144 + 3 + 16 * 68;  // erase, config, 64 65, words
@@ -299,6 +341,53 @@ INSTANTIATE_TEST_SUITE_P(DryRun, TracedDryRun,
                              return info.param.name;
                          });
 
+// A trace never destroys a file: not the HEX file it would replace, not the file at its path
+// when the HEX file is refused. Each case leaves the folder as it found it.
+TEST(TracedDryRun, LeavesTheHexFileAndAnyEarlierFileAlone) {
+    const TempFolder temp;
+    const std::string hex = temp.write("prog.hex", contentsOf(fixture("two_rows.hex"))).string();
+    std::filesystem::create_symlink("prog.hex", temp.path() / "link.hex");
+    std::filesystem::create_hard_link(hex, temp.path() / "hard.hex");
+    const std::string notes = temp.write("notes.txt", "notes\n").string();
+    const std::string refused =
+        temp.write("bad.hex", contentsOf(fixture("bad_checksum.hex"))).string();
+    const auto folder = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
+            files[entry.path().filename().string()] = contentsOf(entry.path());
+        }
+        return files;
+    };
+    const auto before = folder();
+    const std::string sameFile = " : c'est le fichier HEX lu.\n";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--trace", hex, hex}, "erreur: Impossible d'écrire la trace " + hex + sameFile},
+        {{"--trace", (temp.path() / "link.hex").string(), hex},
+         "erreur: Impossible d'écrire la trace " + (temp.path() / "link.hex").string() + sameFile},
+        {{"--trace=" + (temp.path() / "hard.hex").string(), hex},
+         "erreur: Impossible d'écrire la trace " + (temp.path() / "hard.hex").string() + sameFile},
+        {{"--trace", notes, refused}, "erreur: Ligne 3 : somme de contrôle incorrecte.\n"},
+        {{"--trace", temp.path().string(), hex},
+         "erreur: Impossible d'écrire la trace " + temp.path().string() + ".\n"}};
+    for (const auto& [arguments, err] : cases) {
+        const Outcome outcome = dryRunOf(arguments);
+        EXPECT_EQ(outcome.status, 1) << arguments[1];
+        EXPECT_EQ(outcome.err, err);
+        EXPECT_EQ(folder(), before) << arguments[1];
+    }
+}
+
+TEST(TracedDryRun, ReplacesAnEarlierTraceOnlyOnceComplete) {
+    const TempFolder temp;
+    const std::string trace = temp.write("trace.txt", "earlier\n").string();
+    EXPECT_EQ(dryRunOf({"--trace", trace, fixture("one_record.hex")}).status, 0);
+    EXPECT_TRUE(contentsOf(trace).starts_with("R 037A 0C\n"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file is left";
+}
+
 TEST(RealTimeDryRun, TakesAtLeastTheWaitsItAsksAndSaysSo) {
     const Outcome outcome = dryRunOf({"--real-time", fixture("one_record.hex")});
     EXPECT_EQ(outcome.status, 0);
@@ -341,6 +430,56 @@ TEST(VarnokSimProgram, PrintsTheChipOfAFixture) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, contentsOf(fixture("two_rows.expected.hex")));
     EXPECT_EQ(outcome.err, kDeviceDialogs);
+}
+
+TEST(VarnokSimProgram, PrintsItsUsageOrVersionWhenAsked) {
+    const TempFolder temp;
+    for (const char* help : {"--help", "-h", "--listing --help x.hex"}) {
+        const Outcome outcome = runTool(help, temp);
+        EXPECT_EQ(outcome.status, 0) << help;
+        EXPECT_TRUE(outcome.out.starts_with(std::string(kDryRunUsage) + "\n\n")) << outcome.out;
+        EXPECT_NE(outcome.out.find("--trace FICHIER"), std::string::npos);
+        EXPECT_EQ(outcome.err, "");
+    }
+    const Outcome version = runTool("--version", temp);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("varnok-sim \\(VarnokLVP\\) [0-9.]+\n")))
+        << version.out;
+}
+
+TEST(VarnokSimProgram, RefusesAFifoWithoutWaitingForAWriter) {
+    const TempFolder temp;
+    const testing::UnwrittenFifo fifo(temp.path() / "fifo.hex");
+    const Outcome outcome = runTool("'" + fifo.path().string() + "'", temp);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err,
+              "erreur: Impossible d'ouvrir le fichier " + fifo.path().string() + ".\n");
+}
+
+// A name given on the command line comes back escaped: a line end or an escape sequence in it
+// never reaches the terminal.
+TEST(VarnokSimProgram, ShowsControlCharactersOfNamesEscaped) {
+    const TempFolder temp;
+    const std::string name = (temp.path() / "a").string();
+    const Outcome missing = runTool("-- \"$(printf '" + name + "\\nb\\033[31m.hex')\"", temp);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err,
+              "erreur: Impossible d'ouvrir le fichier " + name + "\\nb\\x1B[31m.hex.\n");
+
+    const Outcome unexpected = runTool("x.hex \"$(printf 'y\\033]0;t\\007\\rz')\"", temp);
+    EXPECT_EQ(unexpected.err, "erreur: argument inattendu : y\\x1B]0;t\\x07\\rz.\n" +
+                                  std::string(kDryRunUsage) + "\n");
+}
+
+TEST(DryRunText, EscapesWhatATerminalWouldActOn) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"plain été ÿ €", "plain été ÿ €"},         {"a\nb\tc\rd", "a\\nb\\tc\\rd"},
+        {"\x1B[2J\x7F\x01", "\\x1B[2J\\x7F\\x01"},  {"back\\slash", "back\\\\slash"},
+        {"latin1 \xE9t\xE9", "latin1 \\xE9t\\xE9"}, {"c1 \xC2\x9B", "c1 \\xC2\\x9B"},
+        {"cut \xE2\x82", "cut \\xE2\\x82"}};
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(terminalText(text), shown);
+    }
 }
 
 TEST(VarnokSimProgram, ShowsItsUsageOnABadCommandLine) {

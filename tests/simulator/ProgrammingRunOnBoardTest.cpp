@@ -188,7 +188,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ImageCase{"LastRecord00FC", "last_record_00fc.hex", 33, 0x3FF2},
                       ImageCase{"Lowercase", "lowercase.hex", 1, 0x3FBB},
                       ImageCase{"NoConfig", "no_config.hex", 2, 0x3FFF},
-                      ImageCase{"NoEof", "no_eof.hex", 2, 0x3FB9},
                       ImageCase{"OutOfOrder", "out_of_order.hex", 4, 0x3FF2},
                       ImageCase{"TrailingComments", "trailing_comments.hex", 2, 0x3FBA},
                       ImageCase{"TwoRows", "two_rows.hex", 2, 0x3FFF},

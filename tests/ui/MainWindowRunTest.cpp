@@ -12,12 +12,15 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include "image/TestSupport.h"
 #include "platform/RecordingPort.h"
 #include "platform/UserError.h"
 #include "simulator/SimulatedBoard.h"
 #include "support/FakeDialogs.h"
+#include "support/Fifo.h"
 #include "support/Fixtures.h"
 #include "support/RefusingPort.h"
+#include "ui/TextViews.h"
 #include "ui/Unit3.h"
 #include "ui/about.h"
 #include "ui/principal.h"
@@ -154,7 +157,9 @@ TEST_P(OpeningFixture, ShowsItsPathTextGridAndConfigurationWord) {
 
     EXPECT_TRUE(dialogs.errors().empty()) << dialogs.errors().front();
     EXPECT_EQ(w.form.windowTitle(), QString::fromStdString(fixture(c.file)));
-    EXPECT_EQ(linesOf(w.memo("Memo1")), fileLines(fixture(c.file)));
+    // The raw text, under the grid, holds the file's first lines: as many as the view can show.
+    EXPECT_EQ(linesOf(w.memo("Memo1")),
+              fileLines(fixture(c.file)).mid(0, linesOnScreen(w.memo("Memo1"))));
     const QStringList grid = linesOf(w.memo("Memo2"));
     ASSERT_EQ(grid.size(), c.rows);
     EXPECT_EQ(grid.front(), QString::fromUtf8(c.firstRow));
@@ -181,8 +186,6 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"trailing_comments.hex", 2,
                  "0000: 3000 008A 2804 0000 0184 301F 0583 1683 .Š..„.ƒƒ",
                  "0008: 3006 009F 1283 2811 3FFF 3FFF 3FFF 3FFF .Ÿƒ.....", 0x3F3A, false},
-        LoadCase{"no_eof.hex", 1, "0000: 2803 0000 0000 1683 0187 1283 0187 2806 ...ƒ‡ƒ‡.",
-                 "0000: 2803 0000 0000 1683 0187 1283 0187 2806 ...ƒ‡ƒ‡.", 0x3F39, false},
         LoadCase{"out_of_order.hex", 3, "0000: 2804 0000 0000 0000 0782 3410 3411 3412 ....‚...",
                  "0010: 3450 3449 3443 3431 3436 3446 3438 3437 PIC16F87", 0x3FF2, false},
         LoadCase{"eeprom_id_after_config.hex", 2,
@@ -269,8 +272,49 @@ INSTANTIATE_TEST_SUITE_P(
                           "other_chip.hex",
                           "Ligne 1 : adresse étendue non nulle, le fichier est destiné à un autre "
                           "composant."},
+                      RefusedFile{"no_eof.hex",
+                                  "Ligne 2 : enregistrement de fin de fichier absent : le fichier "
+                                  "est incomplet."},
                       RefusedFile{"missing.hex", "Impossible d'ouvrir le fichier {path}."}),
     [](const auto& info) { return caseName(info.param.file); });
+
+TEST_F(MainWindowRun, RefusesAFifoWithoutWaitingForAWriter) {
+    w.open(fixture("plain_config.hex"));
+    const OnScreen before = w.onScreen();
+    const testing::TempFolder folder;
+    const testing::UnwrittenFifo fifo(folder.path() / "fifo.hex");
+
+    w.open(fifo.path().string());
+
+    EXPECT_EQ(dialogs.errors(), (std::vector<std::string>{"Impossible d'ouvrir le fichier " +
+                                                          fifo.path().string() + "."}));
+    expectUnchanged(before, w.onScreen());
+}
+
+// The raw text lies under the grid: it holds what a screen can show of the file's first lines,
+// not a hundred thousand blank lines, nor a line of a million characters.
+TEST_F(MainWindowRun, AHugeFileDoesNotFillTheRawTextView) {
+    const testing::TempFolder folder;
+    const std::string record = ":020000000528D1\n";
+    const std::string endOfFile = ":00000001FF\n";
+    const std::vector<std::string> texts{record + std::string(100'000, '\n') + endOfFile,
+                                         record + endOfFile + std::string(1'000'000, ';')};
+    for (const std::string& text : texts) {
+        w.open(folder.write("huge.hex", text).string());
+
+        EXPECT_TRUE(dialogs.errors().empty()) << dialogs.errors().front();
+        const QPlainTextEdit* raw = w.memo("Memo1");
+        const QStringList lines = linesOf(raw);
+        EXPECT_LE(lines.size(), linesOnScreen(raw));
+        EXPECT_EQ(lines.front(), QStringLiteral(":020000000528D1"));
+        for (const QString& line : lines) {
+            EXPECT_LE(line.size(), charactersOnScreen(raw));
+        }
+        EXPECT_EQ(
+            linesOf(w.memo("Memo2")),
+            QStringList{QStringLiteral("0000: 2805 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF ........")});
+    }
+}
 
 // --- Listing-mode runs ---------------------------------------------------------------------
 
@@ -449,6 +493,21 @@ TEST_P(NothingLoaded, RefusesTheRunBeforeAnyDialogPictureOrPort) {
     EXPECT_EQ(w.progress()->maximum(), 100);
     EXPECT_EQ(w.progress()->value(), 1);
     EXPECT_EQ(w.form.image().Config_Word(), 0x3FFF) << "no LVP bit without a run";
+}
+
+TEST_F(MainWindowRun, AFileWithoutProgramWordsLeavesNothingToRun) {
+    w.open(fixture("high_code_8k.hex"));
+    w.open(fixture("config_only.hex"));
+    EXPECT_EQ(linesOf(w.memo("Memo2")).size(), 1);
+    dialogs.shown.clear();
+
+    w.run();
+
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<FakeDialogs::Shown>{
+                  {Kind::Error, "Le fichier ne contient aucun mot de mémoire programme."}}));
+    EXPECT_TRUE(recording.events().empty());
+    EXPECT_EQ(w.jumperShows.shows, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, NothingLoaded, ::testing::Bool(),

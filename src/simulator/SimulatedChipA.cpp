@@ -1,9 +1,8 @@
 #include "simulator/SimulatedChipA.h"
 
 #include <bit>
+#include <cstdio>
 #include <string>
-
-#include "platform/PortBackend.h"
 
 namespace varnok {
 namespace {
@@ -35,6 +34,12 @@ constexpr std::uint16_t kDataProtectBit = 1u << 8;   // 0 = data EEPROM protecte
 constexpr std::chrono::nanoseconds kSelfTimedCycle = 8ms;
 // Begin Programming Only is timed by the programmer: at least 1 ms before End Programming.
 constexpr std::chrono::nanoseconds kProgramOnlyCycle = 1ms;
+
+std::string hexText(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+    return text;
+}
 
 }  // namespace
 
@@ -127,14 +132,14 @@ void SimulatedChipA::beginCycle(bool eraseFirst, Time now) {
 // The whole block around the counter, from all eight latches.
 void SimulatedChipA::writeProgramBlock(bool eraseFirst, Time now) {
     const std::size_t start = (counter_ & ~kBlockMask) % memory_.program.size();
-    const std::string address = hexAddress(static_cast<std::uint16_t>(start));
+    const std::string address = hexText(static_cast<unsigned>(start), 4);
     if (loaded_ != kAllLatches) {
         log_.record(now, "bloc " + address + " écrit avec " +
                              std::to_string(std::popcount(loaded_)) +
                              " verrous chargés sur 8 depuis le dernier cycle");
     }
     if (codeProtected()) {
-        log_.record(now, "écriture refusée : bloc " + address + " protégé (CP)");
+        log_.record(now, "écriture refusée : bloc " + address + " protégé" + byConfigWord());
         return;
     }
     for (std::size_t i = 0; i < kLatches; ++i) {
@@ -167,7 +172,7 @@ void SimulatedChipA::writeEeprom(Time now) {
     const std::size_t byte = counter_ % memory_.eeprom.size();
     if (dataProtected()) {
         log_.record(now, "écriture refusée : octet EEPROM " +
-                             hexAddress(static_cast<std::uint16_t>(byte)) + " protégé (CPD)");
+                             hexText(static_cast<unsigned>(byte), 2) + " protégé" + byConfigWord());
         return;
     }
     memory_.eeprom[byte] = eepromLatch_;
@@ -179,12 +184,12 @@ void SimulatedChipA::bulkErase(Time now) {
     const ChipMemory erased = ChipMemory::erased(part());
     if (armed == BulkErase::Program) {
         if (codeProtected()) {
-            log_.record(now, "effacement refusé : mémoire programme protégée (CP)");
+            log_.record(now, "effacement refusé : mémoire programme protégée" + byConfigWord());
         } else {
             memory_.program = erased.program;
         }
     } else if (dataProtected()) {
-        log_.record(now, "effacement refusé : EEPROM protégée (CPD)");
+        log_.record(now, "effacement refusé : EEPROM protégée" + byConfigWord());
     } else {
         memory_.eeprom = erased.eeprom;
     }
@@ -206,6 +211,10 @@ void SimulatedChipA::poisonLatches() {
 
 bool SimulatedChipA::codeProtected() const {
     return (memory_.config & kCodeProtectBit) == 0;
+}
+
+std::string SimulatedChipA::byConfigWord() const {
+    return " par le mot de configuration " + hexText(memory_.config, 4);
 }
 
 bool SimulatedChipA::dataProtected() const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "simulator/SimulatedChip.h"
 
@@ -34,6 +35,8 @@ private:
     void poisonLatches();
     bool codeProtected() const;
     bool dataProtected() const;
+    // " par le mot de configuration 0x1E72", for a refusal.
+    std::string byConfigWord() const;
 
     enum class BulkErase { None, Program, Data };
 

@@ -440,6 +440,8 @@ TEST(ChipEraseA, ClearsAProtectedChip) {
 }
 
 const std::string kPoisonedBlock = "bloc 0x0000 écrit avec ";
+const std::string kRefused = "écriture refusée : ";
+const std::string kByConfigWord = " par le mot de configuration 0x1E72";
 
 INSTANTIATE_TEST_SUITE_P(
     SimulatedChipA, ViolationTest,
@@ -494,9 +496,9 @@ INSTANTIATE_TEST_SUITE_P(
                           EXPECT_EQ(b.memory().program[8], 0x0123);
                           EXPECT_EQ(b.memory().eeprom[8], 0x55);
                       },
-                      {{"écriture refusée : bloc 0x0008 protégé (CP)", 1},
-                       {"écriture refusée : octet EEPROM 0x0008 protégé (CPD)", 1},
-                       {"effacement refusé : mémoire programme protégée (CP)", 1}},
+                      {{kRefused + "bloc 0x0008 protégé" + kByConfigWord, 1},
+                       {kRefused + "octet EEPROM 0x08 protégé" + kByConfigWord, 1},
+                       {"effacement refusé : mémoire programme protégée" + kByConfigWord, 1}},
                       ChipPart::PIC16F877A},
         ViolationCase{"ConfigurationWordFromAnUnloadedLatch",
                       [](Rig& b) {

@@ -193,6 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ImageCase{"TwoRows", "two_rows.hex", 2, 0x3FFF},
                       ImageCase{"OneRecord", "one_record.hex", 2, 0x3FFF},
                       ImageCase{"Words256", "words_256.hex", 32, 0x3FF2},
+                      ImageCase{"LvpOff", "lvp_off.hex", 4, 0x3FF2},
+                      ImageCase{"TopOf4k", "top_of_4k.hex", 513, 0x3FBA},
                       ImageCase{"Protected", "protected.hex", 481, 0x1EF2},
                       ImageCase{"Full8kImage", kFullImage, 1024, 0x3FB2}),
     [](const ::testing::TestParamInfo<ImageCase>& info) { return info.param.name; });

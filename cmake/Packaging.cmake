@@ -79,9 +79,10 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
-# Dependencies come from the programs' shared libraries (dpkg-shlibdeps); the fonts stand in for
-# the ones the windows ask for first.
+# Dependencies come from the programs' shared libraries (dpkg-shlibdeps), and Qt's French texts for
+# the standard dialogs; the fonts stand in for the ones the windows ask for first.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-urw-base35")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${VARNOK_PACKAGING_DIR}/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -62,6 +62,7 @@ rm -f "$build"/${package}_*.deb
 (cd "$build" && cpack -G DEB)
 deb=$(realpath "$build"/${package}_*.deb)
 dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "dépendances du paquet non calculées"
+dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n || fail "traductions de Qt absentes des dépendances"
 
 step "Installation de $(basename "$deb")"
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --reinstall "$deb"

@@ -5,7 +5,9 @@
 #   libgtest-dev                  GoogleTest for the test suite
 #   fonts-liberation              Liberation Mono, the fixed-pitch stand-in for Courier New
 #   fonts-urw-base35              Z003, the calligraphic stand-in for Lucida Calligraphy
+#   qt6-translations-l10n         Qt's own French texts, for the standard dialogs and buttons
 #   xvfb, xauth                   a virtual X server, to run the window on a machine without a display
+#   openbox                       a small window manager, for the tests of the windows as framed on a desktop
 #   xdotool, xclip                the window's end-to-end tests: keys and clicks as a user gives them,
 #                                 and the text of each message box, read from the X selection
 #   clang, libclang-rt-14-dev     clang and its libFuzzer, for the short fuzzing run of the test suite
@@ -13,7 +15,7 @@
 set -euo pipefail
 
 packages=(g++ make cmake qt6-base-dev qt6-svg-dev libgtest-dev fonts-liberation fonts-urw-base35
-          xvfb xauth xdotool xclip clang libclang-rt-14-dev "$@")
+          qt6-translations-l10n xvfb xauth openbox xdotool xclip clang libclang-rt-14-dev "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,12 +1,12 @@
 // VarnokLVP: programs PIC16F87x chips in circuit, in low-voltage mode, through the parallel port.
 
 #include <QApplication>
-#include <QScreen>
 
 #include "platform/QtDialogs.h"
 #include "platform/SystemPort.h"
 #include "platform/TickClock.h"
 #include "ui/Geometry.h"
+#include "ui/Translations.h"
 #include "ui/Unit3.h"
 #include "ui/about.h"
 #include "ui/principal.h"
@@ -16,14 +16,14 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const QString title = varnok::applicationTitle(QCoreApplication::applicationFilePath());
     QApplication::setApplicationName(title);
+    varnok::installFrenchTranslations(application);
 
     varnok::QtDialogs dialogs(title);
     varnok::SystemPort port;
     varnok::SteadyTickClock clock;
 
     varnok::TForm1 Form1(dialogs, port, clock);
-    Form1.show();
-    Form1.setGeometry(varnok::startGeometry(Form1.screen()->geometry(), Form1.width()));
+    varnok::showAtStartGeometry(Form1);
 
     varnok::TAboutBox AboutBox;
     varnok::TForm2 Form2;

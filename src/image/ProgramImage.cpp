@@ -37,19 +37,22 @@ GridSize sizingPass(const std::vector<std::string_view>& records) {
 
 ProgramImage::ProgramImage(Dialogs& dialogs) : dialogs_(dialogs) {}
 
-void ProgramImage::load(const std::filesystem::path& path) {
-    loadOwnText(readTextFile(path, kRawTextCapacity));
+void ProgramImage::load(const std::filesystem::path& path, const std::function<void()>& accepted) {
+    loadOwnText(readTextFile(path, kRawTextCapacity), accepted);
 }
 
 void ProgramImage::loadText(std::string_view text) {
-    loadOwnText(std::string(text.substr(0, text.find('\0'))));
+    loadOwnText(std::string(text.substr(0, text.find('\0'))), {});
 }
 
 // The records are read straight from the text, line by line, so that blank lines cost nothing.
-void ProgramImage::loadOwnText(std::string text) {
+void ProgramImage::loadOwnText(std::string text, const std::function<void()>& accepted) {
     const std::vector<std::string_view> records = checkedRecordLines(text);
 
     // Every check has passed: only now does the state change.
+    if (accepted) {
+        accepted();
+    }
     const GridSize size = sizingPass(records);
     grid_.Rebuild(size.R, size.fill);
     overflowShown_ = false;

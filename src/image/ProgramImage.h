@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,9 @@ public:
     // 0x2000 (ID words, EEPROM) is not placed and shows "Dépassement de capacité" once.
     // Every record is checked first: a file that is not a regular file, cannot be read, is too
     // long, holds a malformed record or lacks its end-of-file record raises UserError (French
-    // text) and leaves everything as it was.
-    void load(const std::filesystem::path& path);
+    // text) and leaves everything as it was. Once the checks have passed, accepted runs before
+    // any word is read, so what it shows is up during the notices.
+    void load(const std::filesystem::path& path, const std::function<void()>& accepted = {});
     // Loads a HEX file's text, already read, exactly as load() does once it has read the file
     // (the text ends at its first NUL byte; no length limit applies).
     void loadText(std::string_view text);
@@ -46,7 +48,7 @@ public:
     std::int32_t End_Address() const { return grid_.End_Address(); }
 
 private:
-    void loadOwnText(std::string text);
+    void loadOwnText(std::string text, const std::function<void()>& accepted);
     void Read_HexFile(std::string_view line);
     void showOverflowOnce();
 

@@ -5,11 +5,26 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/WindowFrame.h"
+
 namespace varnok {
 namespace {
 
+// Qt puts a box about a title bar's height above the screen's centre; the system's boxes sit
+// on it. The box knows its size only once its own show event has laid it out.
+class CentredMessageBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        centreFrameOnScreen(*this);
+    }
+};
+
 void showBox(QMessageBox::Icon icon, const QString& caption, const std::string& text) {
-    QMessageBox box(icon, caption, QString::fromStdString(text), QMessageBox::Ok);
+    CentredMessageBox box(icon, caption, QString::fromStdString(text), QMessageBox::Ok);
     box.exec();
 }
 
@@ -24,8 +39,8 @@ void QtDialogs::confirmation(const std::string& text) {
 }
 
 bool QtDialogs::acceptNotice(const std::string& text) {
-    QMessageBox box(QMessageBox::Warning, title_, QString::fromStdString(text),
-                    QMessageBox::Ok | QMessageBox::Cancel);
+    CentredMessageBox box(QMessageBox::Warning, title_, QString::fromStdString(text),
+                          QMessageBox::Ok | QMessageBox::Cancel);
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annuler"));
     box.setDefaultButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
@@ -36,13 +51,18 @@ void QtDialogs::error(const std::string& text) {
 }
 
 std::optional<std::string> QtDialogs::chooseHexFile(const std::string& lastPath) {
-    const QString chosen =
-        QFileDialog::getOpenFileName(nullptr, title_, QFile::decodeName(lastPath.c_str()),
-                                     QStringLiteral("Fichier intel hex (*.hex)"));
-    if (chosen.isEmpty()) {
+    QFileDialog dialog(nullptr, title_, QFile::decodeName(lastPath.c_str()),
+                       QStringLiteral("Fichier intel hex (*.hex)"));
+    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Any typed name is taken: one that names no file ends in the loader's own French report.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Qt's own dialog speaks the application's French whatever the desktop's language.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return QFile::encodeName(chosen).toStdString();
+    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
 }
 
 }  // namespace varnok

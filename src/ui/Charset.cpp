@@ -22,4 +22,16 @@ QString fromSystemCharset(std::string_view bytes) {
     return text;
 }
 
+QString toGridGlyphs(std::string_view bytes) {
+    QString text = fromSystemCharset(bytes);
+    for (QChar& c : text) {
+        if (c == QChar(0x00AD)) {
+            c = QLatin1Char('-');
+        } else if (c == QChar(0x007F) || c == QChar::ReplacementCharacter) {
+            c = QLatin1Char('.');
+        }
+    }
+    return text;
+}
+
 }  // namespace varnok

@@ -1,8 +1,11 @@
 #include "ui/Geometry.h"
 
 #include <QFileInfo>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
+
+#include "platform/WindowFrame.h"
 
 namespace varnok {
 
@@ -10,10 +13,17 @@ int startHeight(int screenHeight) {
     return std::max(300, screenHeight * 8 / 10);
 }
 
-QRect startGeometry(const QRect& screen, int width) {
-    QRect placed(0, 0, width, startHeight(screen.height()));
-    placed.moveCenter(screen.center());
-    return placed;
+QRect startGeometry(const QRect& screen, int width, const QMargins& frame) {
+    QRect framed(0, 0, width + frame.left() + frame.right(), startHeight(screen.height()));
+    framed.moveCenter(screen.center());
+    return framed.marginsRemoved(frame);
+}
+
+void showAtStartGeometry(QWidget& window) {
+    window.show();
+    placeByFrame(window, [&window](const QMargins& frame) {
+        window.setGeometry(startGeometry(window.screen()->geometry(), window.width(), frame));
+    });
 }
 
 QString applicationTitle(const QString& programPath) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <vector>
@@ -8,10 +9,14 @@ class QWidget;
 
 namespace varnok {
 
-// The main window's height at start: 80 % of the screen height, at least its minimum.
+// The main window's height at start, frame included: 80 % of the screen height, at least its
+// minimum.
 int startHeight(int screenHeight);
-// The main window at start: that height, its width kept, centred on the screen.
-QRect startGeometry(const QRect& screen, int width);
+// The main window's client area at start: the window with its frame that height, its width kept,
+// centred on the screen.
+QRect startGeometry(const QRect& screen, int width, const QMargins& frame = {});
+// Shows the main window, sized and centred so by its frame.
+void showAtStartGeometry(QWidget& window);
 
 // The application title: the program file's name without its folder and without everything
 // from its first period on, its first character kept and every later letter in lower case.

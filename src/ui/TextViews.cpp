@@ -14,6 +14,9 @@ QPlainTextEdit* createRawTextView(QWidget* parent) {
     auto* view = new QPlainTextEdit(parent);
     view->setObjectName(QStringLiteral("Memo1"));
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::NoTextInteraction);
+    view->setFocusPolicy(Qt::NoFocus);
     return view;
 }
 
@@ -21,6 +24,7 @@ QPlainTextEdit* createGridView(QWidget* parent) {
     auto* view = new QPlainTextEdit(parent);
     view->setObjectName(QStringLiteral("Memo2"));
     view->setReadOnly(true);
+    view->setFocusPolicy(Qt::StrongFocus);
     view->setFrameShape(QFrame::NoFrame);
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -57,6 +61,10 @@ void setViewFirstLines(QPlainTextEdit* view, std::string_view text) {
         shown.Add(std::string(line.substr(0, width)));
     }
     setViewLines(view, shown);
+}
+
+void setGridLines(QPlainTextEdit* view, const LineList& lines) {
+    view->setPlainText(toGridGlyphs(lines.text()));
 }
 
 }  // namespace varnok

@@ -9,9 +9,11 @@ namespace varnok {
 
 class LineList;
 
-// The view that holds the raw HEX text: lines never wrapped.
+// The view that holds the raw HEX text, hidden under the grid: lines never wrapped, neither
+// focus nor input.
 QPlainTextEdit* createRawTextView(QWidget* parent);
-// The grid view: read-only, borderless, white fixed-pitch text on blue, centred, never wrapped.
+// The grid view: read-only, borderless, white fixed-pitch text on blue, centred, never wrapped;
+// it takes the focus, and the arrows, pages, Home and End scroll it.
 QPlainTextEdit* createGridView(QWidget* parent);
 // Replaces a view's text with the lines, in one refresh.
 void setViewLines(QPlainTextEdit* view, const LineList& lines);
@@ -23,5 +25,7 @@ int charactersOnScreen(const QPlainTextEdit* view);
 // once. For the raw text, which lies under the grid and is never scrolled: a file of millions of
 // blank lines, or of one line of millions of characters, does not fill a view with them.
 void setViewFirstLines(QPlainTextEdit* view, std::string_view text);
+// Replaces the grid's text with its rows, each byte of the character column one visible glyph.
+void setGridLines(QPlainTextEdit* view, const LineList& lines);
 
 }  // namespace varnok

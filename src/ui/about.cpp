@@ -1,5 +1,6 @@
 #include "ui/about.h"
 
+#include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
@@ -26,6 +27,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setAutoRaise(true);
+    // A flat button takes no focus; the box itself answers its keys.
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
     SpeedButton1->setIcon(artworkPixmap(kOkButtonArtwork, kButtonSize, devicePixelRatioF()));
     SpeedButton1->setIconSize(kButtonSize);
     SpeedButton1->setGeometry(QRect(QPoint(240, 160), kButtonSize));
@@ -34,6 +37,18 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
 
 void TAboutBox::SpeedButton1Click() {
     close();
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            SpeedButton1->click();
+            break;
+        default:
+            QDialog::keyPressEvent(event);
+    }
 }
 
 }  // namespace varnok

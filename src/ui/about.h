@@ -9,7 +9,7 @@ namespace varnok {
 class ArtworkView;
 
 // The about box: a borderless 300 x 200 picture, centred on the screen, closed by its flat OK
-// button. Shown modally with exec().
+// button, or by Enter or Space. Shown modally with exec().
 class TAboutBox : public QDialog {
     Q_OBJECT
 
@@ -18,6 +18,10 @@ public:
 
 public slots:
     void SpeedButton1Click();
+
+protected:
+    // Enter and Space press the OK button, as in any dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ArtworkView* Image1 = nullptr;

@@ -78,6 +78,7 @@ void TForm1::createControls() {
 
     Memo1 = createRawTextView(client);
     Memo2 = createGridView(client);
+    Memo2->setFocus();
 
     auto* Panel1 = new QFrame(client);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -175,7 +176,7 @@ void TForm1::createMenu() {
 }
 
 void TForm1::showGrid() {
-    setViewLines(Memo2, image_.grid().lines());
+    setGridLines(Memo2, image_.grid().lines());
 }
 
 void TForm1::QUITTER1Click() {
@@ -219,10 +220,10 @@ void TForm1::OuvrirFichier1Click() {
         lastPath_ = *chosen;
         Label1->repaint();
         const std::filesystem::path path = std::filesystem::absolute(*chosen).lexically_normal();
-        image_.load(path);
-        setWindowTitle(QFile::decodeName(path.c_str()));
+        image_.load(path, [&] { setWindowTitle(QFile::decodeName(path.c_str())); });
         setViewFirstLines(Memo1, image_.rawText());
         showGrid();
+        Memo2->setFocus();
     });
 }
 

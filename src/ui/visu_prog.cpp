@@ -1,12 +1,11 @@
 #include "ui/visu_prog.h"
 
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "platform/WindowFrame.h"
 #include "ui/Fonts.h"
 
 namespace varnok {
@@ -22,6 +21,9 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     Memo1->setMinimumHeight(200);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Lets the view scroll past the end of the text, so that a run shorter than the window
+    // can still open with its first line at the top.
+    Memo1->setCenterOnScroll(true);
     // Fixed pitch, so that the two spaces and the decimal column line up.
     Memo1->setFont(listingFont());
     auto* layout = new QVBoxLayout(this);
@@ -49,10 +51,7 @@ void TForm2::showListing() {
 
 void TForm2::showEvent(QShowEvent* event) {
     if (!placed_) {
-        // Centres the frame, as far as the platform knows it before the window appears.
-        const QSize frame = frameGeometry().size();
-        move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame, screen()->geometry())
-                 .topLeft());
+        centreFrameOnScreen(*this);
         placed_ = true;
     }
     QWidget::showEvent(event);

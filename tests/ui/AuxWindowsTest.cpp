@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
 #include <QSvgRenderer>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
@@ -73,6 +75,33 @@ TEST_F(ListingWindow, KeepsItsLinesWhenClosedAndAccumulatesRuns) {
     form.addLines({"0000  0"});
     form.showListing();
     EXPECT_EQ(form.lines(), (QStringList{"3FFF  16383", "2805  10245", "0000  0"}));
+}
+
+// A run shorter than the window, after a longer one: the view cannot stop at the end of the text.
+TEST_F(ListingWindow, OpensWithTheNewestRunsFirstLineAtTheTop) {
+    const auto run = [](int first, int count) {
+        QStringList lines;
+        for (int i = first; i < first + count; ++i) {
+            lines << QStringLiteral("%1  %2").arg(i, 4, 16, QLatin1Char('0')).arg(i);
+        }
+        return lines;
+    };
+    const auto topLine = [&] {
+        QApplication::processEvents();
+        return memo()->cursorForPosition(QPoint(0, 0)).block().text().toStdString();
+    };
+    form.addLines(run(0, 40));
+    form.showListing();
+    EXPECT_EQ(topLine(), "0000  0");
+
+    form.close();
+    form.addLines(run(40, 16));
+    form.showListing();
+    EXPECT_EQ(topLine(), "0028  40");
+
+    form.addLines(run(56, 8));  // a run while the window is up
+    form.showListing();
+    EXPECT_EQ(topLine(), "0038  56");
 }
 
 TEST_F(ListingWindow, TakesAFullRunInOneUpdate) {
@@ -187,6 +216,21 @@ TEST_F(AboutBox, OpensModallyAndClosesFromItsButtonEveryTime) {
     EXPECT_TRUE(box.isHidden());
     execAndClick();
     EXPECT_TRUE(box.isHidden());
+}
+
+TEST_F(AboutBox, ClosesOnEnterAndSpaceLikeItsButton) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        bool closedByKey = false;
+        QTimer::singleShot(0, &box, [&] {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(
+                QApplication::focusWidget() ? QApplication::focusWidget() : &box, &press);
+            closedByKey = box.isHidden();
+            box.reject();
+        });
+        box.exec();
+        EXPECT_TRUE(closedByKey) << "key " << std::hex << key;
+    }
 }
 
 struct Drawing {

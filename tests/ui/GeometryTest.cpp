@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
 #include "ui/Geometry.h"
 
 namespace varnok {
@@ -29,6 +34,27 @@ TEST_P(StartGeometry, IsEightTenthsOfTheScreenCentredAndAtLeastTheMinimum) {
 INSTANTIATE_TEST_SUITE_P(Screens, StartGeometry,
                          ::testing::Values(HeightCase{768, 614, 77}, HeightCase{600, 480, 60},
                                            HeightCase{350, 300, 25}));
+
+TEST(StartGeometry, AppliesTheHeightAndTheCentringToTheFrame) {
+    const QMargins frame(1, 20, 1, 4);
+    const QRect client = startGeometry(QRect(0, 0, 1024, 768), 471, frame);
+    const QRect framed = client.marginsAdded(frame);
+    EXPECT_EQ(framed.height(), 614);
+    EXPECT_EQ(framed.top(), 77);
+    EXPECT_EQ(framed.left(), (1024 - 473) / 2);
+    EXPECT_EQ(client.width(), 471);
+}
+
+TEST(StartGeometry, IsWhereTheWindowShowsWithThePlatformsFrame) {
+    QWidget window;
+    window.resize(471, 450);
+    showAtStartGeometry(window);
+    QApplication::processEvents();
+    const QRect screen = window.screen()->geometry();
+    const QMargins frame = window.windowHandle()->frameMargins();
+    EXPECT_EQ(window.geometry(), startGeometry(screen, 471, frame));
+    EXPECT_EQ(window.frameGeometry().height(), startHeight(screen.height()));
+}
 
 TEST(ApplicationTitle, IsTheProgramNameWithLaterLettersInLowerCase) {
     EXPECT_EQ(applicationTitle(QStringLiteral("/usr/bin/VarnokLVP")), QStringLiteral("Varnoklvp"));

@@ -229,6 +229,17 @@ TEST_F(MainWindowRun, OpenDialogOffersTheLastChoiceAndCancelChangesNothing) {
     EXPECT_EQ(dialogs.lastPathOffered, fixture("no_config.hex"));
 }
 
+TEST_F(MainWindowRun, CaptionIsTheNewPathWhileTheOverflowNoticeIsUp) {
+    w.open(fixture("plain_config.hex"));
+    QString captionAtNotice;
+    dialogs.onShown = [&](const FakeDialogs::Shown&) { captionAtNotice = w.form.windowTitle(); };
+
+    w.open(fixture("eeprom_id_after_config.hex"));
+
+    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"Dépassement de capacité"});
+    EXPECT_EQ(captionAtNotice.toStdString(), fixture("eeprom_id_after_config.hex"));
+}
+
 TEST_F(MainWindowRun, AFileWithoutConfigurationKeepsTheEarlierWord) {
     w.open(fixture("crlf.hex"));
     w.open(fixture("no_config.hex"));

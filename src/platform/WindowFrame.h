@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QMargins>
+#include <functional>
+
+class QWidget;
+
+namespace varnok {
+
+// The frame the window manager draws around a top-level window: its own once it has one; before
+// that, the frame of another framed window of the application, since one manager frames its
+// windows much alike; none without a window manager.
+QMargins expectedFrameMargins(const QWidget& window);
+
+// Places a shown top-level window by its frame: at once with the frame expected, and again once
+// the window manager has framed and mapped it, since its own frame can differ (a fixed-size box
+// gets no resize handle).
+void placeByFrame(QWidget& window, const std::function<void(const QMargins& frame)>& place);
+
+// Places a shown top-level window, at its present size, so that its frame as a user sees it is
+// centred on its screen.
+void centreFrameOnScreen(QWidget& window);
+
+}  // namespace varnok

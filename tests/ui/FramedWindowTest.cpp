@@ -1,0 +1,87 @@
+// The windows as a window manager frames them on an X server, run by under-window-manager.sh:
+// the height rule and the centring apply to the frame a user sees.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+
+#include "platform/QtDialogs.h"
+#include "platform/RecordingPort.h"
+#include "support/FakeDialogs.h"
+#include "support/QtPrinters.h"
+#include "ui/Geometry.h"
+#include "ui/principal.h"
+
+namespace varnok {
+namespace {
+
+// Handles events until the condition holds, at most two seconds: the window manager answers
+// on its own time.
+bool waitFor(const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return condition();
+}
+
+QRect centredOnScreen(QSize size) {
+    QRect placed(QPoint(0, 0), size);
+    placed.moveCenter(QGuiApplication::primaryScreen()->geometry().center());
+    return placed;
+}
+
+class FramedWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1024, 768));
+        showAtStartGeometry(form);
+        ASSERT_TRUE(waitFor([&] { return form.windowHandle()->frameMargins().top() > 0; }))
+            << "no window manager framed the window";
+    }
+
+    testing::FakeDialogs fake;
+    RecordingPort port;
+    VirtualTickClock clock;
+    TForm1 form{fake, port, clock};
+};
+
+TEST_F(FramedWindows, MainWindowStartsWithItsFrameEightTenthsOfTheScreenHighAndCentred) {
+    const QMargins frame = form.windowHandle()->frameMargins();
+    const QRect expected = centredOnScreen({471 + frame.left() + frame.right(), 614});
+    waitFor([&] { return form.frameGeometry() == expected; });
+    EXPECT_EQ(form.frameGeometry(), expected);
+    EXPECT_EQ(form.frameGeometry().top(), 77);
+    EXPECT_EQ(form.width(), 471);
+}
+
+TEST_F(FramedWindows, MessageBoxesAreCentredOnTheScreen) {
+    QtDialogs dialogs(QStringLiteral("Varnoklvp"));
+    QRect placed;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        const auto centred = [box] {
+            return box->windowHandle()->frameMargins().top() > 0 &&
+                   box->frameGeometry() == centredOnScreen(box->frameGeometry().size());
+        };
+        waitFor(centred);
+        placed = box->frameGeometry();
+        box->button(QMessageBox::Ok)->click();
+    });
+    dialogs.message("Placer le cavalier en mode PRGM et appuyez sur OK !");
+    EXPECT_EQ(placed, centredOnScreen(placed.size()));
+    EXPECT_GT(placed.height(), 50);
+}
+
+}  // namespace
+}  // namespace varnok

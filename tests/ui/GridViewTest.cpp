@@ -1,0 +1,142 @@
+// The word grid as the user sees it: every row drawn alike, and the keyboard on the grid.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <optional>
+
+#include "platform/RecordingPort.h"
+#include "support/FakeDialogs.h"
+#include "support/Fixtures.h"
+#include "ui/principal.h"
+
+namespace varnok {
+namespace {
+
+// Character positions of the character column in a grid row, counted from 0.
+constexpr int kColumnStart = 46;
+constexpr int kColumnCells = 8;
+// Text layout positions are multiples of 1/64 pixel; a fault is half a cell or more.
+constexpr qreal kLayoutStep = 1.0 / 64;
+
+class Grid : public ::testing::Test {
+protected:
+    QPlainTextEdit* memo(const char* name) {
+        return form.findChild<QPlainTextEdit*>(QString::fromLatin1(name));
+    }
+    void open(const std::string& path) {
+        dialogs.nextFile = path;
+        form.findChild<QAction*>(QStringLiteral("OuvrirFichier1"))->trigger();
+        ASSERT_TRUE(dialogs.errors().empty()) << dialogs.errors().front();
+    }
+    void press(Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(form.focusWidget(), &event);
+    }
+    int topRow() { return memo("Memo2")->verticalScrollBar()->value(); }
+
+    testing::FakeDialogs dialogs;
+    RecordingPort recording;
+    VirtualTickClock clock;
+    TForm1 form{dialogs, recording, clock};
+};
+
+// Each word's low byte in order, 0x00 to 0xFF: soft hyphen, DEL, the Windows-1252 holes and
+// every Latin-1 letter all land in the character column.
+TEST_F(Grid, DrawsEveryByteInOneCellAndEveryRowAlike) {
+    open(testing::fixture("every_byte.hex"));
+    const QPlainTextEdit* grid = memo("Memo2");
+    const QFontMetricsF face(grid->font());
+    const qreal cell = face.horizontalAdvance(QLatin1Char('0'));
+    ASSERT_EQ(grid->document()->blockCount(), 32);
+
+    std::optional<QSizeF> first;
+    for (QTextBlock row = grid->document()->begin(); row.isValid(); row = row.next()) {
+        grid->document()->documentLayout()->blockBoundingRect(row);  // lays the row out
+        ASSERT_EQ(row.layout()->lineCount(), 1);
+        const QTextLine line = row.layout()->lineAt(0);
+        const std::string address = row.text().left(4).toStdString();
+        if (!first) {
+            first = QSizeF(line.naturalTextWidth(), line.height());
+        }
+        EXPECT_NEAR(line.naturalTextWidth(), first->width(), kLayoutStep) << address;
+        EXPECT_EQ(line.height(), first->height()) << address;
+        for (int c = 0; c < kColumnCells; ++c) {
+            const int at = kColumnStart + c;
+            const QChar glyph = row.text().at(at);
+            EXPECT_NEAR(line.cursorToX(at + 1) - line.cursorToX(at), cell, kLayoutStep)
+                << address << " cell " << c;
+            EXPECT_TRUE(face.inFont(glyph))
+                << address << " cell " << c << " U+" << std::hex << int{glyph.unicode()};
+        }
+    }
+}
+
+TEST_F(Grid, ShowsStandInsWhereACharacterHasNoGlyph) {
+    open(testing::fixture("every_byte.hex"));
+    const QStringList rows = memo("Memo2")->toPlainText().split(QLatin1Char('\n'));
+    const auto column = [&](int row) { return rows.at(row).mid(kColumnStart); };
+    EXPECT_EQ(column(0x78 / 8), QStringLiteral("xyz{|}~."));  // DEL
+    EXPECT_EQ(column(0x80 / 8), QStringLiteral("€.‚ƒ„…†‡"));  // hole at 0x81
+    EXPECT_EQ(column(0x88 / 8), QStringLiteral("ˆ‰Š‹Œ.Ž."));  // 0x8D, 0x8F
+    EXPECT_EQ(column(0x90 / 8), QStringLiteral(".‘’“”•–—"));  // 0x90
+    EXPECT_EQ(column(0x98 / 8), QStringLiteral("˜™š›œ.žŸ"));  // 0x9D
+    EXPECT_EQ(column(0xA8 / 8), QStringLiteral("¨©ª«¬-®¯"));  // soft hyphen
+    EXPECT_EQ(column(0xF8 / 8), QStringLiteral("øùúûüýþÿ"));
+}
+
+TEST_F(Grid, TakesTheFocusAtStartAndAfterALoadAndTheRawTextNever) {
+    form.show();
+    form.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(form.focusWidget(), memo("Memo2"));
+
+    const QPlainTextEdit* raw = memo("Memo1");
+    EXPECT_EQ(raw->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(raw->isReadOnly());
+    EXPECT_EQ(raw->textInteractionFlags(), Qt::NoTextInteraction);
+
+    memo("Memo2")->clearFocus();
+    open(testing::fixture("every_byte.hex"));
+    EXPECT_EQ(form.focusWidget(), memo("Memo2"));
+
+    press(Qt::Key_Tab);
+    press(Qt::Key_A);
+    EXPECT_EQ(form.focusWidget(), memo("Memo2")) << "Tab left the grid";
+    EXPECT_EQ(raw->toPlainText().split(QLatin1Char('\n')).size(), 34) << "a key reached the text";
+}
+
+TEST_F(Grid, ScrollsWithTheArrowsPagesHomeAndEnd) {
+    form.resize(471, 450);
+    form.show();
+    form.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(form.focusWidget(), memo("Memo2"));
+    const int last = memo("Memo2")->verticalScrollBar()->maximum();
+    ASSERT_GT(last, 40) << "the start grid of 128 rows fits the window";
+
+    press(Qt::Key_Down);
+    EXPECT_EQ(topRow(), 1);
+    press(Qt::Key_PageDown);
+    const int page = topRow() - 1;
+    EXPECT_GT(page, 10);
+    press(Qt::Key_Up);
+    EXPECT_EQ(topRow(), page);
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(topRow(), 0);
+    press(Qt::Key_End);
+    EXPECT_EQ(topRow(), last);
+    press(Qt::Key_Home);
+    EXPECT_EQ(topRow(), 0);
+}
+
+}  // namespace
+}  // namespace varnok

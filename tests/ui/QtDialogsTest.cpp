@@ -1,0 +1,159 @@
+// The real dialogs as a user meets them: Qt's file dialog and message boxes, in French.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <functional>
+
+#include "platform/QtDialogs.h"
+#include "platform/RecordingPort.h"
+#include "support/Fixtures.h"
+#include "support/QtPrinters.h"
+#include "ui/Translations.h"
+#include "ui/principal.h"
+
+namespace varnok {
+namespace {
+
+// Runs answer on the next modal dialog, once its modal loop is up; a dialog still open after
+// the answer is rejected, so that a failing test cannot hang.
+void whenModal(std::function<void(QWidget*)> answer) {
+    QTimer::singleShot(0, qApp, [answer = std::move(answer)] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "no modal dialog";
+            return;
+        }
+        answer(dialog);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "the dialog is still open";
+            qobject_cast<QDialog*>(dialog)->reject();
+        }
+    });
+}
+
+QString withoutMnemonic(QString text) {
+    return text.remove(QLatin1Char('&'));
+}
+
+// Types a name into the file dialog and presses its accept button.
+void typeName(QWidget* dialog, const QString& name) {
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+}
+
+QRect centredOnScreen(QSize size) {
+    QRect placed(QPoint(0, 0), size);
+    placed.moveCenter(QGuiApplication::primaryScreen()->geometry().center());
+    return placed;
+}
+
+class RealDialogs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        earlierLocale = QLocale();
+        ASSERT_TRUE(installFrenchTranslations(*qApp));
+    }
+    static void TearDownTestSuite() { QLocale::setDefault(earlierLocale); }
+    static inline QLocale earlierLocale;
+
+    QtDialogs dialogs{QStringLiteral("Varnoklvp")};
+};
+
+TEST_F(RealDialogs, OpenDialogIsInFrenchAndOffersTheLastFile) {
+    QStringList buttons;
+    QString nameLabel;
+    QString offeredName;
+    whenModal([&](QWidget* dialog) {
+        ASSERT_NE(qobject_cast<QFileDialog*>(dialog), nullptr);
+        for (const QAbstractButton* b : dialog->findChild<QDialogButtonBox*>()->buttons()) {
+            buttons << withoutMnemonic(b->text());
+        }
+        nameLabel = withoutMnemonic(dialog->findChild<QLabel*>("fileNameLabel")->text());
+        offeredName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+
+    EXPECT_EQ(dialogs.chooseHexFile(testing::fixture("crlf.hex")), std::nullopt);
+
+    EXPECT_EQ(buttons, (QStringList{"Ouvrir", "Annuler"}));
+    EXPECT_EQ(nameLabel, QStringLiteral("Nom de fichier :"));
+    EXPECT_EQ(offeredName, QStringLiteral("crlf.hex"));
+}
+
+TEST_F(RealDialogs, OpenDialogTakesATypedNameOfAFileThatDoesNotExist) {
+    const std::string missing = testing::fixture("missing.hex");
+    whenModal([&](QWidget* dialog) { typeName(dialog, QString::fromStdString(missing)); });
+
+    EXPECT_EQ(dialogs.chooseHexFile(""), missing);
+}
+
+TEST_F(RealDialogs, MessageBoxesAreCentredOnTheScreen) {
+    using Show = void (QtDialogs::*)(const std::string&);
+    for (const Show show : {&QtDialogs::message, &QtDialogs::confirmation, &QtDialogs::error}) {
+        QRect placed;
+        whenModal([&](QWidget* box) {
+            placed = box->frameGeometry();
+            qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+        });
+        (dialogs.*show)("Programmation terminée.");
+        EXPECT_EQ(placed, centredOnScreen(placed.size()));
+    }
+}
+
+TEST_F(RealDialogs, ANoticeOffersOkAndAnnulerAndSaysWhichWasPressed) {
+    for (const auto button : {QMessageBox::Ok, QMessageBox::Cancel}) {
+        QRect placed;
+        QStringList buttons;
+        QString caption;
+        whenModal([&](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            placed = box->frameGeometry();
+            caption = box->windowTitle();
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
+            for (const QAbstractButton* b : box->buttons()) {
+                buttons << withoutMnemonic(b->text());
+            }
+            box->button(button)->click();
+        });
+        const bool accepted = dialogs.acceptNotice(
+            "Le mot de configuration 0x1FDF protège toute la mémoire d'un PIC16F87xA.");
+        EXPECT_EQ(accepted, button == QMessageBox::Ok);
+        EXPECT_EQ(caption, QStringLiteral("Varnoklvp"));
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"Annuler", "OK"}));
+        EXPECT_EQ(placed, centredOnScreen(placed.size()));
+    }
+}
+
+TEST_F(RealDialogs, TypedMissingFileEndsInTheErrorReport) {
+    RecordingPort port;
+    VirtualTickClock clock;
+    TForm1 form(dialogs, port, clock);
+    const std::string missing = testing::fixture("missing.hex");
+    QString report;
+    whenModal([&](QWidget* dialog) {
+        whenModal([&](QWidget* box) {
+            report = box->windowTitle() + " | " + qobject_cast<QMessageBox*>(box)->text();
+            qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+        });
+        typeName(dialog, QString::fromStdString(missing));
+    });
+
+    form.findChild<QAction*>(QStringLiteral("OuvrirFichier1"))->trigger();
+
+    EXPECT_EQ(report.toStdString(), "Varnoklvp | Impossible d'ouvrir le fichier " + missing + ".");
+}
+
+}  // namespace
+}  // namespace varnok

@@ -48,10 +48,8 @@ void programBlock(ParallelPort& port, std::span<const std::int32_t, kBlockWords>
     send(port, kIncrementAddress);
 }
 
-void Write_Config_A(ParallelPort& port, std::int32_t value) {
-    // Load Configuration puts its word in the latch of ID word 0, which the cycle writes too:
-    // it carries the erased value that ID word 0 holds after Chip_Erase.
-    reachConfigWord(port, kErasedWord, Pacing::Chip);
+void Write_Config_A(ParallelPort& port, std::int32_t value, std::int32_t idWord0) {
+    reachConfigWord(port, idWord0, Pacing::Chip);
     send(port, kLoadDataProgram, value);
     send(port, kBeginEraseProgramming);
     parkBoardLines(port);

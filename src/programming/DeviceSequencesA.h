@@ -21,7 +21,9 @@ void Chip_Erase(ParallelPort& port);
 // 14 bits) needs no cycle and is passed by increments alone.
 void programBlock(ParallelPort& port, std::span<const std::int32_t, kBlockWords> words);
 
-// Writes `value` into the configuration word, loaded at 0x2007. Ends as Write_Config does.
-void Write_Config_A(ParallelPort& port, std::int32_t value);
+// Writes `value` into the configuration word, loaded at 0x2007. The Load Configuration that gets
+// there fills the latch of ID word 0, which the cycle writes too: it carries `idWord0`, what that
+// word must keep. Ends as Write_Config does.
+void Write_Config_A(ParallelPort& port, std::int32_t value, std::int32_t idWord0);
 
 }  // namespace varnok

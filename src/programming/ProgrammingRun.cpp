@@ -12,6 +12,7 @@ namespace varnok {
 namespace {
 
 constexpr std::int32_t kLvpBit = 0x0080;
+constexpr std::int32_t kErasedWord = 0x3FFF;
 static_assert(WordGrid::kWordsPerRow == kBlockWords, "a grid row is a PIC16F87xA block");
 
 // Runs `end` when the scope closes, however it closes.
@@ -44,7 +45,8 @@ bool protectionAccepted(const ProgramImage& image, Dialogs& dialogs, ChipFamily 
 void writeConfiguration(ProgramImage& image, ParallelPort& port, ChipFamily family) {
     image.setConfig_Word(image.Config_Word() | kLvpBit);
     if (family == ChipFamily::PIC16F87xA) {
-        Write_Config_A(port, image.Config_Word());
+        // ID word 0 is erased, as Chip Erase left it.
+        Write_Config_A(port, image.Config_Word(), kErasedWord);
     } else {
         Write_Config(port, image.Config_Word());
     }

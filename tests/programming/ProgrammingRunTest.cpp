@@ -272,7 +272,7 @@ TEST_P(TwoRowRun, ForAPic16F87xAErasesProgramsTheBlocksThenWritesTheConfiguratio
         blocks = blocks + wireOf([&](ParallelPort& p) { programBlock(p, block); });
     }
     const std::vector<std::string> restart{"64", "65"};
-    const auto configuration = [](ParallelPort& p) { Write_Config_A(p, 0x3FFF); };
+    const auto configuration = [](ParallelPort& p) { Write_Config_A(p, 0x3FFF, 0x3FFF); };
     EXPECT_EQ(wire(), wireOf(Chip_Erase) + restart + blocks + wireOf(configuration));
     EXPECT_EQ(view.journal()[2], "message: " + std::string(kJumperPromptA));
 }

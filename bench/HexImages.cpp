@@ -30,15 +30,19 @@ void writeWords(std::ofstream& out, std::uint16_t byteAddress, const std::vector
     }
 }
 
+std::vector<int> programWords(CodeBlock block) {
+    std::vector<int> program;
+    for (int i = block.start; i < block.start + block.count; ++i) {
+        program.push_back(0x3400 | ((i * 37 + 0x20) & 0xFF));  // retlw: a table of varied bytes
+    }
+    return program;
+}
+
 }  // namespace
 
 void writeHexImage(const std::filesystem::path& path, int words, bool everything) {
     std::ofstream out(path, std::ios::binary);
-    std::vector<int> program;
-    for (int i = 0; i < words; ++i) {
-        program.push_back(0x3400 | ((i * 37 + 0x20) & 0xFF));  // retlw: a table of varied bytes
-    }
-    writeWords(out, 0, program);
+    writeWords(out, 0, programWords({0, words}));
     if (everything) {
         writeWords(out, kIdBytes, {0x0001, 0x0002, 0x0003, 0x0004});
     }
@@ -50,6 +54,15 @@ void writeHexImage(const std::filesystem::path& path, int words, bool everything
         }
         writeWords(out, kEepromBytes, eeprom);
     }
+    out << hexRecord(0, 0x01, {});
+}
+
+void writeHexBlocks(const std::filesystem::path& path, const std::vector<CodeBlock>& blocks) {
+    std::ofstream out(path, std::ios::binary);
+    for (const CodeBlock& block : blocks) {
+        writeWords(out, static_cast<std::uint16_t>(2 * block.start), programWords(block));
+    }
+    writeWords(out, kConfigBytes, {0x3F72});
     out << hexRecord(0, 0x01, {});
 }
 

@@ -31,7 +31,7 @@ struct Timing {
 // One varnok-sim --real-time run of `hex`, or nothing (reported) when it failed.
 std::optional<Timing> timedRun(const std::filesystem::path& hex, QStringList options) {
     static const QRegularExpression timing(
-        QStringLiteral("timing: asked_ms=(\\d+) elapsed_ms=([\\d.]+) writes=(\\d+)"));
+        QStringLiteral("timing: asked_ms=([\\d.]+) elapsed_ms=([\\d.]+) writes=(\\d+)"));
     options << QStringLiteral("--real-time") << QString::fromStdString(hex);
     const ChildRun run = runChild(QStringLiteral(VARNOK_SIM_PATH), options);
     const QRegularExpressionMatch match = timing.match(run.err);

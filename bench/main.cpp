@@ -1,6 +1,6 @@
 // varnok-bench: measures what VarnokLVP promises about time and memory, each figure printed
 // beside its goal. Usage: varnok-bench [wait] [realtime] [realtime-a] [load] [startup] [large]
-// (all by default).
+// [fast] (all by default).
 // Exits non-zero when a goal is missed.
 
 #include <QApplication>
@@ -71,16 +71,18 @@ int main(int argc, char* argv[]) {
         {"load", [&] { return loadAndListing(folder); }},
         {"startup", startUp},
         {"large", [&] { return largeFiles(folder); }},
+        {"fast", [&] { return fastRun(folder); }},
     };
     std::vector<std::string> chosen(argv + 1, argv + argc);
     if (chosen.empty()) {
-        chosen = {"wait", "realtime", "realtime-a", "load", "startup", "large"};
+        chosen = {"wait", "realtime", "realtime-a", "load", "startup", "large", "fast"};
     }
 
     for (const std::string& name : chosen) {
         if (!benchmarks.contains(name)) {
             std::fprintf(
-                stderr, "unknown benchmark %s (wait, realtime, realtime-a, load, startup, large)\n",
+                stderr,
+                "unknown benchmark %s (wait, realtime, realtime-a, load, startup, large, fast)\n",
                 name.c_str());
             return 2;
         }

@@ -8,8 +8,6 @@ constexpr std::uint8_t kBoardLines = 0xC0;
 constexpr std::uint8_t kResetLine = 0x01;
 constexpr int kCommandBits = 6;
 constexpr int kDataBits = 14;
-constexpr std::int32_t kChipSpacingUs = 1;
-constexpr std::int32_t kChipCycleMs = 8;
 
 // The data line set to the bit with the clock high, then the clock falls: the device takes the
 // bit on that falling edge and the lines rest with the clock low.
@@ -32,42 +30,30 @@ void sendFrame(ParallelPort& port, std::uint16_t dataPort, std::int32_t data) {
     sendBit(port, dataPort, 0);
 }
 
-// A pause between two units on the wire: `fixedMs` at the fixed pace, a microsecond at the
-// chip's.
-void pause(ParallelPort& port, Pacing pacing, std::int32_t fixedMs) {
-    if (pacing == Pacing::Fixed) {
-        port.Wait_ms(fixedMs);
-    } else {
-        port.Wait_us(kChipSpacingUs);
-    }
-}
-
-std::int32_t sendDeviceCommand(ParallelPort& port, std::int32_t code, std::int32_t data,
-                               Pacing pacing) {
+std::int32_t sendDeviceCommand(ParallelPort& port, const Pacing& pacing, std::int32_t code,
+                               std::int32_t data) {
     const std::uint16_t dataPort = port.Port_Data();
-    pause(port, pacing, 5);
+    pacing.beforeCommand(port);
     sendBits(port, dataPort, static_cast<std::uint32_t>(code), kCommandBits);
     switch (code) {
         case kLoadConfiguration:
         case kLoadDataProgram:
         case kLoadDataData:
-            pause(port, pacing, 5);
+            pacing.beforeFrame(port);
             sendFrame(port, dataPort, data);
-            pause(port, pacing, 1);
-            return kCommandSent;
+            break;
         case kBulkEraseSetup1:
         case kIncrementAddress:
         case kBulkEraseSetup2:
-            pause(port, pacing, 1);
-            return kCommandSent;
         case kBeginEraseProgramming:
+        case kBeginProgrammingOnly:
         case kChipErase:
-            // Self-timed: at the chip's pace nothing may follow before the cycle is over.
-            port.Wait_ms(pacing == Pacing::Fixed ? 5 : kChipCycleMs);
-            return kCommandSent;
+            break;
         default:
             return kCommandWithoutHandling;
     }
+    pacing.afterCommand(port, code);
+    return kCommandSent;
 }
 
 // Read-modify-write, so that the other control bits keep the value read back.
@@ -88,7 +74,12 @@ void holdResetWithLines(ParallelPort& port, std::uint8_t lines) {
 
 }  // namespace
 
-std::int32_t Send_Command(ParallelPort& port, std::int32_t code, std::int32_t data, Pacing pacing) {
+std::int32_t Send_Command(ParallelPort& port, std::int32_t code, std::int32_t data) {
+    return Send_Command(port, fixedPacing(), code, data);
+}
+
+std::int32_t Send_Command(ParallelPort& port, const Pacing& pacing, std::int32_t code,
+                          std::int32_t data) {
     switch (code) {
         case kHoldReset:
             holdResetWithLines(port, 0x00);
@@ -100,7 +91,7 @@ std::int32_t Send_Command(ParallelPort& port, std::int32_t code, std::int32_t da
             holdResetWithLines(port, kBoardLines);
             return kCommandSent;
         default:
-            return code < kHoldReset ? sendDeviceCommand(port, code, data, pacing)
+            return code < kHoldReset ? sendDeviceCommand(port, pacing, code, data)
                                      : kUnknownLineOperation;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "device/Pacing.h"
 #include "device/ParallelPort.h"
 
 namespace varnok {
@@ -14,7 +15,8 @@ inline constexpr std::int32_t kLoadDataData = 3;
 inline constexpr std::int32_t kIncrementAddress = 6;
 inline constexpr std::int32_t kBulkEraseSetup2 = 7;
 inline constexpr std::int32_t kBeginEraseProgramming = 8;
-inline constexpr std::int32_t kChipErase = 31;  // PIC16F87xA only
+inline constexpr std::int32_t kBeginProgrammingOnly = 24;  // no erase first: bits can only clear
+inline constexpr std::int32_t kChipErase = 31;             // PIC16F87xA only
 
 // Line operations on control bit 0, which holds the target in reset while set.
 inline constexpr std::int32_t kHoldReset = 64;        // bit 0 set, then data register 0x00
@@ -26,16 +28,12 @@ inline constexpr std::int32_t kCommandSent = 0;
 inline constexpr std::int32_t kCommandWithoutHandling = -1;  // its six bits went out all the same
 inline constexpr std::int32_t kUnknownLineOperation = -2;    // nothing written, no wait
 
-// The waits around a device command.
-enum class Pacing {
-    Fixed,  // the system's own: 5 ms before each command, then 5 ms or 1 ms
-    Chip,   // the chip's: 1 us around commands and frames, then the whole 8 ms of a cycle
-};
-
 // Clocks one command code below 64 (its low 6 bits, then the 16-clock frame of the low 14 bits
-// of `data` where the command takes one) or performs line operation 64, 65 or 66, with the
-// waits of `pacing` around it, on the port pair selected at the moment of the call.
-std::int32_t Send_Command(ParallelPort& port, std::int32_t code, std::int32_t data = 0,
-                          Pacing pacing = Pacing::Fixed);
+// of `data` where the command takes one) or performs line operation 64, 65 or 66, with the fixed
+// waits around it, on the port pair selected at the moment of the call.
+std::int32_t Send_Command(ParallelPort& port, std::int32_t code, std::int32_t data = 0);
+// The same with the waits of `pacing` around a command.
+std::int32_t Send_Command(ParallelPort& port, const Pacing& pacing, std::int32_t code,
+                          std::int32_t data = 0);
 
 }  // namespace varnok

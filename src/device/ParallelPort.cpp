@@ -21,13 +21,17 @@ void ParallelPort::Wait_ms(std::int32_t ms) {
 }
 
 void ParallelPort::Wait_us(std::int32_t us) {
+    if (waitListener_ != nullptr) {
+        waitListener_->waitedMicroseconds(us);
+    }
     busyWait(std::chrono::microseconds(us));
 }
 
+// Measured from one first reading of the clock; 0 or less returns after that reading.
 void ParallelPort::busyWait(std::chrono::nanoseconds wanted) {
     const std::chrono::nanoseconds start = clock_.now();
-    while (wanted.count() > 0 && clock_.now() - start < wanted) {
-        clock_.relax();
+    for (std::chrono::nanoseconds waited{0}; waited < wanted; waited = clock_.now() - start) {
+        clock_.relax(wanted - waited);
     }
 }
 

@@ -10,7 +10,7 @@
 namespace varnok {
 
 // The lowest layer of the device link: byte writes and reads at the selected parallel port's
-// registers, the choice of LPT1 or LPT2, and millisecond busy waits.
+// registers, the choice of LPT1 or LPT2, and busy waits.
 class ParallelPort {
 public:
     ParallelPort(PortBackend& backend, TickClock& clock) : backend_(backend), clock_(clock) {}
@@ -25,7 +25,7 @@ public:
     std::uint8_t Port_In(std::uint16_t port);
     // Returns once at least `ms` milliseconds have passed; 0 or less returns at once.
     void Wait_ms(std::int32_t ms);
-    // The same for microseconds, at the chip's own pace; not passed to the wait listener.
+    // The same in microseconds, on the same clock.
     void Wait_us(std::int32_t us);
 
     // Claims the selected port now, so that a refusal comes before anything is shown or written.

@@ -37,6 +37,10 @@ void RecordingPort::waited(std::int32_t ms) {
     events_.push_back({PortEvent::Kind::Wait, 0, ms});
 }
 
+void RecordingPort::waitedMicroseconds(std::int32_t us) {
+    events_.push_back({PortEvent::Kind::WaitUs, 0, us});
+}
+
 std::vector<std::uint8_t> RecordingPort::writesTo(std::uint16_t address) const {
     std::vector<std::uint8_t> bytes;
     for (const PortEvent& event : events_) {

@@ -11,10 +11,10 @@ namespace varnok {
 
 // One thing that happened on the port, in order.
 struct PortEvent {
-    enum class Kind { Open, Write, Read, Wait, Close };
+    enum class Kind { Open, Write, Read, Wait, WaitUs, Close };
     Kind kind;
     std::uint16_t address = 0;  // base for Open, register for Write and Read
-    std::int32_t value = 0;     // byte written or read, milliseconds for Wait
+    std::int32_t value = 0;     // byte written or read, ms for Wait, µs for WaitUs
 
     friend bool operator==(const PortEvent&, const PortEvent&) = default;
 };
@@ -30,6 +30,7 @@ public:
     std::uint8_t read(std::uint16_t address) override;
     void close() override;
     void waited(std::int32_t ms) override;
+    void waitedMicroseconds(std::int32_t us) override;
 
     const std::vector<PortEvent>& events() const { return events_; }
     // The bytes written to one register, in order.

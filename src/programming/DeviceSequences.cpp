@@ -10,31 +10,31 @@ constexpr std::int32_t kErasedWord = 0x3FFF;
 constexpr int kIncrementsToConfigWord = 7;
 
 // The bulk erase handshake; what it erases depends on the address and the last load.
-void eraseBlock(ParallelPort& port) {
-    Send_Command(port, kBulkEraseSetup1);
-    Send_Command(port, kBulkEraseSetup2);
-    Send_Command(port, kBeginEraseProgramming);
-    port.Wait_ms(20);
-    Send_Command(port, kBulkEraseSetup1);
-    Send_Command(port, kBulkEraseSetup2);
-    port.Wait_ms(20);
+void eraseBlock(ParallelPort& port, const Pacing& pacing) {
+    Send_Command(port, pacing, kBulkEraseSetup1);
+    Send_Command(port, pacing, kBulkEraseSetup2);
+    Send_Command(port, pacing, kBeginEraseProgramming);
+    pacing.afterEraseCycle(port);
+    Send_Command(port, pacing, kBulkEraseSetup1);
+    Send_Command(port, pacing, kBulkEraseSetup2);
+    pacing.afterEraseHandshake(port);
 }
 
 }  // namespace
 
-void Erase_PIC(ParallelPort& port) {
+void Erase_PIC(ParallelPort& port, const Pacing& pacing) {
     // On the configuration word the erase takes everything, code protection included.
-    reachConfigWord(port, kErasedWord);
-    eraseBlock(port);
-    Send_Command(port, kLoadDataData, kErasedWord);
-    eraseBlock(port);
+    reachConfigWord(port, kErasedWord, pacing);
+    eraseBlock(port, pacing);
+    Send_Command(port, pacing, kLoadDataData, kErasedWord);
+    eraseBlock(port, pacing);
     Send_Command(port, kHoldResetParked);
 }
 
-void Write_Config(ParallelPort& port, std::int32_t value) {
-    reachConfigWord(port, value);
-    Send_Command(port, kBeginEraseProgramming);
-    port.Wait_ms(1000);
+void Write_Config(ParallelPort& port, std::int32_t value, const Pacing& pacing) {
+    reachConfigWord(port, value, pacing);
+    Send_Command(port, pacing, kBeginEraseProgramming);
+    pacing.afterConfigurationCycle(port);
     parkBoardLines(port);
 }
 
@@ -43,17 +43,25 @@ void restartProgrammingMode(ParallelPort& port) {
     Send_Command(port, kReleaseReset);
 }
 
-void programmation(ParallelPort& port, std::int32_t word) {
-    Send_Command(port, kLoadDataProgram, word);
-    Send_Command(port, kBeginEraseProgramming);
-    Send_Command(port, kIncrementAddress);
+void programmation(ParallelPort& port, std::int32_t word, const Pacing& pacing) {
+    Send_Command(port, pacing, kLoadDataProgram, word);
+    Send_Command(port, pacing, kBeginEraseProgramming);
+    Send_Command(port, pacing, kIncrementAddress);
 }
 
-void reachConfigWord(ParallelPort& port, std::int32_t data, Pacing pacing) {
+void programmationRapide(ParallelPort& port, std::int32_t word, const Pacing& pacing) {
+    if ((word & kErasedWord) != kErasedWord) {
+        Send_Command(port, pacing, kLoadDataProgram, word);
+        Send_Command(port, pacing, kBeginProgrammingOnly);
+    }
+    Send_Command(port, pacing, kIncrementAddress);
+}
+
+void reachConfigWord(ParallelPort& port, std::int32_t data, const Pacing& pacing) {
     restartProgrammingMode(port);
-    Send_Command(port, kLoadConfiguration, data, pacing);
+    Send_Command(port, pacing, kLoadConfiguration, data);
     for (int i = 0; i < kIncrementsToConfigWord; ++i) {
-        Send_Command(port, kIncrementAddress, 0, pacing);
+        Send_Command(port, pacing, kIncrementAddress);
     }
 }
 

@@ -2,29 +2,34 @@
 
 #include <cstdint>
 
-#include "device/CommandSender.h"
+#include "device/Pacing.h"
 #include "device/ParallelPort.h"
 
 namespace varnok {
 
 // Bulk-erases the device, program memory and data memory, code protection included. Ends with
 // the device held in reset and the data register at 0xC0.
-void Erase_PIC(ParallelPort& port);
+void Erase_PIC(ParallelPort& port, const Pacing& pacing = fixedPacing());
 
 // Writes `value` into the configuration word (word address 0x2007). Ends with the data register
 // at 0xC0 and the reset line released.
-void Write_Config(ParallelPort& port, std::int32_t value);
+void Write_Config(ParallelPort& port, std::int32_t value, const Pacing& pacing = fixedPacing());
 
 // Line operations 64 then 65: the device leaves and re-enters programming mode, which puts its
 // address counter back at 0 (no command resets it).
 void restartProgrammingMode(ParallelPort& port);
 
 // Programs one word at the device's current address and moves the address on.
-void programmation(ParallelPort& port, std::int32_t word);
+void programmation(ParallelPort& port, std::int32_t word, const Pacing& pacing = fixedPacing());
+
+// The same for a device bulk-erased earlier in the run, where every word already reads 0x3FFF: a
+// blank word (0x3FFF in its low 14 bits) is only stepped over, any other is written without a
+// second erase (Begin Programming Only).
+void programmationRapide(ParallelPort& port, std::int32_t word, const Pacing& pacing);
 
 // Enters programming mode with the address counter at 0, then moves it onto the configuration
 // word (0x2007) with `data` loaded by Load Configuration.
-void reachConfigWord(ParallelPort& port, std::int32_t data, Pacing pacing = Pacing::Fixed);
+void reachConfigWord(ParallelPort& port, std::int32_t data, const Pacing& pacing);
 
 // The end of a configuration word write: the data register at 0xC0, then 5 ms.
 void parkBoardLines(ParallelPort& port);

@@ -11,7 +11,7 @@ namespace {
 constexpr std::int32_t kErasedWord = 0x3FFF;
 
 void send(ParallelPort& port, std::int32_t code, std::int32_t data = 0) {
-    Send_Command(port, code, data, Pacing::Chip);
+    Send_Command(port, chipPacing(), code, data);
 }
 
 bool isBlank(std::int32_t word) {
@@ -49,7 +49,7 @@ void programBlock(ParallelPort& port, std::span<const std::int32_t, kBlockWords>
 }
 
 void Write_Config_A(ParallelPort& port, std::int32_t value, std::int32_t idWord0) {
-    reachConfigWord(port, idWord0, Pacing::Chip);
+    reachConfigWord(port, idWord0, chipPacing());
     send(port, kLoadDataProgram, value);
     send(port, kBeginEraseProgramming);
     parkBoardLines(port);

@@ -42,38 +42,53 @@ bool protectionAccepted(const ProgramImage& image, Dialogs& dialogs, ChipFamily 
     return !notice || dialogs.acceptNotice(*notice);
 }
 
-void writeConfiguration(ProgramImage& image, ParallelPort& port, ChipFamily family) {
+// The waits of a PIC16F87x run, and how it programs a word at that pace. A PIC16F87xA run has
+// its own, the chip's.
+struct DevicePace {
+    const Pacing& pacing;
+    void (*programWord)(ParallelPort&, std::int32_t, const Pacing&);
+};
+
+DevicePace devicePace(RunSpeed speed) {
+    if (speed == RunSpeed::Fast) {
+        return {chipPacing(), programmationRapide};
+    }
+    return {fixedPacing(), programmation};
+}
+
+void writeConfiguration(ProgramImage& image, ParallelPort& port, ChipFamily family,
+                        const DevicePace& pace) {
     image.setConfig_Word(image.Config_Word() | kLvpBit);
     if (family == ChipFamily::PIC16F87xA) {
         // ID word 0 is erased, as Chip Erase left it.
         Write_Config_A(port, image.Config_Word(), kErasedWord);
     } else {
-        Write_Config(port, image.Config_Word());
+        Write_Config(port, image.Config_Word(), pace.pacing);
     }
 }
 
 void prepareDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                   ChipFamily family) {
+                   ChipFamily family, const DevicePace& pace) {
     const bool partA = family == ChipFamily::PIC16F87xA;
     withJumperPicture(
         view, [&] { dialogs.message(std::string(partA ? kJumperPromptA : kJumperPrompt)); });
     if (partA) {
         Chip_Erase(port);
     } else {
-        Erase_PIC(port);
-        writeConfiguration(image, port, family);
+        Erase_PIC(port, pace.pacing);
+        writeConfiguration(image, port, family, pace);
     }
     restartProgrammingMode(port);
 }
 
 void programRow(ParallelPort& port, std::span<const std::int32_t, kBlockWords> words,
-                ChipFamily family) {
+                ChipFamily family, const DevicePace& pace) {
     if (family == ChipFamily::PIC16F87xA) {
         programBlock(port, words);
         return;
     }
     for (const std::int32_t word : words) {
-        programmation(port, word);
+        pace.programWord(port, word, pace.pacing);
     }
 }
 
@@ -89,12 +104,13 @@ std::string listingLine(std::string_view rowText, int cell) {
 }
 
 void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                    RunMode mode, ChipFamily family) {
+                    RunMode mode, RunSpeed speed, ChipFamily family) {
     if (image.End_Address() == 0) {
         throw UserError(std::string(image.fileLoaded() ? kNoProgramWords : kNothingToProgram));
     }
     // The port is given back however the run ends; its lines keep their last state.
     const AtScopeEnd release([&port] { port.release(); });
+    const DevicePace pace = devicePace(speed);
     if (mode == RunMode::Device) {
         // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
         if (!protectionAccepted(image, dialogs, family)) {
@@ -102,7 +118,7 @@ void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, R
         }
         // Claimed before the jumper prompt, so that a refusal comes before anything is written.
         port.open();
-        prepareDevice(image, port, dialogs, view, family);
+        prepareDevice(image, port, dialogs, view, family, pace);
     }
 
     const int rows = rowsToProgram(image.End_Address());
@@ -119,12 +135,12 @@ void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, R
             }
         }
         if (mode == RunMode::Device) {
-            programRow(port, words, family);
+            programRow(port, words, family, pace);
         }
         view.setProgressPosition(i);
     }
     if (mode == RunMode::Device && family == ChipFamily::PIC16F87xA) {
-        writeConfiguration(image, port, family);
+        writeConfiguration(image, port, family, pace);
     }
 
     if (mode == RunMode::Listing) {

@@ -42,6 +42,11 @@ public:
 
 enum class RunMode { Device, Listing };
 
+// How a PIC16F87x device run programs the words: each one with the fixed waits, or, for
+// "Programmation rapide", only those that are not blank, at the chip's own pace. A listing run
+// and a PIC16F87xA run, already at the chip's pace, ignore it.
+enum class RunSpeed { Standard, Fast };
+
 // The number of rows a run walks for an image ending at `endAddress`: endAddress / 8 + 0.5,
 // rounded to the nearest integer with a half going to the even neighbour.
 int rowsToProgram(std::int32_t endAddress);
@@ -58,6 +63,7 @@ std::string listingLine(std::string_view rowText, int cell);
 // protects the family's chip otherwise than its bits say is shown, and the run ends there unless
 // the user goes on.
 void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                    RunMode mode, ChipFamily family = ChipFamily::PIC16F87x);
+                    RunMode mode, RunSpeed speed = RunSpeed::Standard,
+                    ChipFamily family = ChipFamily::PIC16F87x);
 
 }  // namespace varnok

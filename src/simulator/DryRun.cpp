@@ -155,12 +155,18 @@ class WaitTally final : public WaitListener {
 public:
     explicit WaitTally(WaitListener* next) : next_(next) {}
     void waited(std::int32_t ms) override {
-        asked_ms += ms > 0 ? ms : 0;
+        asked_us += ms > 0 ? std::int64_t{ms} * 1000 : 0;
         if (next_ != nullptr) {
             next_->waited(ms);
         }
     }
-    std::int64_t asked_ms = 0;
+    void waitedMicroseconds(std::int32_t us) override {
+        asked_us += us > 0 ? us : 0;
+        if (next_ != nullptr) {
+            next_->waitedMicroseconds(us);
+        }
+    }
+    std::int64_t asked_us = 0;
 
 private:
     WaitListener* next_;
@@ -224,7 +230,9 @@ public:
                         static_cast<unsigned>(event.address), static_cast<unsigned>(event.value));
                     break;
                 case PortEvent::Kind::Wait:
-                    std::fprintf(file_, "D %d\n", static_cast<int>(event.value));
+                case PortEvent::Kind::WaitUs:
+                    std::fprintf(file_, "%c %d\n", event.kind == PortEvent::Kind::Wait ? 'D' : 'U',
+                                 static_cast<int>(event.value));
                     break;
                 default:
                     break;
@@ -330,6 +338,8 @@ DryRunOptions parseDryRunArguments(const std::vector<std::string>& arguments) {
             options.lpt2 = true;
         } else if (argument == "--real-time") {
             options.realTime = true;
+        } else if (argument == "--fast") {
+            options.fast = true;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
         } else if (argument == "--version") {
@@ -377,6 +387,7 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
         // The user chooses the family that the part on the board belongs to.
         runProgramming(image, port, dialogs, view,
                        options.listing ? RunMode::Listing : RunMode::Device,
+                       options.fast ? RunSpeed::Fast : RunSpeed::Standard,
                        isPartA(options.part) ? ChipFamily::PIC16F87xA : ChipFamily::PIC16F87x);
         elapsed = std::chrono::steady_clock::now() - start;
         if (trace) {
@@ -398,8 +409,9 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
     }
     if (options.realTime) {
         char timing[128];
-        std::snprintf(timing, sizeof timing, "timing: asked_ms=%lld elapsed_ms=%.3f writes=%zu\n",
-                      static_cast<long long>(tally.asked_ms), elapsed.count(), board.writeCount());
+        std::snprintf(timing, sizeof timing, "timing: asked_ms=%.3f elapsed_ms=%.3f writes=%zu\n",
+                      static_cast<double>(tally.asked_us) / 1e3, elapsed.count(),
+                      board.writeCount());
         err << timing;
     }
     return reportViolations(board, err);

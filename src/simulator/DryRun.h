@@ -17,6 +17,7 @@ struct DryRunOptions {
     ChipPart part = ChipPart::PIC16F877;
     std::optional<std::string> traceFile;
     bool realTime = false;
+    bool fast = false;  // "Programmation rapide"
     std::string hexFile;
     bool help = false;     // print the usage and stop
     bool version = false;  // print the version and stop
@@ -24,7 +25,7 @@ struct DryRunOptions {
 
 inline constexpr const char* kDryRunUsage =
     "usage : varnok-sim [--listing] [--lpt2] [--part 873|874|876|877|873A|874A|876A|877A] "
-    "[--trace FICHIER] [--real-time] [--] FICHIER.hex\n"
+    "[--trace FICHIER] [--real-time] [--fast] [--] FICHIER.hex\n"
     "        varnok-sim --help | --version";
 
 // Reads the command line (without the program name); raises UserError on a bad one. An option's

@@ -68,10 +68,10 @@ bool SimulatedBoard::isOwnRegister(std::uint16_t address) {
 }
 
 void SimulatedBoard::writeData(std::uint8_t value) {
-    const bool clockChanged = ((data_ ^ value) & kClockLine) != 0;
+    const bool linesChanged = ((data_ ^ value) & (kClockLine | kDataLine)) != 0;
     data_ = value;
-    if (clockChanged) {
-        chip_->clockChanged((value & kClockLine) != 0, (value & kDataLine) != 0, clock_.now());
+    if (linesChanged) {
+        chip_->linesChanged((value & kClockLine) != 0, (value & kDataLine) != 0, clock_.now());
     }
 }
 

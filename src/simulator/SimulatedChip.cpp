@@ -28,6 +28,7 @@ constexpr std::uint16_t kWordMask = 0x3FFF;
 constexpr std::uint16_t kProgramSpaceMask = 0x1FFF;
 constexpr std::uint16_t kLastConfigAddress = 0x3FFF;
 constexpr std::chrono::nanoseconds kEntryToClock = 5us;
+constexpr std::chrono::nanoseconds kBetweenUnits = 1us;
 constexpr std::chrono::nanoseconds kEraseProgramCycle = 8ms;
 constexpr std::chrono::nanoseconds kProgramOnlyCycle = 4ms;
 
@@ -49,7 +50,7 @@ SimulatedChip::SimulatedChip(ChipPart part, ViolationLog& log)
     : log_(log), memory_(ChipMemory::erased(part)), part_(part) {}
 
 void SimulatedChip::holdReset(Time now) {
-    leaveProgramming(now);
+    leaveProgramming(now, "MCLR mis à 0");
     mode_ = Mode::Reset;
 }
 
@@ -58,9 +59,13 @@ void SimulatedChip::releaseReset(bool pgmHigh, Time now) {
         mode_ = Mode::Running;
         return;
     }
+    if (clockHigh_) {
+        log_.record(now, "entrée en mode programmation avec l'horloge haute (basse attendue)");
+    }
     mode_ = Mode::Programming;
     enteredAt_ = now;
     clockedSinceEntry_ = false;
+    lastUnitEnd_.reset();
     programmingEntered();
 }
 
@@ -73,12 +78,19 @@ void SimulatedChip::programmingEntered() {
 
 void SimulatedChip::dropPgm(Time now) {
     if (mode_ == Mode::Programming) {
-        leaveProgramming(now);
+        leaveProgramming(now, "cavalier mis en NORMAL");
         mode_ = Mode::Running;
     }
 }
 
-void SimulatedChip::leaveProgramming(Time now) {
+// A self-timed write cut short is not done: the memory keeps what it held before the cycle.
+void SimulatedChip::leaveProgramming(Time now, const char* cause) {
+    if (mode_ == Mode::Programming && now < busyUntil_) {
+        log_.record(now, std::string(cause) + " pendant un cycle d'effacement/écriture (" +
+                             timeLeftInCycle(now) + ") : écriture annulée");
+        memory_ = beforeCycle_;
+        busyUntil_ = now;
+    }
     if (mode_ == Mode::Programming && unitStarted_) {
         log_.record(now, phase_ == Phase::Command
                              ? "commande interrompue par la sortie du mode programmation"
@@ -90,22 +102,40 @@ void SimulatedChip::leaveProgramming(Time now) {
     unitStarted_ = false;
 }
 
-void SimulatedChip::clockChanged(bool high, bool data, Time now) {
-    if (mode_ != Mode::Programming) {
-        // The chip takes nothing from the lines; a falling edge shows a command sent in vain.
-        if (!high) {
-            log_.record(now, mode_ == Mode::Reset
-                                 ? "horloge ignorée : MCLR tient la puce en reset"
-                                 : "horloge ignorée : puce hors du mode programmation "
-                                   "(cavalier NORMAL ou MCLR jamais relâché)");
-        }
+void SimulatedChip::linesChanged(bool clock, bool data, Time now) {
+    const bool clockEdge = clock != clockHigh_;
+    const bool dataChanged = data != dataHigh_;
+    clockHigh_ = clock;
+    dataHigh_ = data;
+    if (!clockEdge) {
         return;
+    }
+    if (mode_ != Mode::Programming) {
+        clockIgnored(clock, now);
+        return;
+    }
+    if (!clock && dataChanged) {
+        log_.record(now,
+                    "donnée changée dans la même écriture que le front descendant de "
+                    "l'horloge (aucun temps d'établissement)");
     }
     if (!unitStarted_) {
         startUnit(now);
     }
-    if (!high) {
+    if (!clock) {
         takeBit(data, now);
+    }
+}
+
+// The chip takes nothing from the lines. Held in reset it must see no clock at all; running its
+// program, a falling edge shows a command sent in vain.
+void SimulatedChip::clockIgnored(bool rising, Time now) {
+    if (mode_ == Mode::Reset) {
+        log_.record(now, "horloge ignorée : MCLR tient la puce en reset");
+    } else if (!rising) {
+        log_.record(now,
+                    "horloge ignorée : puce hors du mode programmation "
+                    "(cavalier NORMAL ou MCLR jamais relâché)");
     }
 }
 
@@ -116,10 +146,16 @@ void SimulatedChip::startUnit(Time now) {
                              " après l'entrée en mode programmation (5 µs au moins)");
     }
     clockedSinceEntry_ = true;
+    const std::string what = phase_ == Phase::Command ? "commande" : "trame";
+    if (lastUnitEnd_ && now - *lastUnitEnd_ < kBetweenUnits) {
+        log_.record(now,
+                    what + " commencée " + describeDuration(now - *lastUnitEnd_) +
+                        (phase_ == Phase::Command ? " après la précédente" : " après sa commande") +
+                        " (1 µs au moins)");
+    }
     if (now < busyUntil_) {
-        const std::string what = phase_ == Phase::Command ? "commande" : "trame";
-        log_.record(now, what + " commencée pendant un cycle d'effacement/écriture (encore " +
-                             describeDuration(busyUntil_ - now) + " à attendre)");
+        log_.record(now, what + " commencée pendant un cycle d'effacement/écriture (" +
+                             timeLeftInCycle(now) + ")");
     }
 }
 
@@ -135,12 +171,19 @@ void SimulatedChip::takeBit(bool bit, Time now) {
     bits_ = 0;
     shift_ = 0;
     unitStarted_ = false;
+    lastUnitEnd_ = now;
     if (completed == Phase::Command) {
         commandReceived(static_cast<int>(value), now);
-    } else {
-        // Start bit first, stop bit last.
-        frameReceived(pendingCommand_, static_cast<std::uint16_t>((value >> 1) & kWordMask));
+        return;
     }
+    // Start bit first, stop bit last; the data between them is taken all the same.
+    if ((value & 1u) != 0) {
+        log_.record(now, "trame avec un bit de départ à 1 (0 attendu)");
+    }
+    if ((value >> (kFrameBits - 1)) != 0) {
+        log_.record(now, "trame avec un bit d'arrêt à 1 (0 attendu)");
+    }
+    frameReceived(pendingCommand_, static_cast<std::uint16_t>((value >> 1) & kWordMask));
 }
 
 void SimulatedChip::commandReceived(int code, Time now) {
@@ -164,16 +207,16 @@ void SimulatedChip::commandReceived(int code, Time now) {
             incrementAddress();
             return;
         case kBeginEraseProgramming:
+            startCycle(now, kEraseProgramCycle);
             if (before == Handshake::Armed) {
                 bulkErase();
             } else {
                 programLatch(true);
             }
-            startCycle(now, kEraseProgramCycle);
             return;
         case kBeginProgrammingOnly:
-            programLatch(false);
             startCycle(now, kProgramOnlyCycle);
+            programLatch(false);
             return;
         default:
             unknownCommand(code, now);
@@ -253,8 +296,14 @@ void SimulatedChip::bulkErase() {
     }
 }
 
+// The cycle's write is made at once, and undone if the cycle is cut short.
 void SimulatedChip::startCycle(Time now, Time length) {
     busyUntil_ = now + length;
+    beforeCycle_ = memory_;
+}
+
+std::string SimulatedChip::timeLeftInCycle(Time now) const {
+    return "encore " + describeDuration(busyUntil_ - now) + " à attendre";
 }
 
 }  // namespace varnok

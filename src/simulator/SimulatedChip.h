@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "simulator/ChipMemory.h"
 #include "simulator/ViolationLog.h"
@@ -20,15 +22,17 @@ public:
     SimulatedChip(const SimulatedChip&) = delete;
     SimulatedChip& operator=(const SimulatedChip&) = delete;
 
-    // MCLR pulled low: the chip stops, leaving programming mode.
+    // MCLR pulled low: the chip stops, leaving programming mode; a write under way is lost.
     void holdReset(Time now);
     // MCLR released: with PGM high the chip enters programming mode with its counter at 0,
     // otherwise it runs its program.
     void releaseReset(bool pgmHigh, Time now);
-    // PGM pulled low: the chip leaves programming mode and runs its program.
+    // PGM pulled low: the chip leaves programming mode and runs its program; a write under way
+    // is lost.
     void dropPgm(Time now);
-    // The clock line went to `high`; the data line is taken on falling edges.
-    void clockChanged(bool high, bool data, Time now);
+    // The clock or the data line changed, or both in one port write; the data line is taken on
+    // falling clock edges.
+    void linesChanged(bool clock, bool data, Time now);
 
     ChipPart part() const { return part_; }
     bool inProgrammingMode() const { return mode_ == Mode::Programming; }
@@ -53,7 +57,8 @@ protected:
     void expectFrame(int command);
     void unknownCommand(int code, Time now);
     void incrementAddress();
-    // A self-timed cycle: a command before its end is a breach.
+    // A self-timed cycle, started before its write: a command before its end is a breach, and
+    // leaving programming mode before it puts the memory back.
     void startCycle(Time now, Time length);
 
     ViolationLog& log_;
@@ -66,14 +71,20 @@ private:
     enum class Phase { Command, Frame };
     enum class Handshake { None, Setup1, Armed };
 
-    void leaveProgramming(Time now);
+    void leaveProgramming(Time now, const char* cause);
+    void clockIgnored(bool rising, Time now);
     void startUnit(Time now);
     void takeBit(bool bit, Time now);
     void programLatch(bool eraseFirst);
     void bulkErase();
+    std::string timeLeftInCycle(Time now) const;
 
     ChipPart part_;
     Mode mode_ = Mode::Running;
+
+    // The clock and data pins as last driven; the board starts them low.
+    bool clockHigh_ = false;
+    bool dataHigh_ = false;
 
     // Serial decoding: the command or frame being clocked in.
     Phase phase_ = Phase::Command;
@@ -85,7 +96,9 @@ private:
     // Timing.
     Time enteredAt_{0};
     bool clockedSinceEntry_ = false;
+    std::optional<Time> lastUnitEnd_;  // the last falling edge of the last command or frame
     Time busyUntil_{0};
+    ChipMemory beforeCycle_;  // what a write cut short by leaving programming mode puts back
 
     // Programming state, reset on each entry.
     std::uint16_t latch_ = chip::kErasedWord;

@@ -63,12 +63,12 @@ void SimulatedChipA::commandReceived(int code, Time now) {
             incrementAddress();
             return;
         case kBeginEraseProgramming:
-            beginCycle(true, now);
             startCycle(now, kSelfTimedCycle);
+            beginCycle(true, now);
             return;
         case kBeginProgrammingOnly:
-            beginCycle(false, now);
             startCycle(now, kProgramOnlyCycle);
+            beginCycle(false, now);
             return;
         case kEndProgramming:
             latches_.fill(chip::kErasedWord);
@@ -81,8 +81,8 @@ void SimulatedChipA::commandReceived(int code, Time now) {
             armed_ = BulkErase::Data;
             return;
         case kChipErase:
-            chipErase();
             startCycle(now, kSelfTimedCycle);
+            chipErase();
             return;
         default:
             unknownCommand(code, now);

@@ -17,6 +17,7 @@ constexpr const char* kHelp =
     "  --part NUMÉRO        composant simulé : 873, 874, 876 ou 877 (par défaut)\n"
     "  --trace FICHIER      chaque accès au port et chaque attente, dans FICHIER\n"
     "  --real-time          de vraies attentes au lieu du temps virtuel\n"
+    "  --fast               programmation rapide : les mots non vierges, au rythme du composant\n"
     "  -h, --help           cette aide\n"
     "  --version            la version\n"
     "  --                   fin des options : ce qui suit est le nom du fichier\n";

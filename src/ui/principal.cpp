@@ -163,6 +163,12 @@ void TForm1::createMenu() {
     proginfile_menu->setObjectName(QStringLiteral("proginfile_menu"));
     proginfile_menu->setCheckable(true);
     connect(proginfile_menu, &QAction::triggered, this, &TForm1::proginfile_menuClick);
+    prograpide_menu = addMenuAction(
+        Programmation1, QStringLiteral("Programmation rapide"),
+        QStringLiteral("Programme seulement les mots non vierges, au rythme du composant"));
+    prograpide_menu->setObjectName(QStringLiteral("prograpide_menu"));
+    prograpide_menu->setCheckable(true);
+    connect(prograpide_menu, &QAction::triggered, this, &TForm1::prograpide_menuClick);
     Programmation1->addSeparator()->setObjectName(QStringLiteral("N1"));
     QAction* Programmation_PIC =
         addMenuAction(Programmation1, QStringLiteral("Lancer programmation"));
@@ -211,6 +217,11 @@ void TForm1::proginfile_menuClick() {
     proginfile_menu->setChecked(listingMode_);
 }
 
+void TForm1::prograpide_menuClick() {
+    fastMode_ = !fastMode_;
+    prograpide_menu->setChecked(fastMode_);
+}
+
 void TForm1::OuvrirFichier1Click() {
     runHandler(dialogs_, [this] {
         const std::optional<std::string> chosen = dialogs_.chooseHexFile(lastPath_);
@@ -230,7 +241,8 @@ void TForm1::OuvrirFichier1Click() {
 void TForm1::prog_btnClick() {
     runHandler(dialogs_, [this] {
         runProgramming(image_, port_, dialogs_, *this,
-                       listingMode_ ? RunMode::Listing : RunMode::Device, family_);
+                       listingMode_ ? RunMode::Listing : RunMode::Device,
+                       fastMode_ ? RunSpeed::Fast : RunSpeed::Standard, family_);
     });
 }
 

@@ -37,6 +37,8 @@ public:
     bool listingMode() const { return listingMode_; }
     // The family chosen in "&Configuration", PIC16F87x at every start.
     ChipFamily chipFamily() const { return family_; }
+    // The check state of "Programmation rapide".
+    bool fastMode() const { return fastMode_; }
 
 public slots:
     void QUITTER1Click();
@@ -45,6 +47,7 @@ public slots:
     void pic87xClick();
     void pic87xAClick();
     void proginfile_menuClick();
+    void prograpide_menuClick();
     void OuvrirFichier1Click();
     void prog_btnClick();
     void Apropos1Click();
@@ -70,6 +73,7 @@ private:
     ProgramImage image_;
     bool listingMode_ = false;
     ChipFamily family_ = ChipFamily::PIC16F87x;
+    bool fastMode_ = false;
     std::string lastPath_;
     TAboutBox* AboutBox = nullptr;
     TForm2* Form2 = nullptr;
@@ -84,6 +88,7 @@ private:
     QAction* PIC87x = nullptr;
     QAction* PIC87xA = nullptr;
     QAction* proginfile_menu = nullptr;
+    QAction* prograpide_menu = nullptr;
     std::unique_ptr<AnchorLayout> anchors_;
 };
 

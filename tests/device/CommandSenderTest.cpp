@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "device/CommandSender.h"
@@ -136,36 +136,47 @@ INSTANTIATE_TEST_SUITE_P(CommandSender, EveryCode,
                                            CodeCase{kReleaseReset, 0, 1, 0x5A, 1ms},
                                            CodeCase{kHoldResetParked, 1, 1, 0xC0, 2ms}));
 
-// At the chip's pace the same bits go out with a microsecond around them, and a self-timed
-// cycle is waited in full; only that wait reaches the listener.
-TEST(ChipPace, SendsTheSameBitsAndWaitsOnlyWhatTheChipNeeds) {
-    struct Case {
-        std::int32_t code;
-        std::size_t dataWrites;
-        std::chrono::nanoseconds duration;
-        std::vector<PortEvent> waits;
-    };
-    const std::vector<Case> cases{{kLoadConfiguration, 44, 3us, {}},
-                                  {kLoadDataProgram, 44, 3us, {}},
-                                  {kIncrementAddress, 12, 2us, {}},
-                                  {kBeginEraseProgramming, 12, 8ms + 1us, {{K::Wait, 0, 8}}},
-                                  {kChipErase, 12, 8ms + 1us, {{K::Wait, 0, 8}}}};
-    for (const Case& c : cases) {
-        RecordingPort recording;
-        VirtualTickClock clock(1us);
-        ParallelPort port(recording, clock);
-        port.setWaitListener(&recording);
-        port.open();
-        recording.clear();
+// The port traffic in short: "d5" and "u1" for waits of 5 ms and 1 µs, "12w" for twelve writes
+// in a row, "r" for a read.
+std::string shapeOf(const std::vector<PortEvent>& events) {
+    std::string shape;
+    int writes = 0;
+    for (const PortEvent& event : events) {
+        if (event.kind == K::Write) {
+            ++writes;
+            continue;
+        }
+        if (writes > 0) {
+            shape += std::to_string(std::exchange(writes, 0)) + "w ";
+        }
+        shape += event.kind == K::Wait     ? "d" + std::to_string(event.value) + " "
+                 : event.kind == K::WaitUs ? "u" + std::to_string(event.value) + " "
+                                           : std::string("r ");
+    }
+    return writes > 0 ? shape + std::to_string(writes) + "w" : shape.substr(0, shape.size() - 1);
+}
 
-        EXPECT_EQ(Send_Command(port, c.code, 0x1234, Pacing::Chip), kCommandSent) << c.code;
-        EXPECT_EQ(recording.writesTo(port.Port_Data()).size(), c.dataWrites) << c.code;
-        EXPECT_EQ(clock.now(), c.duration) << c.code;
-        std::vector<PortEvent> waits;
-        std::copy_if(recording.events().begin(), recording.events().end(),
-                     std::back_inserter(waits),
-                     [](const PortEvent& event) { return event.kind == K::Wait; });
-        EXPECT_EQ(waits, c.waits) << c.code;
+TEST_F(CommandSenderTest, EachPaceWaitsItsOwnTimesAroundTheSameWrites) {
+    const struct {
+        const Pacing& pacing;
+        std::int32_t code;
+        const char* shape;
+    } cases[] = {
+        {fixedPacing(), kBeginProgrammingOnly, "d5 12w d5"},
+        {chipPacing(), kLoadDataProgram, "u1 12w u1 32w"},
+        {chipPacing(), kIncrementAddress, "u1 12w"},
+        {chipPacing(), kBulkEraseSetup1, "u1 12w"},
+        {chipPacing(), kBeginEraseProgramming, "u1 12w d8"},
+        {chipPacing(), kBeginProgrammingOnly, "u1 12w d4"},
+        {chipPacing(), kChipErase, "u1 12w d8"},
+        {chipPacing(), 20, "u1 12w"},                 // no handling, no wait after
+        {chipPacing(), kHoldReset, "r 1w d1 1w d1"},  // line operations keep their waits
+        {chipPacing(), kReleaseReset, "r 1w d1"},
+    };
+    for (const auto& c : cases) {
+        recording.clear();
+        Send_Command(port, c.pacing, c.code, 0x1234);
+        EXPECT_EQ(shapeOf(recording.events()), c.shape) << "code " << c.code;
     }
 }
 

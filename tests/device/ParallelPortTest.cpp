@@ -64,19 +64,19 @@ public:
         ++readings;
         return inner.now();
     }
-    void relax() override { inner.relax(); }
+    void relax(std::chrono::nanoseconds remaining) override { inner.relax(remaining); }
     VirtualTickClock inner{100us};
     int readings = 0;
 };
 
 TEST(WaitMs, ZeroOrLessReturnsAfterOneReading) {
     RecordingPort recording;
-    for (const std::int32_t length : {0, -1, -1000}) {
+    for (const std::int32_t n : {0, -1, -1000}) {
         CountingClock clock;
         ParallelPort port(recording, clock);
-        port.Wait_ms(length);
-        port.Wait_us(length);
-        EXPECT_EQ(clock.readings, 2) << length;
+        port.Wait_ms(n);
+        port.Wait_us(n);
+        EXPECT_EQ(clock.readings, 2) << n;
     }
 }
 
@@ -87,8 +87,12 @@ TEST(WaitMs, VirtualWaitsLastExactlyTheirLength) {
     port.setWaitListener(&recording);
     port.Wait_ms(5);
     port.Wait_ms(1000);
-    EXPECT_EQ(clock.now(), 1005ms);
-    EXPECT_EQ(recording.events(), (std::vector<PortEvent>{{K::Wait, 0, 5}, {K::Wait, 0, 1000}}));
+    port.Wait_us(1);  // far below the clock's step
+    port.Wait_us(2500);
+    EXPECT_EQ(clock.now(), 1005ms + 2501us);
+    EXPECT_EQ(recording.events(),
+              (std::vector<PortEvent>{
+                  {K::Wait, 0, 5}, {K::Wait, 0, 1000}, {K::WaitUs, 0, 1}, {K::WaitUs, 0, 2500}}));
 }
 
 TEST(WaitMs, ARealWaitIsNeverShorterThanAsked) {
@@ -100,19 +104,11 @@ TEST(WaitMs, ARealWaitIsNeverShorterThanAsked) {
         port.Wait_ms(ms);
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ms));
     }
-}
-
-TEST(WaitUs, ARealWaitIsNeverShorterThanAskedNorPassedToTheListener) {
-    RecordingPort recording;
-    SteadyTickClock clock;
-    ParallelPort port(recording, clock);
-    port.setWaitListener(&recording);
-    for (const std::int32_t us : {1, 2, 50, 1500}) {
+    for (const std::int32_t us : {1, 1, 2, 10, 100}) {
         const auto start = std::chrono::steady_clock::now();
         port.Wait_us(us);
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(us));
     }
-    EXPECT_TRUE(recording.events().empty());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 # judges the text. Usage: window-device-run.sh CASE VARNOKLVP PRELOAD_LIBRARY FIXTURES_DIR
 #   lpt1, lpt2                      the fixture is burnt; the chip must hold the expected image
 #   lpt1-a                          the same on a PIC16F877A, with "PIC16F87xA" chosen
+#   fast                            the same on LPT1 with "Programmation rapide" checked, for an
+#                                   image with a blank word
 #   no-node, denied, busy, held     a refused port: the French reason, no jumper prompt, no write
 #   vanish                          the port disappears mid-run: the system's reason, port released
 set -euo pipefail
@@ -22,6 +24,7 @@ trap cleanup EXIT
 export VARNOK_EMULATION_DIR="$work" XDG_RUNTIME_DIR="$work" LC_ALL=C.UTF-8
 export VARNOK_EMULATED_PORTS=0x378 VARNOK_EMULATED_FAULT="" VARNOK_EMULATED_VANISH_AFTER=1000
 node=parport0
+image=lvp_off
 case $case in
     lpt2)
         export VARNOK_EMULATED_PORTS=0x378,0x278
@@ -29,6 +32,7 @@ case $case in
         ;;
     lpt1) ;;
     lpt1-a) export VARNOK_EMULATED_PART=877A ;;
+    fast) image=two_rows ;;
     *) VARNOK_EMULATED_FAULT=$case ;;
 esac
 
@@ -38,18 +42,19 @@ $(cat "$work/$node.log" 2>/dev/null)"
 }
 
 window_start "$binary" "$preload"
-window_open_hex "$fixtures/lvp_off.hex"
+window_open_hex "$fixtures/$image.hex"
 [[ $case == lpt2 ]] && window_choose_lpt2
 prompt="Placer le cavalier en mode PRGM et appuyez sur OK !"
 if [[ $case == lpt1-a ]]; then
     window_choose_87xa
     prompt="$prompt (PIC16F87xA)"
 fi
+[[ $case == fast ]] && window_check_fast
 window_start_device_run
 dialog_wait "$caption"
 
 case $case in
-    lpt1 | lpt2 | lpt1-a)
+    lpt1 | lpt2 | lpt1-a | fast)
         [[ "$dialog_text" == "$prompt" ]] ||
             driver_fail "invite du cavalier attendue, lu : $dialog_text"
         jumper_to prgm
@@ -60,9 +65,11 @@ case $case in
         jumper_to normal
         dialog_answer
         window_quit
-        diff -u "$fixtures/lvp_off.expected.hex" "$work/$node.hex" ||
+        diff -u "$fixtures/$image.expected.hex" "$work/$node.hex" ||
             driver_fail "mémoire du composant inattendue"
         expect_log violations=0
+        # Erase 297, configuration 144, restart 3, then 68 per word but 12 for the blank one.
+        [[ $case != fast ]] || expect_log writes=$((297 + 144 + 3 + 15 * 68 + 12))
         expect_log releases=1
         expect_log claimed=0
         [[ $case != lpt2 || ! -e "$work/parport0.log" ]] || driver_fail "parport0 ouvert pour LPT2"

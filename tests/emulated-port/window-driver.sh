@@ -6,6 +6,7 @@
 #   window_open_hex FILE          "Ouvrir Fichier", types the path, waits for it in the caption
 #   window_choose_lpt2            "Configuration" > "LPT2"
 #   window_choose_87xa            "Configuration" > "PIC16F87xA"
+#   window_check_fast             "Programmation" > "Programmation rapide"
 #   window_start_device_run       "Programmation" > "Lancer programmation"
 #   dialog_wait CAPTION           waits for a dialog box ($dialog) and reads its text ($dialog_text)
 #   dialog_answer                 presses OK and waits for the box to close
@@ -72,9 +73,14 @@ window_choose_87xa() {
     window_menu alt+c Down Down Down Return
 }
 
-window_start_device_run() {
-    # The menu opens on its first entry, "Programmer dans un fichier".
+window_check_fast() {
     window_menu alt+p Down Return
+}
+
+window_start_device_run() {
+    # The menu opens on its first entry, "Programmer dans un fichier"; "Programmation rapide"
+    # comes next, then the separator.
+    window_menu alt+p Down Down Return
 }
 
 # The text of a message box, selected by a triple click on its first line (the selection that X

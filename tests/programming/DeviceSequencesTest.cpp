@@ -31,7 +31,7 @@ struct SequenceCase {
     const char* name;
     std::function<void(ParallelPort&)> run;
     std::vector<std::string> wire;
-    std::chrono::nanoseconds duration;
+    std::chrono::microseconds duration;
     std::uint8_t dataAfter;
     std::uint8_t controlAfter;  // from 0x0C before
 
@@ -57,28 +57,58 @@ TEST_P(Sequence, SendsItsCommandsInOrderWithItsWaits) {
 }
 
 const std::vector<std::string> kEraseBlock{"1", "7", "8", "wait 20", "1", "7", "wait 20"};
+// At the chip's pace: the cycle's own 8 ms, then 1 µs before each command and frame.
+const std::vector<std::string> kFastEraseBlock{"1", "7", "8", "wait 8", "1", "7"};
+const std::vector<std::string> kFastWord{"2=2805", "24", "wait 4", "6"};
 
 INSTANTIATE_TEST_SUITE_P(
     DeviceSequences, Sequence,
-    ::testing::Values(SequenceCase{"Erase_PIC", Erase_PIC,
-                                   std::vector<std::string>{"64", "65", "0=3FFF"} + kToConfigWord +
-                                       kEraseBlock + std::vector<std::string>{"3=3FFF"} +
-                                       kEraseBlock + std::vector<std::string>{"66"},
-                                   217ms, 0xC0, 0x0D},
-                      SequenceCase{"Write_Config",
-                                   [](ParallelPort& port) { Write_Config(port, 0x3FF2); },
-                                   std::vector<std::string>{"64", "65", "0=3FF2"} + kToConfigWord +
-                                       std::vector<std::string>{"8", "wait 1000", "C0"},
-                                   1071ms, 0xC0, 0x0C},
-                      SequenceCase{"programmation",
-                                   [](ParallelPort& port) { programmation(port, 0x2805); },
-                                   {"2=2805", "8", "6"},
-                                   27ms,
-                                   0x00,
-                                   0x0C}),
+    ::testing::Values(
+        SequenceCase{"Erase_PIC", [](ParallelPort& port) { Erase_PIC(port); },
+                     std::vector<std::string>{"64", "65", "0=3FFF"} + kToConfigWord + kEraseBlock +
+                         std::vector<std::string>{"3=3FFF"} + kEraseBlock +
+                         std::vector<std::string>{"66"},
+                     217ms, 0xC0, 0x0D},
+        SequenceCase{"Write_Config", [](ParallelPort& port) { Write_Config(port, 0x3FF2); },
+                     std::vector<std::string>{"64", "65", "0=3FF2"} + kToConfigWord +
+                         std::vector<std::string>{"8", "wait 1000", "C0"},
+                     1071ms, 0xC0, 0x0C},
+        SequenceCase{"programmation",
+                     [](ParallelPort& port) { programmation(port, 0x2805); },
+                     {"2=2805", "8", "6"},
+                     27ms,
+                     0x00,
+                     0x0C},
+        // 3 + 2 ms of line operations, two 8 ms cycles, 21 commands and frames.
+        SequenceCase{"Erase_PIC_AtTheChipsPace",
+                     [](ParallelPort& port) { Erase_PIC(port, chipPacing()); },
+                     std::vector<std::string>{"64", "65", "0=3FFF"} + kToConfigWord +
+                         kFastEraseBlock + std::vector<std::string>{"3=3FFF"} + kFastEraseBlock +
+                         std::vector<std::string>{"66"},
+                     21ms + 21us, 0xC0, 0x0D},
+        // 3 ms of line operations, 10 commands and frames, the 8 ms cycle, the last 5 ms.
+        SequenceCase{"Write_Config_AtTheChipsPace",
+                     [](ParallelPort& port) { Write_Config(port, 0x3FF2, chipPacing()); },
+                     std::vector<std::string>{"64", "65", "0=3FF2"} + kToConfigWord +
+                         std::vector<std::string>{"8", "wait 8", "C0"},
+                     16ms + 10us, 0xC0, 0x0C},
+        SequenceCase{"programmationRapide",
+                     [](ParallelPort& port) { programmationRapide(port, 0x2805, chipPacing()); },
+                     kFastWord, 4ms + 4us, 0x00, 0x0C},
+        SequenceCase{"programmationRapide_BlankWords",
+                     [](ParallelPort& port) {
+                         programmationRapide(port, 0x3FFF, chipPacing());
+                         programmationRapide(port, 0xFFFF, chipPacing());  // 3FFF in 14 bits
+                         programmationRapide(port, 0x2805, chipPacing());
+                         programmationRapide(port, 0x0FFF, chipPacing());  // a fill, not blank
+                     },
+                     std::vector<std::string>{"6", "6"} + kFastWord +
+                         std::vector<std::string>{"2=0FFF", "24", "wait 4", "6"},
+                     8ms + 10us, 0x00, 0x0C}),
     [](const ::testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
-// The PIC16F87xA sequences: a microsecond between commands, the chip's 8 ms after each cycle.
+// The PIC16F87xA sequences, at the chip's pace: a microsecond before each command and frame, the
+// chip's 8 ms after each cycle.
 const std::array<std::int32_t, 8> kBlock{0x2805, 0x0000, 0x3FFF, 0x1683,
                                          0x0186, 0x1283, 0x0064, 0x2807};
 const std::array<std::int32_t, 8> kBlankBlock{0x3FFF, 0x3FFF, 0x3FFF, 0x3FFF,
@@ -89,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SequenceCase{"Chip_Erase",
                                    Chip_Erase,
                                    {"64", "65", "0=3FFF", "31", "wait 8", "66"},
-                                   13ms + 4us,
+                                   13ms + 3us,
                                    0xC0,
                                    0x0D},
                       SequenceCase{
@@ -97,20 +127,20 @@ INSTANTIATE_TEST_SUITE_P(
                           [](ParallelPort& port) { programBlock(port, kBlock); },
                           {"2=2805", "6", "2=0000", "6", "2=3FFF", "6", "2=1683", "6", "2=0186",
                            "6", "2=1283", "6", "2=0064", "6", "2=2807", "8", "wait 8", "6"},
-                          8ms + 41us,
+                          8ms + 25us,
                           0x00,
                           0x0C},
                       SequenceCase{"programBlockOfBlankWords",
                                    [](ParallelPort& port) { programBlock(port, kBlankBlock); },
                                    {"6", "6", "6", "6", "6", "6", "6", "6"},
-                                   16us,
+                                   8us,
                                    0x00,
                                    0x0C},
                       SequenceCase{"Write_Config_A",
                                    [](ParallelPort& port) { Write_Config_A(port, 0x3FF2, 0x0AAA); },
                                    std::vector<std::string>{"64", "65", "0=0AAA"} + kToConfigWord +
                                        std::vector<std::string>{"2=3FF2", "8", "wait 8", "C0"},
-                                   16ms + 21us, 0xC0, 0x0C}),
+                                   16ms + 12us, 0xC0, 0x0C}),
     [](const ::testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
 TEST(WriteConfig, EndsWithTheBoardLinesAndAFiveMillisecondWait) {

@@ -47,17 +47,39 @@ std::vector<std::string> wireOf(Sequence&& sequence) {
     return WireDecoder(kLpt1).decode(recording.events());
 }
 
-std::vector<std::string> configurationWire(std::int32_t value) {
-    return wireOf([value](ParallelPort& port) { Write_Config(port, value); });
+std::vector<std::string> eraseWire(const Pacing& pacing = fixedPacing()) {
+    return wireOf([&pacing](ParallelPort& port) { Erase_PIC(port, pacing); });
+}
+
+std::vector<std::string> configurationWire(std::int32_t value,
+                                           const Pacing& pacing = fixedPacing()) {
+    return wireOf([value, &pacing](ParallelPort& port) { Write_Config(port, value, pacing); });
+}
+
+std::string loadFrame(std::int32_t word) {
+    char frame[8];
+    std::snprintf(frame, sizeof frame, "2=%04X", static_cast<unsigned>(word & 0x3FFF));
+    return frame;
 }
 
 // Load Data, Begin Erase/Programming and Increment Address for each word, its low 14 bits sent.
 std::vector<std::string> wordsWire(const std::vector<std::int32_t>& words) {
     std::vector<std::string> wire;
     for (const std::int32_t word : words) {
-        char frame[8];
-        std::snprintf(frame, sizeof frame, "2=%04X", static_cast<unsigned>(word & 0x3FFF));
-        wire.insert(wire.end(), {frame, "8", "6"});
+        wire.insert(wire.end(), {loadFrame(word), "8", "6"});
+    }
+    return wire;
+}
+
+// At the chip's pace: Increment Address alone for a blank word, Load Data, Begin Programming
+// Only and its 4 ms, then Increment Address for any other.
+std::vector<std::string> fastWordsWire(const std::vector<std::int32_t>& words) {
+    std::vector<std::string> wire;
+    for (const std::int32_t word : words) {
+        if ((word & 0x3FFF) != 0x3FFF) {
+            wire.insert(wire.end(), {loadFrame(word), "24", "wait 4"});
+        }
+        wire.push_back("6");
     }
     return wire;
 }
@@ -100,7 +122,9 @@ protected:
     ProgrammingRunTest() { port.setWaitListener(&recording); }
 
     void load(const std::string& name) { image.load(testing::fixture(name)); }
-    void run(RunMode mode) { runProgramming(image, port, dialogs, view, mode); }
+    void run(RunMode mode, RunSpeed speed = RunSpeed::Standard) {
+        runProgramming(image, port, dialogs, view, mode, speed);
+    }
     std::vector<std::string> wire() const { return WireDecoder(kLpt1).decode(recording.events()); }
 
     FakeDialogs loadDialogs;
@@ -129,7 +153,7 @@ TEST_F(ProgrammingRunTest, ConfigurationWordGainsTheLvpBitForGood) {
     EXPECT_EQ(image.Config_Word(), 0x3F72);
 
     run(RunMode::Device);
-    const std::vector<std::string> prefix = wireOf(Erase_PIC) + configurationWire(0x3FF2);
+    const std::vector<std::string> prefix = eraseWire() + configurationWire(0x3FF2);
     const std::vector<std::string> sent = wire();
     ASSERT_GE(sent.size(), prefix.size());
     EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + std::ssize(prefix)), prefix);
@@ -146,6 +170,27 @@ TEST_F(ProgrammingRunTest, ListingRunsAccumulateInTheListing) {
     EXPECT_EQ(view.listing[16], "3001  12289");
     EXPECT_EQ(view.listing.back(), "0FFF  4095");
     EXPECT_EQ(dialogs.messages(), (std::vector<std::string>(2, std::string(kListingRunDone))));
+}
+
+TEST_F(ProgrammingRunTest, FastRunShowsTheSameDialogsPictureAndProgress) {
+    load("plain_config.hex");
+    run(RunMode::Device);
+    const std::size_t standardRun = view.journal().size();
+    run(RunMode::Device, RunSpeed::Fast);
+    const std::vector<std::string>& journal = view.journal();
+    ASSERT_EQ(journal.size(), 2 * standardRun);
+    EXPECT_TRUE(std::equal(journal.begin(), journal.begin() + std::ssize(journal) / 2,
+                           journal.begin() + std::ssize(journal) / 2));
+}
+
+TEST_F(ProgrammingRunTest, FastListingRunIsAListingRun) {
+    load("two_rows.hex");
+    run(RunMode::Listing);
+    run(RunMode::Listing, RunSpeed::Fast);
+    ASSERT_EQ(view.listing.size(), 32u);
+    EXPECT_TRUE(
+        std::equal(view.listing.begin(), view.listing.begin() + 16, view.listing.begin() + 16));
+    EXPECT_TRUE(recording.events().empty());
 }
 
 // Refusals come before any dialog, picture or port access.
@@ -215,12 +260,14 @@ TEST_F(ProgrammingRunTest, TheNoticeComesBeforeThePortAndCancelledEndsTheRunTher
     const std::string notice =
         "notice: Le mot de configuration 0x1FDF protège toute la mémoire d'un PIC16F87xA.";
     dialogs.acceptsNotices = false;
-    runProgramming(image, port, dialogs, view, RunMode::Device, ChipFamily::PIC16F87xA);
+    runProgramming(image, port, dialogs, view, RunMode::Device, RunSpeed::Standard,
+                   ChipFamily::PIC16F87xA);
     EXPECT_EQ(view.journal(), (std::vector<std::string>{notice}));
     EXPECT_EQ(image.Config_Word(), 0x1FDF);
 
     dialogs.acceptsNotices = true;
-    runProgramming(image, port, dialogs, view, RunMode::Device, ChipFamily::PIC16F87xA);
+    runProgramming(image, port, dialogs, view, RunMode::Device, RunSpeed::Standard,
+                   ChipFamily::PIC16F87xA);
     const std::vector<std::string> journal = view.journal();
     EXPECT_EQ(std::vector<std::string>(journal.begin() + 1, journal.begin() + 5),
               (std::vector<std::string>{notice, "port opened", "picture shown",
@@ -253,8 +300,8 @@ TEST_P(TwoRowRun, ErasesWritesTheConfigurationThenProgramsEveryWordFromAddressZe
     const std::string gridBefore = image.grid().lines().text();
     run(RunMode::Device);
     const std::vector<std::string> restart{"64", "65"};
-    EXPECT_EQ(wire(), wireOf(Erase_PIC) + configurationWire(0x3FFF) + restart +
-                          wordsWire(GetParam().words));
+    EXPECT_EQ(wire(),
+              eraseWire() + configurationWire(0x3FFF) + restart + wordsWire(GetParam().words));
     const std::vector<std::string> journal = view.journal();
     EXPECT_EQ(std::vector<std::string>(journal.end() - 5, journal.end()),
               (std::vector<std::string>{"picture shown", kDeviceDone, "picture closed",
@@ -262,8 +309,8 @@ TEST_P(TwoRowRun, ErasesWritesTheConfigurationThenProgramsEveryWordFromAddressZe
     EXPECT_EQ(image.grid().lines().text(), gridBefore);
 }
 
+// "Programmation rapide" changes nothing: the A run is at the chip's pace already.
 TEST_P(TwoRowRun, ForAPic16F87xAErasesProgramsTheBlocksThenWritesTheConfigurationLast) {
-    runProgramming(image, port, dialogs, view, RunMode::Device, ChipFamily::PIC16F87xA);
     const std::vector<std::int32_t>& words = GetParam().words;
     std::vector<std::string> blocks;
     for (std::size_t start = 0; start < words.size(); start += kBlockWords) {
@@ -273,8 +320,19 @@ TEST_P(TwoRowRun, ForAPic16F87xAErasesProgramsTheBlocksThenWritesTheConfiguratio
     }
     const std::vector<std::string> restart{"64", "65"};
     const auto configuration = [](ParallelPort& p) { Write_Config_A(p, 0x3FFF, 0x3FFF); };
-    EXPECT_EQ(wire(), wireOf(Chip_Erase) + restart + blocks + wireOf(configuration));
-    EXPECT_EQ(view.journal()[2], "message: " + std::string(kJumperPromptA));
+    for (const RunSpeed speed : {RunSpeed::Standard, RunSpeed::Fast}) {
+        recording.clear();
+        runProgramming(image, port, dialogs, view, RunMode::Device, speed, ChipFamily::PIC16F87xA);
+        EXPECT_EQ(wire(), wireOf(Chip_Erase) + restart + blocks + wireOf(configuration));
+    }
+    EXPECT_EQ(dialogs.messages().front(), kJumperPromptA);
+}
+
+TEST_P(TwoRowRun, FastRunHasTheSameStepsWithOnlyTheWordsChanged) {
+    run(RunMode::Device, RunSpeed::Fast);
+    const std::vector<std::string> restart{"64", "65"};
+    EXPECT_EQ(wire(), eraseWire(chipPacing()) + configurationWire(0x3FFF, chipPacing()) + restart +
+                          fastWordsWire(GetParam().words));
 }
 
 INSTANTIATE_TEST_SUITE_P(

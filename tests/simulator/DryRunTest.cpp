@@ -38,7 +38,7 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// "listing lpt2 part=873 trace=t.txt real-time file=f.hex", naming only the options set.
+// "listing lpt2 part=873 trace=t.txt real-time fast file=f.hex", naming only the options set.
 std::string describe(const DryRunOptions& options) {
     std::string text;
     text += options.listing ? "listing " : "";
@@ -46,6 +46,7 @@ std::string describe(const DryRunOptions& options) {
     text += "part=" + std::string(chipPartNumber(options.part)) + " ";
     text += options.traceFile ? "trace=" + *options.traceFile + " " : "";
     text += options.realTime ? "real-time " : "";
+    text += options.fast ? "fast " : "";
     text += options.help ? "help " : "";
     text += options.version ? "version " : "";
     return text + "file=" + options.hexFile;
@@ -73,10 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
     DryRun, CommandLine,
     ::testing::Values(
         CommandLineCase{"FileAlone", {"prog.hex"}, "part=877 file=prog.hex"},
-        CommandLineCase{
-            "EveryOption",
-            {"--listing", "--lpt2", "--part", "873", "--trace", "t.txt", "--real-time", "prog.hex"},
-            "listing lpt2 part=873 trace=t.txt real-time file=prog.hex"},
+        CommandLineCase{"EveryOption",
+                        {"--listing", "--lpt2", "--part", "873", "--trace", "t.txt", "--real-time",
+                         "--fast", "prog.hex"},
+                        "listing lpt2 part=873 trace=t.txt real-time fast file=prog.hex"},
         CommandLineCase{
             "FileFirst", {"prog.hex", "--part", "876", "--lpt2"}, "lpt2 part=876 file=prog.hex"},
         CommandLineCase{"Part874", {"--part", "874", "prog.hex"}, "part=874 file=prog.hex"},
@@ -273,15 +274,19 @@ INSTANTIATE_TEST_SUITE_P(
         PartCase{"SmallFileOn873", {"--part", "873", fixture("two_rows.hex")}, ""}),
     [](const ::testing::TestParamInfo<PartCase>& info) { return info.param.name; });
 
-// The sixteen words of one_record.hex cost these port writes and waits.
+// The sixteen words of one_record.hex cost these port writes and waits, at either pace: none
+// of them is blank.
 constexpr std::size_t kOneRecordWrites = 297 + 144 + 3 + 16 * 68;  // erase, config, 64 65, words
 constexpr int kOneRecordWaitsMs = 217 + 1071 + 3 + 16 * 27;
+constexpr int kOneRecordFastWaitsUs = 21'021 + 16'010 + 3'000 + 16 * 4'004;
 
 struct TraceCase {
     const char* name;
     std::vector<std::string> options;
     std::string data;  // the pair's registers as the trace shows them
     std::string ctrl;
+    std::string firstCommandWait;
+    int waitedUs;
 
     friend void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -309,7 +314,7 @@ TEST_P(TracedDryRun, WritesEveryPortAccessAndWaitOfTheRun) {
                                            "R " + ctrl + " 0D",
                                            "W " + ctrl + " 0C",
                                            "D 1",
-                                           "D 5",
+                                           GetParam().firstCommandWait,
                                            "W " + data + " 08",
                                            "W " + data + " 00"};
     ASSERT_GE(trace.size(), opening.size());
@@ -317,29 +322,30 @@ TEST_P(TracedDryRun, WritesEveryPortAccessAndWaitOfTheRun) {
               opening);
 
     const std::regex access("([WR]) (" + data + "|" + ctrl + ") [0-9A-F]{2}");
-    const std::regex wait("D ([0-9]+)");
+    const std::regex wait("([DU]) ([0-9]+)");
     std::size_t writes = 0;
-    int waitedMs = 0;
+    int waitedUs = 0;
     for (const std::string& line : trace) {
         std::smatch match;
         if (std::regex_match(line, match, access)) {
             writes += match[1] == "W" ? 1 : 0;
         } else if (std::regex_match(line, match, wait)) {
-            waitedMs += std::stoi(match[1]);
+            waitedUs += std::stoi(match[2]) * (match[1] == "D" ? 1000 : 1);
         } else {
             ADD_FAILURE() << "trace line \"" << line << "\"";
         }
     }
     EXPECT_EQ(writes, kOneRecordWrites);
-    EXPECT_EQ(waitedMs, kOneRecordWaitsMs);
+    EXPECT_EQ(waitedUs, GetParam().waitedUs);
 }
 
-INSTANTIATE_TEST_SUITE_P(DryRun, TracedDryRun,
-                         ::testing::Values(TraceCase{"Lpt1", {}, "0378", "037A"},
-                                           TraceCase{"Lpt2", {"--lpt2"}, "0278", "027A"}),
-                         [](const ::testing::TestParamInfo<TraceCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    DryRun, TracedDryRun,
+    ::testing::Values(TraceCase{"Lpt1", {}, "0378", "037A", "D 5", kOneRecordWaitsMs * 1000},
+                      TraceCase{
+                          "Lpt2", {"--lpt2"}, "0278", "027A", "D 5", kOneRecordWaitsMs * 1000},
+                      TraceCase{"Fast", {"--fast"}, "0378", "037A", "U 1", kOneRecordFastWaitsUs}),
+    [](const ::testing::TestParamInfo<TraceCase>& info) { return info.param.name; });
 
 // A trace never destroys a file: not the HEX file it would replace, not the file at its path
 // when the HEX file is refused. Each case leaves the folder as it found it.
@@ -389,20 +395,28 @@ TEST(TracedDryRun, ReplacesAnEarlierTraceOnlyOnceComplete) {
 }
 
 TEST(RealTimeDryRun, TakesAtLeastTheWaitsItAsksAndSaysSo) {
-    const Outcome outcome = dryRunOf({"--real-time", fixture("one_record.hex")});
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, contentsOf(fixture("one_record.expected.hex")));
+    const struct {
+        std::vector<std::string> options;
+        const char* askedMs;
+    } runs[] = {{{"--real-time"}, "1723.000"}, {{"--real-time", "--fast"}, "104.095"}};
+    for (const auto& run : runs) {
+        std::vector<std::string> arguments = run.options;
+        arguments.push_back(fixture("one_record.hex"));
+        const Outcome outcome = dryRunOf(arguments);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out, contentsOf(fixture("one_record.expected.hex")));
 
-    const std::vector<std::string> err = linesOf(outcome.err);
-    ASSERT_EQ(err.size(), 3u);
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(
-        err[2], match,
-        std::regex(R"(timing: asked_ms=(\d+) elapsed_ms=(\d+\.\d{3}) writes=(\d+))")))
-        << err[2];
-    EXPECT_EQ(std::stoi(match[1]), kOneRecordWaitsMs);
-    EXPECT_GE(std::stod(match[2]), kOneRecordWaitsMs);
-    EXPECT_EQ(std::stoul(match[3]), kOneRecordWrites);
+        const std::vector<std::string> err = linesOf(outcome.err);
+        ASSERT_EQ(err.size(), 3u);
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(
+            err[2], match,
+            std::regex(R"(timing: asked_ms=(\d+\.\d{3}) elapsed_ms=(\d+\.\d{3}) writes=(\d+))")))
+            << err[2];
+        EXPECT_EQ(match[1], run.askedMs);
+        EXPECT_GE(std::stod(match[2]), std::stod(match[1]));
+        EXPECT_EQ(std::stoul(match[3]), kOneRecordWrites);
+    }
 }
 
 // Runs the built varnok-sim with the arguments, stderr going to a file of the folder.

@@ -154,7 +154,8 @@ TEST_P(RunOnTheBoard, DeviceRunOfThePic16F87xALeavesTheSameOnItsChip) {
     SimulatedBoard boardA(ChipPart::PIC16F877A, clock);
     ParallelPort portA(boardA, clock);
     JumperUser userA(dialogs, boardA);
-    runProgramming(image, portA, userA, view, RunMode::Device, ChipFamily::PIC16F87xA);
+    runProgramming(image, portA, userA, view, RunMode::Device, RunSpeed::Standard,
+                   ChipFamily::PIC16F87xA);
     EXPECT_EQ(firstDifference(boardA.chip().memory(), expectedChip()), "");
     for (const Violation& violation : boardA.violations()) {
         ADD_FAILURE() << "violation: " << violation.text;
@@ -162,6 +163,26 @@ TEST_P(RunOnTheBoard, DeviceRunOfThePic16F87xALeavesTheSameOnItsChip) {
     EXPECT_EQ(dialogs.messages().back(), kJumperPromptA);
     EXPECT_EQ(dialogs.shown.back().text, kDeviceRunDone);
     EXPECT_FALSE(boardA.chip().inProgrammingMode());
+}
+
+// "Programmation rapide" on a second board: blank words skipped, the others written without a
+// second erase, at the chip's own pace.
+TEST_P(RunOnTheBoard, FastDeviceRunLeavesTheSameChipAsTheDefaultRun) {
+    run(RunMode::Device);
+    VirtualTickClock fastClock;
+    SimulatedBoard fastBoard(ChipPart::PIC16F877, fastClock);
+    RecordingPort fastRecording(&fastBoard);
+    ParallelPort fastPort(fastRecording, fastClock);
+    JumperUser fastUser(dialogs, fastBoard);
+    RecordingRunView fastView(dialogs, fastRecording);
+    runProgramming(image, fastPort, fastUser, fastView, RunMode::Device, RunSpeed::Fast);
+
+    EXPECT_EQ(firstDifference(fastBoard.chip().memory(), board.chip().memory()), "");
+    EXPECT_EQ(firstDifference(fastBoard.chip().memory(), expectedChip()), "");
+    for (const Violation& violation : fastBoard.violations()) {
+        ADD_FAILURE() << "violation: " << violation.text;
+    }
+    EXPECT_LT(fastClock.now(), clock.now());
 }
 
 TEST_P(RunOnTheBoard, ListingRunGivesEightLinesPerRowAndLeavesThePortAlone) {
@@ -216,7 +237,8 @@ TEST_P(RunOnTheOtherFamily, LeavesItWrongWithViolations) {
         other.chip().memory().program.assign(8192, 0x0123);
         ParallelPort otherPort(other, clock);
         JumperUser otherUser(dialogs, other);
-        runProgramming(image, otherPort, otherUser, view, RunMode::Device, c.family);
+        runProgramming(image, otherPort, otherUser, view, RunMode::Device, RunSpeed::Standard,
+                       c.family);
         EXPECT_NE(firstDifference(other.chip().memory(), expectedChip()), "");
         ASSERT_FALSE(other.violations().empty());
         EXPECT_EQ(other.violations().front().text, c.firstViolation);

@@ -81,7 +81,7 @@ class HastyClock final : public TickClock {
 public:
     explicit HastyClock(TickClock& truth) : truth_(truth) {}
     std::chrono::nanoseconds now() override { return truth_.now() * 2; }
-    void relax() override { truth_.relax(); }
+    void relax(std::chrono::nanoseconds remaining) override { truth_.relax(remaining); }
 
 private:
     TickClock& truth_;

@@ -121,13 +121,26 @@ TEST_F(Board, LoadsAndWritesEachMemoryAtTheCounter) {
     EXPECT_TRUE(board.violations().empty());
 }
 
+// Without the erase first, the word becomes old AND latch, in every memory a load can choose.
 TEST_F(Board, ProgrammingOnlyCanOnlyClearBits) {
-    enter();
-    programWord(kLoadDataProgram, 0x1234);
+    ChipMemory& before = board.chip().memory();
+    before.program[0] = 0x1234;
+    before.id[1] = 0x1234;
+    before.eeprom[2] = 0x34;
     enter();
     Send_Command(port, kLoadDataProgram, 0x0FF0);
-    send(24);
+    send(kBeginProgrammingOnly);
+    Send_Command(port, kLoadConfiguration, 0x0FF0);
+    send(kIncrementAddress);
+    send(kBeginProgrammingOnly);
+    enter();
+    send(kIncrementAddress, 2);
+    Send_Command(port, kLoadDataData, 0xF0);
+    send(kBeginProgrammingOnly);
+
     EXPECT_EQ(memory().program[0], 0x0230);
+    EXPECT_EQ(memory().id[1], 0x0230);
+    EXPECT_EQ(memory().eeprom[2], 0x30);
     EXPECT_TRUE(board.violations().empty());
 }
 
@@ -264,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                           Send_Command(b.port, kLoadDataProgram, 0x1234);
                           EXPECT_EQ(b.chip().latch(), 0x3FFF);
                       },
-                      {{"horloge ignorée : MCLR tient la puce en reset", 22}}},
+                      {{"horloge ignorée : MCLR tient la puce en reset", 44}}},
         ViolationCase{"UnknownCommand",
                       [](Rig& b) {
                           b.enter();
@@ -316,6 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [](Rig& b) {
                           b.enter();
                           b.pulses(kLoadDataProgram, 6);
+                          b.clock.advance(1us);
                           b.pulses(0x7FFF, 5);
                           Send_Command(b.port, kHoldReset);
                           EXPECT_EQ(b.chip().latch(), 0x3FFF);
@@ -328,6 +342,99 @@ INSTANTIATE_TEST_SUITE_P(
                           b.board.setJumper(Jumper::Normal);
                       },
                       {{"commande interrompue par la sortie du mode programmation", 1}}},
+        ViolationCase{"CommandDuringAProgrammingOnlyCycle",
+                      [](Rig& b) {
+                          b.enter();
+                          Send_Command(b.port, kLoadDataProgram, 0x1234);
+                          b.pulses(kBeginProgrammingOnly, 6);
+                          b.clock.advance(3ms);
+                          b.pulses(kIncrementAddress, 6);
+                      },
+                      {{"commande commencée pendant un cycle d'effacement/écriture (encore "
+                        "1.000 ms à attendre)",
+                        1}}},
+        ViolationCase{"DataChangedWithTheFallingClockEdge",
+                      [](Rig& b) {
+                          b.enter();
+                          b.port.Port_Out(b.port.Port_Data(), 0x08);
+                          b.port.Port_Out(b.port.Port_Data(), 0x02);
+                      },
+                      {{"donnée changée dans la même écriture que le front descendant de "
+                        "l'horloge (aucun temps d'établissement)",
+                        1}}},
+        ViolationCase{"ResetDuringAWriteCycle",
+                      [](Rig& b) {
+                          b.enter();
+                          b.programWord(kLoadDataProgram, 0x1234);  // and 5 ms
+                          Send_Command(b.port, kHoldReset);
+                          EXPECT_EQ(b.memory().program[0], 0x3FFF) << "the write is lost";
+                      },
+                      {{"MCLR mis à 0 pendant un cycle d'effacement/écriture (encore 3.000 ms à "
+                        "attendre) : écriture annulée",
+                        1}}},
+        ViolationCase{"JumperMovedDuringAProgrammingOnlyCycle",
+                      [](Rig& b) {
+                          b.enter();
+                          Send_Command(b.port, kLoadDataProgram, 0x1234);
+                          b.pulses(kBeginProgrammingOnly, 6);
+                          b.clock.advance(1ms);
+                          b.board.setJumper(Jumper::Normal);
+                          EXPECT_EQ(b.memory().program[0], 0x3FFF) << "the write is lost";
+                      },
+                      {{"cavalier mis en NORMAL pendant un cycle d'effacement/écriture (encore "
+                        "3.000 ms à attendre) : écriture annulée",
+                        1}}},
+        ViolationCase{"ResetDuringABulkErase",
+                      [](Rig& b) {
+                          b.fillMemory();
+                          const ChipMemory full = b.memory();
+                          b.enter();
+                          b.send(kBulkEraseSetup1);
+                          b.send(kBulkEraseSetup2);
+                          b.send(kBeginEraseProgramming);
+                          Send_Command(b.port, kHoldResetParked);
+                          EXPECT_EQ(b.memory(), full) << "nothing is erased";
+                      },
+                      {{"MCLR mis à 0 pendant un cycle d'effacement/écriture (encore 3.000 ms à "
+                        "attendre) : écriture annulée",
+                        1}}},
+        ViolationCase{"ClockHighAtEntry",
+                      [](Rig& b) {
+                          b.port.Port_Out(b.port.Port_Data(), 0x08);  // the chip runs: unseen
+                          Send_Command(b.port, kHoldReset);           // clock falls in reset
+                          b.port.Port_Out(b.port.Port_Data(), 0x08);
+                          Send_Command(b.port, kReleaseReset);
+                      },
+                      {{"horloge ignorée : MCLR tient la puce en reset", 2},
+                       {"entrée en mode programmation avec l'horloge haute (basse attendue)", 1}}},
+        ViolationCase{"FrameWithStartAndStopBitsAtOne",
+                      [](Rig& b) {
+                          b.enter();
+                          b.pulses(kLoadDataProgram, 6);
+                          b.clock.advance(1us);
+                          b.pulses(1u | 0x1234u << 1 | 1u << 15, 16);
+                          EXPECT_EQ(b.chip().latch(), 0x1234) << "the data is taken all the same";
+                      },
+                      {{"trame avec un bit de départ à 1 (0 attendu)", 1},
+                       {"trame avec un bit d'arrêt à 1 (0 attendu)", 1}}},
+        ViolationCase{"FrameRightAfterItsCommand",
+                      [](Rig& b) {
+                          b.enter();
+                          b.pulses(kLoadDataProgram, 6);
+                          b.clock.advance(500ns);
+                          b.pulses(0x1234u << 1, 16);
+                      },
+                      {{"trame commencée 0.5 µs après sa commande (1 µs au moins)", 1}}},
+        ViolationCase{"CommandRightAfterTheLast",
+                      [](Rig& b) {
+                          b.enter();
+                          b.pulses(kIncrementAddress, 6);
+                          b.pulses(kIncrementAddress, 6);
+                          b.clock.advance(1us);
+                          b.pulses(kIncrementAddress, 6);
+                          EXPECT_EQ(b.chip().addressCounter(), 3);
+                      },
+                      {{"commande commencée 0.0 µs après la précédente (1 µs au moins)", 1}}},
         ViolationCase{"OtherPort",
                       [](Rig& b) {
                           b.port.select(kLpt2);

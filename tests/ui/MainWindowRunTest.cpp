@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 
 #include "image/TestSupport.h"
@@ -452,6 +453,27 @@ TEST_F(MainWindowRun, DeviceRunShowsTheJumperPictureAroundBothDialogs) {
     EXPECT_EQ(w.jumperShows.shows, 2);
     EXPECT_EQ(w.listingShows.shows, 0);
     EXPECT_EQ(recording.events().back().kind, PortEvent::Kind::Close);
+}
+
+TEST_F(MainWindowRun, FastItemRunsTheDeviceAtTheChipsPace) {
+    w.open(fixture("plain_config.hex"));
+    w.action("prograpide_menu")->trigger();
+    w.form.port().setWaitListener(&recording);
+    dialogs.shown.clear();
+    w.run();
+
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<FakeDialogs::Shown>{{Kind::Message, kJumperPromptText},
+                                               {Kind::Confirmation, kDeviceDoneText}}));
+    const auto waits = [&](PortEvent::Kind kind, std::int32_t value) {
+        return std::count(recording.events().begin(), recording.events().end(),
+                          PortEvent{kind, 0, value});
+    };
+    EXPECT_EQ(waits(PortEvent::Kind::Wait, 1000), 0) << "the configuration's second";
+    EXPECT_EQ(waits(PortEvent::Kind::Wait, 20), 0) << "the bulk erase's 20 ms";
+    EXPECT_EQ(waits(PortEvent::Kind::Wait, 8), 3) << "two erase cycles, one configuration";
+    EXPECT_GT(waits(PortEvent::Kind::Wait, 4), 0) << "Begin Programming Only";
+    EXPECT_GT(waits(PortEvent::Kind::WaitUs, 1), 0);
 }
 
 struct PortChoice {

@@ -52,6 +52,16 @@ TEST_F(MainWindow, HasItsCaptionControlsAndMenu) {
     EXPECT_EQ(action("QUITTER1")->statusTip(), QStringLiteral("Quitter le programme"));
     EXPECT_EQ(action("OuvrirFichier1")->statusTip(), QStringLiteral("Ouvrir un fichier (*.hex)"));
     EXPECT_EQ(action("proginfile_menu")->text(), QStringLiteral("Programmer dans un fichier"));
+    QStringList programmation;
+    for (const QAction* item :
+         form.findChild<QMenu*>(QStringLiteral("Programmation1"))->actions()) {
+        programmation << item->objectName();
+    }
+    EXPECT_EQ(programmation,
+              (QStringList{"proginfile_menu", "prograpide_menu", "N1", "Programmation_PIC"}));
+    EXPECT_EQ(action("prograpide_menu")->text(), QStringLiteral("Programmation rapide"));
+    EXPECT_EQ(action("prograpide_menu")->statusTip(),
+              QStringLiteral("Programme seulement les mots non vierges, au rythme du composant"));
     EXPECT_EQ(action("Programmation_PIC")->text(), QStringLiteral("Lancer programmation"));
     EXPECT_TRUE(action("Programmation_PIC")->font().bold());
     EXPECT_TRUE(action("LPT1")->font().bold());
@@ -121,6 +131,18 @@ TEST_F(MainWindow, ListingModeToggles) {
     action("proginfile_menu")->trigger();
     EXPECT_FALSE(form.listingMode());
     EXPECT_FALSE(action("proginfile_menu")->isChecked());
+}
+
+TEST_F(MainWindow, FastModeStartsUncheckedAndToggles) {
+    EXPECT_FALSE(form.fastMode());
+    EXPECT_FALSE(action("prograpide_menu")->isChecked());
+    action("prograpide_menu")->trigger();
+    EXPECT_TRUE(form.fastMode());
+    EXPECT_TRUE(action("prograpide_menu")->isChecked());
+    EXPECT_FALSE(form.listingMode());
+    action("prograpide_menu")->trigger();
+    EXPECT_FALSE(form.fastMode());
+    EXPECT_FALSE(action("prograpide_menu")->isChecked());
 }
 
 TEST_F(MainWindow, ControlsFollowTheirAnchorsWithinTheMaximumWidth) {

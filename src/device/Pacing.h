@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "device/ParallelPort.h"
+
+namespace varnok {
+
+// The waits a run leaves between the steps of the protocol. The line operations keep their own
+// millisecond waits whatever the pace.
+class Pacing {
+public:
+    virtual ~Pacing() = default;
+
+    // Before the six bits of every command.
+    virtual void beforeCommand(ParallelPort& port) const = 0;
+    // Between a command's six bits and its data frame.
+    virtual void beforeFrame(ParallelPort& port) const = 0;
+    // After the last bit of a command the sender knows, its frame included.
+    virtual void afterCommand(ParallelPort& port, std::int32_t code) const = 0;
+    // In the bulk erase: after its Begin Erase/Programming Cycle, then after the Setup 1 and
+    // Setup 2 that close it.
+    virtual void afterEraseCycle(ParallelPort& port) const = 0;
+    virtual void afterEraseHandshake(ParallelPort& port) const = 0;
+    // After the Begin Erase/Programming Cycle that writes the configuration word.
+    virtual void afterConfigurationCycle(ParallelPort& port) const = 0;
+};
+
+// Every run's fixed waits: 5 ms before each command and before a frame, 1 ms after it (5 ms
+// after a Begin cycle or Chip Erase), 20 ms twice in the bulk erase, a second for the configuration
+// word.
+const Pacing& fixedPacing();
+
+// The chip's own pace, for "Programmation rapide" and the PIC16F87xA run: 1 µs between commands
+// and before a frame, and each self-timed cycle waited out after its command: 8 ms after Begin
+// Erase/Programming and Chip Erase, 4 ms after Begin Programming Only.
+const Pacing& chipPacing();
+
+}  // namespace varnok

@@ -13,6 +13,8 @@ namespace {
 // ":" mark, byte count, address, type and checksum.
 constexpr std::size_t kShortestRecord = 11;
 constexpr std::int32_t kConfigByte = 2 * kConfigWordAddress;
+constexpr std::int32_t kIdByte = 2 * kIdWordAddress;
+constexpr std::int32_t kEepromByte = 2 * kEepromWordAddress;
 
 // How many of the bytes from start to end (excluded) lie from first to last (excluded).
 std::int32_t overlap(std::int32_t start, std::int32_t end, std::int32_t first, std::int32_t last) {
@@ -113,6 +115,14 @@ std::int32_t programBytesIn(std::int32_t start, std::int32_t count) {
 
 std::int32_t configBytesIn(std::int32_t start, std::int32_t count) {
     return overlap(start, start + count, kConfigByte, kConfigByte + 2);
+}
+
+std::int32_t idBytesIn(std::int32_t start, std::int32_t count) {
+    return overlap(start, start + count, kIdByte, kIdByte + 2 * kIdWords);
+}
+
+std::int32_t eepromBytesIn(std::int32_t start, std::int32_t count) {
+    return overlap(start, start + count, kEepromByte, kEepromByte + 2 * kEepromBytes);
 }
 
 std::vector<std::string_view> checkedRecordLines(std::string_view text) {

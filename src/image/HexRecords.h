@@ -14,9 +14,14 @@ inline constexpr std::int32_t kExtendedLinearAddressRecord = 0x04;
 inline constexpr std::int32_t kLastRecordType = 0x05;
 
 // Where a PIC16F87x file's words land (the file's byte address is twice the word address):
-// program memory is words 0x0000 to 0x1FFF; above it only the configuration word is taken.
+// program memory is words 0x0000 to 0x1FFF; above it the four ID words, the configuration word
+// and the data EEPROM, one byte in the low byte of each word from 0x2100.
 inline constexpr std::int32_t kProgramWords = 0x2000;
+inline constexpr std::int32_t kIdWordAddress = 0x2000;
+inline constexpr std::int32_t kIdWords = 4;
 inline constexpr std::int32_t kConfigWordAddress = 0x2007;
+inline constexpr std::int32_t kEepromWordAddress = 0x2100;
+inline constexpr std::int32_t kEepromBytes = 256;
 
 // Fields of a well-formed record line ":LLAAAATT" + data + "CC".
 std::int32_t recordByteCount(std::string_view line);
@@ -29,6 +34,9 @@ std::string_view recordData(std::string_view line);
 // are the configuration word's two bytes.
 std::int32_t programBytesIn(std::int32_t start, std::int32_t count);
 std::int32_t configBytesIn(std::int32_t start, std::int32_t count);
+// The same for the ID words' and the data EEPROM's regions of the file.
+std::int32_t idBytesIn(std::int32_t start, std::int32_t count);
+std::int32_t eepromBytesIn(std::int32_t start, std::int32_t count);
 
 // The record lines of a HEX file's text up to and including the first end-of-file record,
 // without their trailing spaces, tabs and CRs; blank lines are skipped and the lines after the

@@ -33,6 +33,12 @@ GridSize sizingPass(const std::vector<std::string_view>& records) {
             a < kFill3FFFFrom ? kFill0FFF : kFill3FFF};
 }
 
+// The word at byte address `at` of a record from byte address `start`: low byte first.
+std::int32_t wordAt(std::string_view data, std::int32_t start, std::int32_t at) {
+    const auto digit = static_cast<std::size_t>(2 * (at - start));
+    return Hex_Byte(data.substr(digit, 2)) + 256 * Hex_Byte(data.substr(digit + 2, 2));
+}
+
 }  // namespace
 
 ProgramImage::ProgramImage(Dialogs& dialogs) : dialogs_(dialogs) {}
@@ -55,6 +61,7 @@ void ProgramImage::loadOwnText(std::string text, const std::function<void()>& ac
     }
     const GridSize size = sizingPass(records);
     grid_.Rebuild(size.R, size.fill);
+    idEeprom_.clear();
     overflowShown_ = false;
     for (std::size_t j = 0; Reading && j < records.size(); ++j) {
         Read_HexFile(records[j]);
@@ -75,6 +82,12 @@ void ProgramImage::Read_HexFile(std::string_view line) {
     const std::int32_t start = recordByteAddress(line);
     const std::int32_t count = recordByteCount(line);
     const std::string_view data = recordData(line);
+    // Such a record is out of step with the words: none of its bytes can be trusted.
+    const bool idOrEeprom = idBytesIn(start, count) + eepromBytesIn(start, count) > 0;
+    if (idOrEeprom && (start % 2 != 0 || count % 2 != 0)) {
+        showOverflowOnce();
+        return;
+    }
 
     const std::int32_t programBytes = programBytesIn(start, count);
     if (programBytes > 0) {
@@ -86,12 +99,45 @@ void ProgramImage::Read_HexFile(std::string_view line) {
         const auto offset = static_cast<std::size_t>(2 * kConfigWordAddress - start);
         configWord_ = Hex_Word(Swap_Bytes(data.substr(2 * offset, 4)), dialogs_);
     }
-    if (count > programBytes + configBytes) {
+    const std::int32_t idEepromBytes = idOrEeprom ? takeIdAndEeprom(start, count, data) : 0;
+    if (count > programBytes + configBytes + idEepromBytes) {
         showOverflowOnce();
     }
 }
 
-// The system programs neither ID words nor EEPROM data; one notice per load is enough.
+// Takes a record's ID words and EEPROM bytes and gives how many of its bytes they used. An
+// EEPROM word whose high byte is not 0 has no place in the chip and is left out.
+std::int32_t ProgramImage::takeIdAndEeprom(std::int32_t start, std::int32_t count,
+                                           std::string_view data) {
+    std::int32_t used = 0;
+    for (std::int32_t at = start; at < start + count; at += 2) {
+        const std::int32_t address = at / 2;
+        const std::int32_t word = wordAt(data, start, at);
+        if (address >= kIdWordAddress && address < kIdWordAddress + kIdWords) {
+            idEeprom_.setIdWord(address - kIdWordAddress, static_cast<std::uint16_t>(word));
+            used += 2;
+        } else if (address >= kEepromWordAddress && address < kEepromWordAddress + kEepromBytes &&
+                   word <= 0xFF) {
+            idEeprom_.setEepromByte(address - kEepromWordAddress, static_cast<std::uint8_t>(word));
+            used += 2;
+        }
+    }
+    return used;
+}
+
+LineList ProgramImage::shownRows() const {
+    LineList shown = grid_.lines();
+    const std::vector<std::string> rows = idEeprom_.rows();
+    if (!rows.empty()) {
+        shown.Add({});
+    }
+    for (const std::string& row : rows) {
+        shown.Add(row);
+    }
+    return shown;
+}
+
+// Data the chip has no place for is left out; one notice per load is enough.
 void ProgramImage::showOverflowOnce() {
     if (!overflowShown_) {
         overflowShown_ = true;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "image/IdEepromImage.h"
+#include "image/LineList.h"
 #include "image/WordGrid.h"
 #include "platform/Dialogs.h"
 
@@ -25,8 +27,10 @@ public:
     explicit ProgramImage(Dialogs& dialogs);
 
     // Loads a HEX file as "&Ouvrir Fichier" does: sizes and rebuilds the grid, places the
-    // program-memory words and takes the configuration word at 0x2007. Other data at or above
-    // 0x2000 (ID words, EEPROM) is not placed and shows "Dépassement de capacité" once.
+    // program-memory words, takes the ID words, the configuration word at 0x2007 and the EEPROM
+    // bytes. Data the chip has no place for (other words above 0x1FFF, EEPROM words above 0x00FF,
+    // ID or EEPROM records at an odd byte address or of an odd length, left out whole) shows
+    // "Dépassement de capacité" once.
     // Every record is checked first: a file that is not a regular file, cannot be read, is too
     // long, holds a malformed record or lacks its end-of-file record raises UserError (French
     // text) and leaves everything as it was. Once the checks have passed, accepted runs before
@@ -41,6 +45,11 @@ public:
     // A loaded file holds at least its end-of-file record.
     bool fileLoaded() const { return !rawText_.empty(); }
     const WordGrid& grid() const { return grid_; }
+    // The last load's ID words and EEPROM bytes.
+    const IdEepromImage& idEeprom() const { return idEeprom_; }
+    // What the grid view shows: the program rows, then, after an empty line, the ID and EEPROM
+    // rows when the file gives any.
+    LineList shownRows() const;
     // Kept from earlier loads when a file has no configuration word.
     std::int32_t Config_Word() const { return configWord_; }
     void setConfig_Word(std::int32_t value) { configWord_ = value; }
@@ -50,11 +59,13 @@ public:
 private:
     void loadOwnText(std::string text, const std::function<void()>& accepted);
     void Read_HexFile(std::string_view line);
+    std::int32_t takeIdAndEeprom(std::int32_t start, std::int32_t count, std::string_view data);
     void showOverflowOnce();
 
     Dialogs& dialogs_;
     std::string rawText_;
     WordGrid grid_;
+    IdEepromImage idEeprom_;
     std::int32_t configWord_ = kErasedConfigWord;
     bool Reading = true;
     bool overflowShown_ = false;

@@ -71,6 +71,15 @@ void WordGrid::Affichage(std::string_view data) {
     }
 }
 
+std::string WordGrid::rowText(std::uint16_t address, std::span<const std::uint16_t> words) {
+    std::string text = hexWordText(address) + ": ";
+    text.resize(kRowLength, ' ');
+    for (std::size_t cell = 0; cell < words.size(); ++cell) {
+        placeWord(text, static_cast<int>(cell), hexWordText(words[cell]));
+    }
+    return text;
+}
+
 std::string WordGrid::row(int i) const {
     return i < rows_.Count() ? rows_.Get(i) : blankRow(i);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,9 @@ public:
     std::string row(int i) const;
     // The word in cell c of row i, read back from the row's text.
     std::int32_t word(int i, int cell) const;
+    // A row of up to eight words from word address `address`, in the grid's layout: the cells
+    // after the last word, and their characters, are spaces.
+    static std::string rowText(std::uint16_t address, std::span<const std::uint16_t> words);
     // The four digits of cell c in a row's text, and the word they give.
     static std::string_view cellDigits(std::string_view rowText, int cell);
     static std::int32_t cellWord(std::string_view rowText, int cell);

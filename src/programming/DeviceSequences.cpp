@@ -6,6 +6,7 @@ namespace varnok {
 namespace {
 
 constexpr std::int32_t kErasedWord = 0x3FFF;
+constexpr std::uint8_t kErasedByte = 0xFF;
 // Load Configuration points at 0x2000; the configuration word is seven words further.
 constexpr int kIncrementsToConfigWord = 7;
 
@@ -55,6 +56,34 @@ void programmationRapide(ParallelPort& port, std::int32_t word, const Pacing& pa
         Send_Command(port, pacing, kBeginProgrammingOnly);
     }
     Send_Command(port, pacing, kIncrementAddress);
+}
+
+void programEepromByte(ParallelPort& port, std::uint8_t byte, const Pacing& pacing,
+                       std::int32_t beginCycle) {
+    if (byte != kErasedByte) {
+        Send_Command(port, pacing, kLoadDataData, byte);
+        Send_Command(port, pacing, beginCycle);
+    }
+    Send_Command(port, pacing, kIncrementAddress);
+}
+
+void programIdWords(ParallelPort& port, std::span<const std::uint16_t> words, const Pacing& pacing,
+                    std::int32_t beginCycle) {
+    // Only the low 14 bits reach the chip: a word that gives 0x3FFF there leaves it erased.
+    const auto written = [](std::uint16_t word) { return (word & kErasedWord) != kErasedWord; };
+    restartProgrammingMode(port);
+    // The address goes to 0x2000 with the first word in the latch.
+    Send_Command(port, pacing, kLoadConfiguration, words.front());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0 && written(words[i])) {
+            Send_Command(port, pacing, kLoadDataProgram, words[i]);
+        }
+        if (written(words[i])) {
+            Send_Command(port, pacing, beginCycle);
+        }
+        // As after a program word: the next command comes once the cycle is over.
+        Send_Command(port, pacing, kIncrementAddress);
+    }
 }
 
 void reachConfigWord(ParallelPort& port, std::int32_t data, const Pacing& pacing) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "device/Pacing.h"
 #include "device/ParallelPort.h"
@@ -26,6 +27,19 @@ void programmation(ParallelPort& port, std::int32_t word, const Pacing& pacing =
 // blank word (0x3FFF in its low 14 bits) is only stepped over, any other is written without a
 // second erase (Begin Programming Only).
 void programmationRapide(ParallelPort& port, std::int32_t word, const Pacing& pacing);
+
+// Programs one data EEPROM byte at the device's current address with `beginCycle` (Begin
+// Erase/Programming, or Begin Programming Only on a device bulk-erased earlier in the run) and
+// moves the address on; an erased byte (0xFF) is only stepped over. The address starts at EEPROM
+// byte 0 on entering programming mode.
+void programEepromByte(ParallelPort& port, std::uint8_t byte, const Pacing& pacing,
+                       std::int32_t beginCycle);
+
+// Enters programming mode and programs the ID words from 0x2000 (Load Configuration takes the
+// address there) with `beginCycle`, each followed by Increment Address; erased words (0x3FFF)
+// get the increment alone.
+void programIdWords(ParallelPort& port, std::span<const std::uint16_t> words, const Pacing& pacing,
+                    std::int32_t beginCycle);
 
 // Enters programming mode with the address counter at 0, then moves it onto the configuration
 // word (0x2007) with `data` loaded by Load Configuration.

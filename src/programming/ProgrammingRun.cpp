@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "device/CommandSender.h"
 #include "image/Rounding.h"
 #include "platform/UserError.h"
 #include "programming/DeviceSequences.h"
@@ -36,38 +37,100 @@ void withJumperPicture(RunView& view, Dialog&& dialog) {
     dialog();
 }
 
+// The waits of a device run, how it programs a word at that pace, and the Begin cycle of its
+// EEPROM bytes and ID words.
+struct DevicePace {
+    const Pacing& pacing;
+    void (*programWord)(ParallelPort&, std::int32_t, const Pacing&);
+    std::int32_t beginCycle;
+};
+
+DevicePace devicePace(RunSpeed speed, ChipFamily family) {
+    // A PIC16F87xA goes at the chip's pace whatever the speed; its rows go by blocks.
+    if (family == ChipFamily::PIC16F87xA) {
+        return {chipPacing(), programmation, kBeginEraseProgramming};
+    }
+    if (speed == RunSpeed::Fast) {
+        return {chipPacing(), programmationRapide, kBeginProgrammingOnly};
+    }
+    return {fixedPacing(), programmation, kBeginEraseProgramming};
+}
+
 // False when the user cancels the run at the notice on its configuration word.
 bool protectionAccepted(const ProgramImage& image, Dialogs& dialogs, ChipFamily family) {
     const std::optional<std::string> notice = protectionNotice(image.Config_Word(), family);
     return !notice || dialogs.acceptNotice(*notice);
 }
 
-// The waits of a PIC16F87x run, and how it programs a word at that pace. A PIC16F87xA run has
-// its own, the chip's.
-struct DevicePace {
-    const Pacing& pacing;
-    void (*programWord)(ParallelPort&, std::int32_t, const Pacing&);
+// Moves the progress bar on by one step, showing the index of the step just done.
+class Progress {
+public:
+    Progress(RunView& view, int steps) : view_(view) { view_.setProgressMaximum(steps); }
+    void stepDone() { view_.setProgressPosition(done_++); }
+
+private:
+    RunView& view_;
+    int done_ = 0;
 };
 
-DevicePace devicePace(RunSpeed speed) {
-    if (speed == RunSpeed::Fast) {
-        return {chipPacing(), programmationRapide};
+int eepromRows(const IdEepromImage& data) {
+    return static_cast<int>((data.eeprom().size() + WordGrid::kWordsPerRow - 1) /
+                            WordGrid::kWordsPerRow);
+}
+
+// The EEPROM bytes from byte 0, a step for each row of eight.
+void programEeprom(const IdEepromImage& data, ParallelPort& port, const DevicePace& pace,
+                   Progress& progress) {
+    const std::vector<std::uint8_t>& bytes = data.eeprom();
+    if (bytes.empty()) {
+        return;
     }
-    return {fixedPacing(), programmation};
+    restartProgrammingMode(port);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        programEepromByte(port, bytes[i], pace.pacing, pace.beginCycle);
+        if ((i + 1) % WordGrid::kWordsPerRow == 0 || i + 1 == bytes.size()) {
+            progress.stepDone();
+        }
+    }
+}
+
+// Every word of the grid's first `rows` rows from address 0, blank cells included: word by word
+// on a PIC16F87x, a row to each 8-word block on a PIC16F87xA.
+void programRows(const WordGrid& grid, int rows, ParallelPort& port, ChipFamily family,
+                 const DevicePace& pace, Progress& progress) {
+    restartProgrammingMode(port);
+    for (int i = 0; i < rows; ++i) {
+        const std::string row = grid.row(i);
+        std::array<std::int32_t, kBlockWords> words{};
+        for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {
+            words[static_cast<std::size_t>(cell)] = WordGrid::cellWord(row, cell);
+        }
+        if (family == ChipFamily::PIC16F87xA) {
+            programBlock(port, words);
+        } else {
+            for (const std::int32_t word : words) {
+                pace.programWord(port, word, pace.pacing);
+            }
+        }
+        progress.stepDone();
+    }
 }
 
 void writeConfiguration(ProgramImage& image, ParallelPort& port, ChipFamily family,
                         const DevicePace& pace) {
     image.setConfig_Word(image.Config_Word() | kLvpBit);
     if (family == ChipFamily::PIC16F87xA) {
-        // ID word 0 is erased, as Chip Erase left it.
-        Write_Config_A(port, image.Config_Word(), kErasedWord);
+        // Its cycle writes ID word 0 again, from what Load Configuration carries.
+        const std::vector<std::uint16_t>& ids = image.idEeprom().idWords();
+        Write_Config_A(port, image.Config_Word(), ids.empty() ? kErasedWord : ids.front());
     } else {
         Write_Config(port, image.Config_Word(), pace.pacing);
     }
 }
 
-void prepareDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
+// Everything the file gives reaches the chip before the configuration word, which may protect
+// program memory or the EEPROM from any later write.
+void programDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                    ChipFamily family, const DevicePace& pace) {
     const bool partA = family == ChipFamily::PIC16F87xA;
     withJumperPicture(
@@ -76,20 +139,37 @@ void prepareDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, Ru
         Chip_Erase(port);
     } else {
         Erase_PIC(port, pace.pacing);
-        writeConfiguration(image, port, family, pace);
     }
-    restartProgrammingMode(port);
+
+    const IdEepromImage& data = image.idEeprom();
+    const int rows = rowsToProgram(image.End_Address());
+    const bool hasIdWords = !data.idWords().empty();
+    Progress progress(view, eepromRows(data) + (hasIdWords ? 1 : 0) + rows + 1);
+    programEeprom(data, port, pace, progress);
+    if (hasIdWords) {
+        programIdWords(port, data.idWords(), pace.pacing, pace.beginCycle);
+        progress.stepDone();
+    }
+    programRows(image.grid(), rows, port, family, pace, progress);
+    writeConfiguration(image, port, family, pace);
+    progress.stepDone();
+
+    withJumperPicture(view, [&] { dialogs.confirmation(std::string(kDeviceRunDone)); });
 }
 
-void programRow(ParallelPort& port, std::span<const std::int32_t, kBlockWords> words,
-                ChipFamily family, const DevicePace& pace) {
-    if (family == ChipFamily::PIC16F87xA) {
-        programBlock(port, words);
-        return;
+void listRows(const WordGrid& grid, int rows, Dialogs& dialogs, RunView& view) {
+    Progress progress(view, rows);
+    std::vector<std::string> listing;
+    for (int i = 0; i < rows; ++i) {
+        const std::string row = grid.row(i);
+        for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {
+            listing.push_back(listingLine(row, cell));
+        }
+        progress.stepDone();
     }
-    for (const std::int32_t word : words) {
-        pace.programWord(port, word, pace.pacing);
-    }
+    view.addListingLines(std::move(listing));
+    view.showListing();
+    dialogs.message(std::string(kListingRunDone));
 }
 
 }  // namespace
@@ -110,7 +190,6 @@ void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, R
     }
     // The port is given back however the run ends; its lines keep their last state.
     const AtScopeEnd release([&port] { port.release(); });
-    const DevicePace pace = devicePace(speed);
     if (mode == RunMode::Device) {
         // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
         if (!protectionAccepted(image, dialogs, family)) {
@@ -118,37 +197,9 @@ void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, R
         }
         // Claimed before the jumper prompt, so that a refusal comes before anything is written.
         port.open();
-        prepareDevice(image, port, dialogs, view, family, pace);
-    }
-
-    const int rows = rowsToProgram(image.End_Address());
-    view.setProgressMaximum(rows);
-    std::vector<std::string> listing;
-    for (int i = 0; i < rows; ++i) {
-        const std::string row = image.grid().row(i);
-        std::array<std::int32_t, kBlockWords> words{};
-        for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {
-            if (mode == RunMode::Listing) {
-                listing.push_back(listingLine(row, cell));
-            } else {
-                words[static_cast<std::size_t>(cell)] = WordGrid::cellWord(row, cell);
-            }
-        }
-        if (mode == RunMode::Device) {
-            programRow(port, words, family, pace);
-        }
-        view.setProgressPosition(i);
-    }
-    if (mode == RunMode::Device && family == ChipFamily::PIC16F87xA) {
-        writeConfiguration(image, port, family, pace);
-    }
-
-    if (mode == RunMode::Listing) {
-        view.addListingLines(std::move(listing));
-        view.showListing();
-        dialogs.message(std::string(kListingRunDone));
+        programDevice(image, port, dialogs, view, family, devicePace(speed, family));
     } else {
-        withJumperPicture(view, [&] { dialogs.confirmation(std::string(kDeviceRunDone)); });
+        listRows(image.grid(), rowsToProgram(image.End_Address()), dialogs, view);
     }
     view.setProgressPosition(1);
 }

@@ -31,8 +31,9 @@ public:
     virtual void showJumperPicture() = 0;
     // Closes the jumper picture and repaints what it covered at once.
     virtual void closeJumperPicture() = 0;
-    virtual void setProgressMaximum(int rows) = 0;
-    // Shows the index of the row just done at once (a position below the bar's minimum shows as
+    // The run's number of steps (rows, and in device mode the other writes).
+    virtual void setProgressMaximum(int steps) = 0;
+    // Shows the index of the step just done at once (a position below the bar's minimum shows as
     // the minimum).
     virtual void setProgressPosition(int position) = 0;
     // The listing lines of a listing run, all of them once the rows are done.
@@ -55,13 +56,15 @@ int rowsToProgram(std::int32_t endAddress);
 // in decimal.
 std::string listingLine(std::string_view rowText, int cell);
 
-// "Lancer programmation": programs the image into the chip (device mode), erasing it and writing
-// its configuration word, or writes one listing line per word (listing mode). A PIC16F87x gets
-// its configuration word first, a PIC16F87xA last, after its program blocks.
-// Refuses an empty image (no file loaded, or one without program words), and in device mode a port
-// that cannot be claimed, before anything is written; before the port, a configuration word that
-// protects the family's chip otherwise than its bits say is shown, and the run ends there unless
-// the user goes on.
+// "Lancer programmation": programs the image into the chip (device mode): erase (bulk erase, or
+// Chip Erase on a PIC16F87xA), the EEPROM bytes, the ID words, the program words (by 8-word
+// blocks on a PIC16F87xA), and last the configuration word, the progress bar counting each
+// EEPROM row, the ID row, each program row and the configuration word; or writes one listing
+// line per program word (listing mode).
+// Refuses an empty image (no file loaded, or one without program words), and in device mode a
+// port that cannot be claimed, before anything is written; before the port, a configuration word
+// that protects the family's chip otherwise than its bits say is shown, and the run ends there
+// unless the user goes on.
 void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                     RunMode mode, RunSpeed speed = RunSpeed::Standard,
                     ChipFamily family = ChipFamily::PIC16F87x);

@@ -8,9 +8,11 @@
 
 namespace varnok {
 
-// The chip's program memory and configuration word as an Intel HEX file (INHX8M): a data record
-// for each run of programmed words (not 0x3FFF), at most 16 bytes and never across a 16-byte
-// boundary, in ascending order; the configuration word always, at byte address 0x400E; then the
+// The chip's memory as an Intel HEX file (INHX8M), in ascending address order: a data record for
+// each run of programmed words (not 0x3FFF), at most 16 bytes and never across a 16-byte
+// boundary, first in program memory, then in the ID words (byte address 0x4000); the
+// configuration word always, at byte address 0x400E; the data EEPROM's programmed bytes (not
+// 0xFF), each as a word 00xx from byte address 0x4200, in records of the same kind; then the
 // end-of-file record. Lines end with LF.
 std::string chipImageHex(const ChipMemory& memory);
 

@@ -254,20 +254,28 @@ private:
     bool complete_ = false;
 };
 
-// A 4K-word part decodes only the low address bits: the run's words past its memory, blank cells
-// included, land on its bottom.
-void warnOfWordsPastThePart(const ProgramImage& image, ChipPart part, std::ostream& err) {
-    const auto partWords = static_cast<std::int32_t>(programWords(part));
-    const std::int32_t end = image.End_Address();
-    if (end <= partWords) {
+// A part decodes only the low address bits: what the run writes past its memory, from `size` to
+// `runEnd`, lands on its bottom. `what` names the units ("mots").
+void warnPastThePart(const std::string& what, std::int32_t fileEnd, std::int32_t runEnd,
+                     std::int32_t size, ChipPart part, std::ostream& err) {
+    if (fileEnd <= size) {
         return;
     }
-    const std::int32_t runEnd = rowsToProgram(end) * WordGrid::kWordsPerRow;
-    err << "avertissement: les mots du fichier vont jusqu'à " << hexAddress(end - 1)
-        << ", au-delà des " << partWords << " mots du " << partName(part) << " (" << hexAddress(0)
-        << " à " << hexAddress(partWords - 1) << ") : la programmation écrit ses mots "
-        << hexAddress(partWords) << " à " << hexAddress(runEnd - 1) << " par-dessus "
-        << hexAddress(0) << " à " << hexAddress(runEnd - 1 - partWords) << '\n';
+    err << "avertissement: les " << what << " du fichier vont jusqu'à " << hexAddress(fileEnd - 1)
+        << ", au-delà des " << size << ' ' << what << " du " << partName(part) << " ("
+        << hexAddress(0) << " à " << hexAddress(size - 1) << ") : la programmation écrit ses "
+        << what << ' ' << hexAddress(size) << " à " << hexAddress(runEnd - 1) << " par-dessus "
+        << hexAddress(0) << " à " << hexAddress(runEnd - 1 - size) << '\n';
+}
+
+// The run's program words, blank cells of its last row included, and its EEPROM bytes.
+void warnOfDataPastThePart(const ProgramImage& image, ChipPart part, std::ostream& err) {
+    const std::int32_t end = image.End_Address();
+    warnPastThePart("mots", end, rowsToProgram(end) * WordGrid::kWordsPerRow,
+                    static_cast<std::int32_t>(programWords(part)), part, err);
+    const auto eepromEnd = static_cast<std::int32_t>(image.idEeprom().eeprom().size());
+    warnPastThePart("octets EEPROM", eepromEnd, eepromEnd,
+                    static_cast<std::int32_t>(eepromBytes(part)), part, err);
 }
 
 int reportViolations(const SimulatedBoard& board, std::ostream& err) {
@@ -377,7 +385,7 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
         }
         image.load(options.hexFile);
         if (!options.listing) {
-            warnOfWordsPastThePart(image, options.part, err);
+            warnOfDataPastThePart(image, options.part, err);
         }
         std::optional<TraceFile> trace;
         if (options.traceFile) {

@@ -1,5 +1,6 @@
 #include "simulator/SimulatedChip.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <type_traits>
@@ -41,6 +42,33 @@ std::string describeDuration(std::chrono::nanoseconds duration) {
     } else {
         std::snprintf(text, sizeof text, "%.3f ms", ns / 1e6);
     }
+    return text;
+}
+
+// The first program address that the configuration word protects (the part's size when none
+// is): bits 13:12 and 5:4, the wider of the two pairs holding, give 11 none, 10 the last 256
+// words, 01 the upper half, 00 all of it.
+std::size_t firstProtectedWord(std::uint16_t config, std::size_t words) {
+    const unsigned pair = std::min((config >> 12) & 3u, (config >> 4) & 3u);
+    switch (pair) {
+        case 3:
+            return words;
+        case 2:
+            return words - 0x100;
+        case 1:
+            return words / 2;
+        default:
+            return 0;
+    }
+}
+
+bool dataProtected(std::uint16_t config) {
+    return (config & 0x0100) == 0;
+}
+
+std::string hexText(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
     return text;
 }
 
@@ -211,12 +239,12 @@ void SimulatedChip::commandReceived(int code, Time now) {
             if (before == Handshake::Armed) {
                 bulkErase();
             } else {
-                programLatch(true);
+                programLatch(true, now);
             }
             return;
         case kBeginProgrammingOnly:
             startCycle(now, kProgramOnlyCycle);
-            programLatch(false);
+            programLatch(false, now);
             return;
         default:
             unknownCommand(code, now);
@@ -263,22 +291,36 @@ void SimulatedChip::incrementAddress() {
 }
 
 // Writes the latch at the counter, into the memory the last Load Data chose. Without the erase,
-// programming can only clear bits.
-void SimulatedChip::programLatch(bool eraseFirst) {
+// programming can only clear bits. Protected memory keeps its value.
+void SimulatedChip::programLatch(bool eraseFirst, Time now) {
     const auto store = [&](auto& cell) {
         using Cell = std::remove_reference_t<decltype(cell)>;
         const auto value = static_cast<Cell>(latch_);
         cell = eraseFirst ? value : static_cast<Cell>(cell & value);
     };
+    const auto refuse = [&](const std::string& what) {
+        log_.record(now, "écriture refusée : " + what + " protégé par le mot de configuration " +
+                             hexText(memory_.config, 4));
+    };
     if (lastLoad_ == Load::Data) {
-        store(memory_.eeprom[counter_ % memory_.eeprom.size()]);
+        const std::size_t address = counter_ % memory_.eeprom.size();
+        if (dataProtected(memory_.config)) {
+            refuse("octet EEPROM " + hexText(static_cast<unsigned>(address), 2));
+        } else {
+            store(memory_.eeprom[address]);
+        }
     } else if (counter_ == chip::kConfigWordAddress) {
         store(memory_.config);
     } else if (counter_ >= chip::kConfigSpace &&
                counter_ < chip::kConfigSpace + memory_.id.size()) {
         store(memory_.id[counter_ - chip::kConfigSpace]);
     } else if (counter_ < chip::kConfigSpace) {
-        store(memory_.program[counter_ % memory_.program.size()]);
+        const std::size_t address = counter_ % memory_.program.size();
+        if (address >= firstProtectedWord(memory_.config, memory_.program.size())) {
+            refuse("mot programme " + hexText(static_cast<unsigned>(address), 4));
+        } else {
+            store(memory_.program[address]);
+        }
     }
     // Elsewhere in the configuration space (device ID, reserved words) nothing is writable.
 }

@@ -12,7 +12,9 @@ namespace varnok {
 
 // A PIC16F87x seen through the pins of low-voltage programming: MCLR, PGM, clock and data.
 // It decodes commands and data frames from the falling clock edges, carries them out on its
-// memory, and records every breach of the protocol's rules and timings in the log.
+// memory, and records every breach of the protocol's rules and timings in the log. Code and data
+// protection, once its configuration word is written, refuse later writes to that memory until
+// a bulk erase; each refused write is recorded too.
 class SimulatedChip {
 public:
     using Time = std::chrono::nanoseconds;
@@ -75,7 +77,7 @@ private:
     void clockIgnored(bool rising, Time now);
     void startUnit(Time now);
     void takeBit(bool bit, Time now);
-    void programLatch(bool eraseFirst);
+    void programLatch(bool eraseFirst, Time now);
     void bulkErase();
     std::string timeLeftInCycle(Time now) const;
 

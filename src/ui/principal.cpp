@@ -182,7 +182,7 @@ void TForm1::createMenu() {
 }
 
 void TForm1::showGrid() {
-    setGridLines(Memo2, image_.grid().lines());
+    setGridLines(Memo2, image_.shownRows());
 }
 
 void TForm1::QUITTER1Click() {

@@ -23,14 +23,14 @@ const std::string kOverflow = "Dépassement de capacité";
 // Everything a load may change.
 struct State {
     std::string rawText;
-    std::string gridText;
+    std::string shownRows;
     std::int32_t configWord;
     std::int32_t endAddress;
     friend bool operator==(const State&, const State&) = default;
 };
 
 State stateOf(const ProgramImage& image) {
-    return {image.rawText(), image.grid().lines().text(), image.Config_Word(), image.End_Address()};
+    return {image.rawText(), image.shownRows().text(), image.Config_Word(), image.End_Address()};
 }
 
 std::int32_t wordAt(const ProgramImage& image, std::int32_t address) {
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Loads, ::testing::Values(
              {{0, 0x3017}, {2, 0x2FFC}, {3, 0x3FFF}, {0x17FC, 0x0183}, {0x1803, 0x2800},
               {0x1FFB, 0x3FFF}, {0x1FFC, 0x3401}, {0x1FFF, 0x3408}}},
     LoadCase{"IdWordsAndEepromAfterConfiguration", "eeprom_id_after_config.hex", "", 2, kFill3FFF,
-             12, 0x3F39, 1, {{0, 0}, {1, 0x2804}, {7, 0x3048}, {11, 0x3400}, {12, 0x3FFF}}},
+             12, 0x3F39, 0, {{0, 0}, {1, 0x2804}, {7, 0x3048}, {11, 0x3400}, {12, 0x3FFF}}},
     LoadCase{"RecordsOutOfAddressOrder", "out_of_order.hex", "", 3, kFill3FFF, 0x18, 0x3FF2, 0,
              {{0, 0x2804}, {7, 0x3412}, {8, 0x3FFF}, {0x10, 0x3450}, {0x17, 0x3437}}},
     LoadCase{"LastRecordAt00F8", "last_record_00f8.hex", "", 32, kFill3FFF, 0x100, 0x3FF2, 0,
@@ -159,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, Loads, ::testing::Values(
              1, kFill3FFF, 0, 0x3F3A, 1, {{0, 0x3FFF}}},
     LoadCase{"ConfigurationAmidOtherWords", "", ":06400C00FF3F313F000000\n:00000001FF\n",
              1, kFill3FFF, 0, 0x3F31, 1, {}},
-    LoadCase{"RecordAcrossTheTopOfProgramMemory", "", ":083FFC000134023403340434E3\n:00000001FF\n",
-             1025, kFill0FFF, 0x2000, 0x3FFF, 1, {{0x1FFD, 0x0FFF}, {0x1FFE, 0x3401}, {0x1FFF, 0x3402}}},
+    LoadCase{"RecordAcrossTheTopOfProgramMemoryIntoTheIdWords", "",
+             ":083FFC000134023403340434E3\n:00000001FF\n", 1025, kFill0FFF, 0x2000, 0x3FFF, 0, {{0x1FFD, 0x0FFF}, {0x1FFE, 0x3401}, {0x1FFF, 0x3402}}},
     LoadCase{"LastConfigurationRecordWins", "", ":02400E003A3F37\n:02400E00F23F7F\n:00000001FF\n",
              1, kFill3FFF, 0, 0x3FF2, 0, {}},
     LoadCase{"RecordsAfterTheEndOfFileIgnored", "",
@@ -188,9 +188,69 @@ TEST_F(ProgramImageTest, AFileThatPlacesNoWordLeavesNothingToProgram) {
 }
 
 TEST_F(ProgramImageTest, ShowsTheOverflowNoticeOncePerLoad) {
-    image.load(fixture("eeprom_id_after_config.hex"));
-    image.load(fixture("eeprom_id_after_config.hex"));
+    // Words 0x2004 and 0x2008, which the chip has no place for.
+    const auto path = folder.write("two.hex", ":02400800341270\n:02401000341268\n:00000001FF\n");
+    image.load(path);
+    image.load(path);
     EXPECT_EQ(dialogs.messages(), (std::vector<std::string>{kOverflow, kOverflow}));
+}
+
+struct IdEepromCase {
+    std::string name;
+    std::string records;  // before the end-of-file record
+    std::vector<std::uint16_t> idWords;
+    std::vector<std::uint8_t> eeprom;
+    int overflowNotices;
+    friend void PrintTo(const IdEepromCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LoadsIdAndEeprom : public ProgramImageTest,
+                         public ::testing::WithParamInterface<IdEepromCase> {};
+
+TEST_P(LoadsIdAndEeprom, KeepingWhatTheChipHasAPlaceFor) {
+    const IdEepromCase& c = GetParam();
+    image.load(folder.write("case.hex", c.records + ":00000001FF\n"));
+    EXPECT_EQ(image.idEeprom().idWords(), c.idWords);
+    EXPECT_EQ(image.idEeprom().eeprom(), c.eeprom);
+    EXPECT_EQ(dialogs.messages(), std::vector<std::string>(c.overflowNotices, kOverflow));
+}
+
+const std::vector<std::uint16_t> kNoIdWords;
+const std::vector<std::uint8_t> kNoEeprom;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Records, LoadsIdAndEeprom, ::testing::Values(
+    IdEepromCase{"FourIdWords", ":084000000100020003000400AE\n", {1, 2, 3, 4}, kNoEeprom, 0},
+    IdEepromCase{"OneIdWordTheOthersErased", ":024004000700B3\n",
+                 {0x3FFF, 0x3FFF, 7, 0x3FFF}, kNoEeprom, 0},
+    IdEepromCase{"EepromFromAnOddByteOnTheRestErased", ":06420600410042004300EC\n", kNoIdWords,
+                 {0xFF, 0xFF, 0xFF, 0x41, 0x42, 0x43}, 0},
+    IdEepromCase{"LastRecordWins", ":044200001100220087\n:02420200330087\n", kNoIdWords,
+                 {0x11, 0x33}, 0},
+    IdEepromCase{"EepromWordWithAHighByteLeftOut", ":0642000011002201330051\n", kNoIdWords,
+                 {0x11, 0xFF, 0x33}, 1},
+    IdEepromCase{"LastEepromByteKeptTheWordAfterItLeftOut", ":0443FE0077008800BC\n", kNoIdWords,
+                 [] { std::vector<std::uint8_t> e(256, 0xFF); e[255] = 0x77; return e; }(), 1},
+    IdEepromCase{"OddByteAddressLeftOutWhole", ":044201001100220086\n", kNoIdWords, kNoEeprom, 1},
+    IdEepromCase{"OddByteCountLeftOutWhole", ":03400000010002BA\n", kNoIdWords, kNoEeprom, 1},
+    IdEepromCase{"NoPlaceAfterTheIdWordsAboveTheConfigurationOrTheEeprom",
+                 ":02400800341270\n:02401000341268\n:024400000100B9\n", kNoIdWords, kNoEeprom, 1}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
+
+TEST_F(ProgramImageTest, ShowsTheIdAndEepromRowsAfterAnEmptyLineAndDropsThemWithTheFile) {
+    image.load(fixture("eeprom_id_after_config.hex"));
+    EXPECT_EQ(image.shownRows().text(),
+              image.grid().lines().text() +
+                  "\n\n"
+                  "2000: 0001 0002 0003 0004                     ....    \n"
+                  "2100: 0048 0069                               Hi      ");
+    EXPECT_EQ(image.grid().lines().Count(), 2) << "the run's rows stay the program's";
+
+    image.load(fixture("plain_config.hex"));
+    EXPECT_TRUE(image.idEeprom().idWords().empty());
+    EXPECT_TRUE(image.idEeprom().eeprom().empty());
+    EXPECT_EQ(image.shownRows().text(), image.grid().lines().text());
 }
 
 struct RefusedCase {

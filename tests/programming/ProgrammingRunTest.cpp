@@ -140,11 +140,12 @@ TEST_F(ProgrammingRunTest, DeviceRunShowsThePictureAroundBothDialogsAndStepsTheP
     load("plain_config.hex");  // 32 words: four rows
     run(RunMode::Device);
     EXPECT_EQ(view.journal(),
-              (std::vector<std::string>{"port opened", "picture shown", kPrompt, "picture closed",
-                                        "port traffic", "maximum 4", "port traffic", "position 0",
-                                        "port traffic", "position 1", "port traffic", "position 2",
-                                        "port traffic", "position 3", "picture shown", kDeviceDone,
-                                        "picture closed", "position 1", "port closed"}));
+              (std::vector<std::string>{
+                  "port opened",  "picture shown", kPrompt,        "picture closed", "port traffic",
+                  "maximum 5",    "port traffic",  "position 0",   "port traffic",   "position 1",
+                  "port traffic", "position 2",    "port traffic", "position 3",     "port traffic",
+                  "position 4",   "picture shown", kDeviceDone,    "picture closed", "position 1",
+                  "port closed"}));
 }
 
 TEST_F(ProgrammingRunTest, ConfigurationWordGainsTheLvpBitForGood) {
@@ -153,10 +154,10 @@ TEST_F(ProgrammingRunTest, ConfigurationWordGainsTheLvpBitForGood) {
     EXPECT_EQ(image.Config_Word(), 0x3F72);
 
     run(RunMode::Device);
-    const std::vector<std::string> prefix = eraseWire() + configurationWire(0x3FF2);
+    const std::vector<std::string> last = configurationWire(0x3FF2);
     const std::vector<std::string> sent = wire();
-    ASSERT_GE(sent.size(), prefix.size());
-    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + std::ssize(prefix)), prefix);
+    ASSERT_GE(sent.size(), last.size());
+    EXPECT_EQ(std::vector<std::string>(sent.end() - std::ssize(last), sent.end()), last);
     EXPECT_EQ(image.Config_Word(), 0x3FF2);
 }
 
@@ -296,12 +297,12 @@ TEST_P(TwoRowRun, ListsEveryWordAndShowsTheListing) {
                                         "listing shown", kListingDone, "position 1"}));
 }
 
-TEST_P(TwoRowRun, ErasesWritesTheConfigurationThenProgramsEveryWordFromAddressZero) {
+TEST_P(TwoRowRun, ErasesProgramsEveryWordFromAddressZeroThenTheConfiguration) {
     const std::string gridBefore = image.grid().lines().text();
     run(RunMode::Device);
     const std::vector<std::string> restart{"64", "65"};
     EXPECT_EQ(wire(),
-              eraseWire() + configurationWire(0x3FFF) + restart + wordsWire(GetParam().words));
+              eraseWire() + restart + wordsWire(GetParam().words) + configurationWire(0x3FFF));
     const std::vector<std::string> journal = view.journal();
     EXPECT_EQ(std::vector<std::string>(journal.end() - 5, journal.end()),
               (std::vector<std::string>{"picture shown", kDeviceDone, "picture closed",
@@ -331,8 +332,8 @@ TEST_P(TwoRowRun, ForAPic16F87xAErasesProgramsTheBlocksThenWritesTheConfiguratio
 TEST_P(TwoRowRun, FastRunHasTheSameStepsWithOnlyTheWordsChanged) {
     run(RunMode::Device, RunSpeed::Fast);
     const std::vector<std::string> restart{"64", "65"};
-    EXPECT_EQ(wire(), eraseWire(chipPacing()) + configurationWire(0x3FFF, chipPacing()) + restart +
-                          fastWordsWire(GetParam().words));
+    EXPECT_EQ(wire(), eraseWire(chipPacing()) + restart + fastWordsWire(GetParam().words) +
+                          configurationWire(0x3FFF, chipPacing()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -348,6 +349,99 @@ INSTANTIATE_TEST_SUITE_P(
                   {0x3001, 0x0086, 0x2802, 0x0000, 0x3FFE, 0x0020, 0x0041, 0x007F, 0x0FFF, 0x0FFF,
                    0x0FFF, 0x0FFF, 0x0FFF, 0x0FFF, 0x0FFF, 0x0FFF}}),
     [](const ::testing::TestParamInfo<ImageCase>& info) { return info.param.name; });
+
+struct DataCase {
+    const char* name;
+    std::string text;                     // the file
+    std::vector<std::string> eepromWire;  // what the run sends for the EEPROM, then
+    std::vector<std::string> idWire;      // for the ID words
+    int steps;
+
+    friend void PrintTo(const DataCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DataRun : public ProgrammingRunTest, public ::testing::WithParamInterface<DataCase> {
+protected:
+    DataRun() { image.load(folder.write("data.hex", GetParam().text)); }
+
+    testing::TempFolder folder;
+};
+
+// The first two rows of a file's code, before its other records.
+const std::string kCode =
+    ":100000000528000000000000090083168601831205\n"
+    ":0C00100055308600102086090A280800E0\n";
+
+TEST_P(DataRun, WritesTheEepromThenTheIdWordsThenTheProgramAndLastTheConfiguration) {
+    run(RunMode::Device);
+    std::vector<std::int32_t> words;
+    for (int i = 0; i < 2 * WordGrid::kWordsPerRow; ++i) {
+        words.push_back(image.grid().word(i / WordGrid::kWordsPerRow, i % WordGrid::kWordsPerRow));
+    }
+    const std::vector<std::string> restart{"64", "65"};
+    EXPECT_EQ(wire(), eraseWire() + GetParam().eepromWire + GetParam().idWire + restart +
+                          wordsWire(words) + configurationWire(0x0EC2));
+
+    std::vector<std::string> progress;
+    for (const std::string& entry : view.journal()) {
+        if (entry.starts_with("maximum") || entry.starts_with("position")) {
+            progress.push_back(entry);
+        }
+    }
+    std::vector<std::string> expected{"maximum " + std::to_string(GetParam().steps)};
+    for (int step = 0; step < GetParam().steps; ++step) {
+        expected.push_back("position " + std::to_string(step));
+    }
+    expected.push_back("position 1");
+    EXPECT_EQ(progress, expected);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Files, DataRun, ::testing::Values(
+    // EEPROM bytes 3 to 7: the erased ones only stepped over. A step for the row.
+    DataCase{"EepromAtAnOddOffset",
+             kCode + ":02400E00420E60\n:0A420600010002000300FF00A50004\n:00000001FF\n",
+             {"64", "65", "6", "6", "6", "3=0001", "8", "6", "3=0002", "8", "6", "3=0003", "8", "6",
+              "6", "3=00A5", "8", "6"},
+             {}, 4},
+    // Nine bytes: two steps.
+    DataCase{"EepromOverTwoRows",
+             kCode + ":02400E00420E60\n:124200000100020003000400050006000700080009007F\n:00000001FF\n",
+             {"64", "65", "3=0001", "8", "6", "3=0002", "8", "6", "3=0003", "8", "6", "3=0004",
+              "8", "6", "3=0005", "8", "6", "3=0006", "8", "6", "3=0007", "8", "6", "3=0008", "8",
+              "6", "3=0009", "8", "6"},
+             {}, 5},
+    DataCase{"IdWords",
+             kCode + ":084000000100020003000400AE\n:02400E00420E60\n:00000001FF\n",
+             {},
+             {"64", "65", "0=0001", "8", "6", "2=0002", "8", "6", "2=0003", "8", "6", "2=0004", "8",
+              "6"},
+             4},
+    // Only the low 14 bits reach the chip: 0xFFFF leaves the word erased like 0x3FFF.
+    DataCase{"ErasedIdWordsSkipped",
+             kCode + ":08400000FF3F0500FFFF070070\n:02400E00420E60\n:00000001FF\n",
+             {},
+             {"64", "65", "0=3FFF", "6", "2=0005", "8", "6", "6", "2=0007", "8", "6"},
+             4}),
+    [](const ::testing::TestParamInfo<DataCase>& info) { return info.param.name; });
+// clang-format on
+
+TEST_F(ProgrammingRunTest, FastRunWritesTheEepromAndIdWordsWithBeginProgrammingOnly) {
+    testing::TempFolder folder;
+    image.load(folder.write("data.hex", kCode + ":064200000100FF000200B6\n:024000000100BD\n"
+                                                ":02400E00420E60\n:00000001FF\n"));
+    run(RunMode::Device, RunSpeed::Fast);
+    std::vector<std::int32_t> words;
+    for (int i = 0; i < 2 * WordGrid::kWordsPerRow; ++i) {
+        words.push_back(image.grid().word(i / WordGrid::kWordsPerRow, i % WordGrid::kWordsPerRow));
+    }
+    const std::vector<std::string> eeprom{"64", "65",     "3=0001", "24",     "wait 4", "6",
+                                          "6",  "3=0002", "24",     "wait 4", "6"};
+    const std::vector<std::string> id{"64", "65", "0=0001", "24", "wait 4", "6", "6", "6", "6"};
+    const std::vector<std::string> restart{"64", "65"};
+    EXPECT_EQ(wire(), eraseWire(chipPacing()) + eeprom + id + restart + fastWordsWire(words) +
+                          configurationWire(0x0EC2, chipPacing()));
+}
 
 }  // namespace
 }  // namespace varnok

@@ -21,14 +21,27 @@ TEST(ChipImageHex, RunsOfProgrammedWordsBreakAtGapsAndSixteenByteRows) {
     memory.program[9] = 0x3FF0;
     memory.program[0x1FFF] = 0x0001;
     memory.config = 0x3FF2;
-    memory.id = {1, 2, 3, 4};  // not part of the image
-    memory.eeprom[0] = 0x00;   // nor is this
     EXPECT_EQ(chipImageHex(memory),
               ":0600000005280000FE3F90\n"
               ":02000E003412AA\n"
               ":04001000BC0AF03FF7\n"
               ":023FFE000100C0\n"
               ":02400E00F23F7F\n"
+              ":00000001FF\n");
+}
+
+TEST(ChipImageHex, IdWordsAndEepromBytesAreRecordsOfTheirProgrammedValues) {
+    ChipMemory memory = ChipMemory::erased(ChipPart::PIC16F873);
+    memory.id = {0x3FFF, 0x3FFF, 0x0005, 0x3FFF};
+    memory.eeprom[0] = 0x00;
+    memory.eeprom[7] = 0x41;  // last byte of a 16-byte row
+    memory.eeprom[8] = 0x42;  // first of the next
+    EXPECT_EQ(chipImageHex(memory),
+              ":024004000500B5\n"
+              ":02400E00FF3F72\n"
+              ":024200000000BC\n"
+              ":02420E0041006D\n"
+              ":0242100042006A\n"
               ":00000001FF\n");
 }
 

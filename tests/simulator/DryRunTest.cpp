@@ -164,10 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--lpt2", fixture("one_record.hex")},
                  "one_record.expected.hex",
                  kDeviceDialogs},
-        ChipCase{"IdAndEepromDataLeftOut",
+        ChipCase{"IdWordsAndEepromData",
                  {fixture("eeprom_id_after_config.hex")},
                  "eeprom_id_after_config.expected.hex",
-                 "message: Dépassement de capacité\n" + kDeviceDialogs}),
+                 kDeviceDialogs}),
     [](const ::testing::TestParamInfo<ChipCase>& info) { return info.param.name; });
 
 TEST(ListingDryRun, PrintsOneLinePerWord) {
@@ -242,14 +242,14 @@ TEST(FailedDryRun, AnOutputThatCannotBeWrittenIsAnError) {
 struct PartCase {
     const char* name;
     std::vector<std::string> arguments;
-    std::string warning;  // the first stderr line, or empty when the words fit
+    std::string warning;  // the first stderr line, or empty when the words and bytes fit
 
     friend void PrintTo(const PartCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PartSize : public ::testing::TestWithParam<PartCase> {};
 
-TEST_P(PartSize, WarnsOfWordsPastThePartsMemoryAndSaysWhich) {
+TEST_P(PartSize, WarnsOfWordsOrEepromBytesPastThePartsMemoryAndSaysWhich) {
     const Outcome outcome = dryRunOf(GetParam().arguments);
     EXPECT_EQ(outcome.status, 0);
     const std::string& warning = GetParam().warning;
@@ -270,6 +270,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "avertissement: les mots du fichier vont jusqu'à 0x1001, au-delà des 4096 mots "
                  "du PIC16F874 (0x0000 à 0x0FFF) : la programmation écrit ses mots 0x1000 à "
                  "0x1007 par-dessus 0x0000 à 0x0007"},
+        PartCase{"EepromByteAfterThe128Of873",
+                 {"--part", "873", fixture("eeprom_past_128.hex")},
+                 "avertissement: les octets EEPROM du fichier vont jusqu'à 0x0080, au-delà des 128 "
+                 "octets EEPROM du PIC16F873 (0x0000 à 0x007F) : la programmation écrit ses "
+                 "octets EEPROM 0x0080 à 0x0080 par-dessus 0x0000 à 0x0000"},
+        PartCase{"EepromOn876", {"--part", "876", fixture("eeprom_past_128.hex")}, ""},
         PartCase{"EightKWordsOn876", {"--part", "876", fixture("high_code_8k.hex")}, ""},
         PartCase{"SmallFileOn873", {"--part", "873", fixture("two_rows.hex")}, ""}),
     [](const ::testing::TestParamInfo<PartCase>& info) { return info.param.name; });

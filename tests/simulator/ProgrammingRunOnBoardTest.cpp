@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "image/TestSupport.h"
 #include "platform/RecordingPort.h"
+#include "programming/DeviceSequences.h"
 #include "programming/ProgrammingRun.h"
 #include "programming/RecordingRunView.h"
 #include "simulator/ChipImageHex.h"
@@ -60,12 +63,17 @@ std::string fullImageHex() {
 }
 
 constexpr const char* kFullImage = "full 8K image";
+constexpr std::array<std::uint16_t, 4> kErased = {0x3FFF, 0x3FFF, 0x3FFF, 0x3FFF};
+// "Varnok", 0x00, 0x12, an erased byte, 0x34.
+const std::vector<std::uint8_t> kVarnok = {'V', 'a', 'r', 'n', 'o', 'k', 0x00, 0x12, 0xFF, 0x34};
 
 struct ImageCase {
     const char* name;
     const char* fixture;  // or kFullImage, written by the test
     int rows;
     std::uint16_t config;  // what the chip holds: the file's low 14 bits with bit 7 set
+    std::array<std::uint16_t, 4> id = kErased;
+    std::vector<std::uint8_t> eeprom = {};  // from byte 0; the rest erased
 
     friend void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -105,6 +113,8 @@ protected:
             }
         }
         expected.config = GetParam().config;
+        expected.id = GetParam().id;
+        std::copy(GetParam().eeprom.begin(), GetParam().eeprom.end(), expected.eeprom.begin());
         return expected;
     }
 
@@ -119,23 +129,34 @@ protected:
     RecordingRunView view{dialogs, recording};
 };
 
-// The first address where two program memories differ, or the other part that does.
+// The first address where two chip memories differ, or empty text when they are the same.
 std::string firstDifference(const ChipMemory& actual, const ChipMemory& expected) {
+    char text[80];
+    const auto differs = [&](const char* what, std::size_t address, unsigned value,
+                             unsigned wanted) {
+        std::snprintf(text, sizeof text, "%s 0x%04zX: 0x%04X, expected 0x%04X", what, address,
+                      value, wanted);
+        return std::string(text);
+    };
     for (std::size_t i = 0; i < expected.program.size(); ++i) {
         if (actual.program[i] != expected.program[i]) {
-            char text[64];
-            std::snprintf(text, sizeof text, "word 0x%04zX: 0x%04X, expected 0x%04X", i,
-                          actual.program[i], expected.program[i]);
-            return text;
+            return differs("word", i, actual.program[i], expected.program[i]);
+        }
+    }
+    for (std::size_t i = 0; i < expected.id.size(); ++i) {
+        if (actual.id[i] != expected.id[i]) {
+            return differs("ID word", 0x2000 + i, actual.id[i], expected.id[i]);
         }
     }
     if (actual.config != expected.config) {
-        char text[64];
-        std::snprintf(text, sizeof text, "configuration word 0x%04X, expected 0x%04X",
-                      actual.config, expected.config);
-        return text;
+        return differs("configuration word", 0x2007, actual.config, expected.config);
     }
-    return actual == expected ? "" : "ID words or EEPROM";
+    for (std::size_t i = 0; i < expected.eeprom.size(); ++i) {
+        if (actual.eeprom[i] != expected.eeprom[i]) {
+            return differs("EEPROM byte", i, actual.eeprom[i], expected.eeprom[i]);
+        }
+    }
+    return "";
 }
 
 TEST_P(RunOnTheBoard, DeviceRunLeavesTheGridsWordsAndTheConfigurationWord) {
@@ -201,7 +222,22 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, RunOnTheBoard,
     ::testing::Values(ImageCase{"PlainConfig", "plain_config.hex", 4, 0x3FF2},
                       ImageCase{"Crlf", "crlf.hex", 2, 0x3FF2},
-                      ImageCase{"EepromIdAfterConfig", "eeprom_id_after_config.hex", 2, 0x3FB9},
+                      ImageCase{"EepromIdAfterConfig",
+                                "eeprom_id_after_config.hex",
+                                2,
+                                0x3FB9,
+                                {1, 2, 3, 4},
+                                {0x48, 0x69}},
+                      // Protecting code and data: all of it must be written before it.
+                      ImageCase{"IdWords", "id_words.hex", 2, 0x0EC2, {1, 2, 3, 4}},
+                      ImageCase{"EepromData", "eeprom_data.hex", 2, 0x0EC2, kErased, kVarnok},
+                      ImageCase{"IdAndEeprom", "id_eeprom.hex", 2, 0x0EC2, {1, 2, 3, 4}, kVarnok},
+                      ImageCase{"EepromAtAnOddOffset",
+                                "eeprom_odd_offset.hex",
+                                2,
+                                0x0EC2,
+                                kErased,
+                                {0xFF, 0xFF, 0xFF, 0x01, 0x02, 0x03, 0xFF, 0xA5}},
                       ImageCase{"HighCode8k", "high_code_8k.hex", 1024, 0x3FF2},
                       ImageCase{"Inhx32", "inhx32.hex", 2, 0x3FBA},
                       ImageCase{"LastRecord00F4", "last_record_00f4.hex", 32, 0x3FF2},
@@ -267,6 +303,51 @@ TEST(RunOnTheBoardCells, ACellHoldingC000IsListedAsSuchAndProgramsZero) {
     runProgramming(image, port, user, view, RunMode::Device);
     EXPECT_EQ(view.listing.at(3), "C000  49152");
     EXPECT_EQ(board.chip().memory().program[3], 0x0000);
+}
+
+// A PIC16F877 board with the protecting file loaded.
+class ProtectingFile : public ::testing::Test {
+protected:
+    ProtectingFile() { image.load(testing::fixture("id_eeprom.hex")); }
+
+    FakeDialogs dialogs;
+    ProgramImage image{dialogs};
+    VirtualTickClock clock;
+    SimulatedBoard board{ChipPart::PIC16F877, clock};
+    RecordingPort recording{&board};
+    ParallelPort port{recording, clock};
+    JumperUser user{dialogs, board};
+    RecordingRunView view{dialogs, recording};
+};
+
+TEST_F(ProtectingFile, WrittenBeforeTheProgramTheConfigurationWordLeavesItUnwritten) {
+    board.setJumper(Jumper::Prgm);
+    Erase_PIC(port);
+    Write_Config(port, image.Config_Word() | 0x0080);
+    restartProgrammingMode(port);
+    for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {
+        programmation(port, image.grid().word(0, cell));
+    }
+
+    EXPECT_EQ(board.chip().memory().program, ChipMemory::erased(ChipPart::PIC16F877).program);
+    ASSERT_EQ(board.violations().size(), 8u);
+    EXPECT_EQ(board.violations()[0].text,
+              "écriture refusée : mot programme 0x0000 protégé par le mot de configuration 0x0EC2");
+    EXPECT_EQ(board.violations()[7].text,
+              "écriture refusée : mot programme 0x0007 protégé par le mot de configuration 0x0EC2");
+}
+
+TEST_F(ProtectingFile, ARunOfAFileWithoutEepromDataAfterItLeavesTheEepromAndIdWordsErased) {
+    runProgramming(image, port, user, view, RunMode::Device);
+    ASSERT_EQ(board.chip().memory().eeprom[0], 'V');
+
+    image.load(testing::fixture("plain_config.hex"));
+    runProgramming(image, port, user, view, RunMode::Device);
+    const ChipMemory erased = ChipMemory::erased(ChipPart::PIC16F877);
+    EXPECT_EQ(board.chip().memory().eeprom, erased.eeprom);
+    EXPECT_EQ(board.chip().memory().id, erased.id);
+    EXPECT_EQ(board.chip().memory().config, 0x3FF2);
+    EXPECT_TRUE(board.violations().empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -162,6 +163,66 @@ TEST(SmallChip, AddressesPastTheMemoryAliasItsStart) {
     EXPECT_EQ(rig.memory().eeprom[2], 0x22);
     EXPECT_TRUE(rig.board.violations().empty());
 }
+
+// A configuration word in the chip protects program memory from its first protected word on, and
+// the EEPROM when bit 8 is clear: a write there changes nothing and is recorded.
+struct ProtectionCase {
+    const char* name;
+    ChipPart part;
+    std::uint16_t config;
+    std::size_t firstProtected;  // the part's size when none is
+    bool eepromProtected;
+
+    friend void PrintTo(const ProtectionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ProtectionTest : public ::testing::TestWithParam<ProtectionCase> {};
+
+TEST_P(ProtectionTest, RefusesWritesToProtectedMemory) {
+    const ProtectionCase& c = GetParam();
+    Rig rig(c.part);
+    rig.board.chip().memory().config = c.config;
+    const std::size_t size = rig.memory().program.size();
+    rig.enter();
+    rig.programWord(kLoadDataData, 0x42);
+    // The words on either side of the boundary.
+    const std::size_t first = c.firstProtected == 0 ? 0 : c.firstProtected - 1;
+    rig.send(kIncrementAddress, static_cast<int>(first));
+    rig.programWord(kLoadDataProgram, 0x1111);
+    rig.send(kIncrementAddress);
+    rig.programWord(kLoadDataProgram, 0x2222);
+
+    // Past the last word the counter wraps to word 0.
+    std::size_t refused = c.eepromProtected ? 1 : 0;
+    for (const std::size_t address : {first, (first + 1) % size}) {
+        const bool open = address < c.firstProtected;
+        EXPECT_EQ(rig.memory().program[address] != 0x3FFF, open) << "word " << address;
+        refused += open ? 0 : 1;
+    }
+    EXPECT_EQ(rig.memory().eeprom[0] == 0x42, !c.eepromProtected);
+    ASSERT_EQ(rig.board.violations().size(), refused);
+    if (c.eepromProtected) {
+        char text[96];
+        std::snprintf(text, sizeof text,
+                      "écriture refusée : octet EEPROM 0x00 protégé par le mot de configuration "
+                      "0x%04X",
+                      c.config);
+        EXPECT_EQ(rig.board.violations().front().text, text);
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(ConfigurationWords, ProtectionTest, ::testing::Values(
+    ProtectionCase{"None", ChipPart::PIC16F877, 0x3FFF, 0x2000, false},
+    ProtectionCase{"LastPageOf877", ChipPart::PIC16F877, 0x2FEF, 0x1F00, false},
+    ProtectionCase{"UpperHalfOf877", ChipPart::PIC16F877, 0x1FDF, 0x1000, false},
+    ProtectionCase{"LastPageOf873", ChipPart::PIC16F873, 0x2FEF, 0x0F00, false},
+    ProtectionCase{"UpperHalfOf873", ChipPart::PIC16F873, 0x1FDF, 0x0800, false},
+    ProtectionCase{"AllAndData", ChipPart::PIC16F877, 0x0ECF, 0, true},
+    ProtectionCase{"DataOnly", ChipPart::PIC16F876, 0x3EFF, 0x2000, true},
+    ProtectionCase{"TheWiderPairHolds", ChipPart::PIC16F877, 0x3FCF, 0, false}),
+    [](const ::testing::TestParamInfo<ProtectionCase>& info) { return info.param.name; });
+// clang-format on
 
 // The bulk erase handshake erases what the last load and the counter select.
 struct EraseCase {

@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -147,7 +149,6 @@ struct LoadCase {
     const char* firstRow;  // UTF-8: the character column shows the 8-bit set faithfully
     const char* lastRow;
     std::int32_t configWord;
-    bool overflowNotice;  // ID words or EEPROM data, not programmed
 };
 
 class OpeningFixture : public MainWindowRun, public ::testing::WithParamInterface<LoadCase> {};
@@ -166,42 +167,71 @@ TEST_P(OpeningFixture, ShowsItsPathTextGridAndConfigurationWord) {
     EXPECT_EQ(grid.front(), QString::fromUtf8(c.firstRow));
     EXPECT_EQ(grid.back(), QString::fromUtf8(c.lastRow));
     EXPECT_EQ(w.form.image().Config_Word(), c.configWord);
-    const auto notices = c.overflowNotice ? std::vector<std::string>{"Dépassement de capacité"}
-                                          : std::vector<std::string>{};
-    EXPECT_EQ(dialogs.messages(), notices);
+    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{}) << "no notice";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, OpeningFixture,
     ::testing::Values(
         LoadCase{"plain_config.hex", 4, "0000: 2805 0000 0000 0000 0009 1683 0186 1283 .....ƒ†ƒ",
-                 "0018: 346E 346F 346B 3400 0000 0000 0000 0000 nok.....", 0x3FF2, false},
+                 "0018: 346E 346F 346B 3400 0000 0000 0000 0000 nok.....", 0x3FF2},
         LoadCase{"no_config.hex", 1, "0000: 3001 0086 0D86 2802 0000 0000 0000 0000 .††.....",
-                 "0000: 3001 0086 0D86 2802 0000 0000 0000 0000 .††.....", 0x3FFF, false},
+                 "0000: 3001 0086 0D86 2802 0000 0000 0000 0000 .††.....", 0x3FFF},
         LoadCase{"lowercase.hex", 1, "0000: 2FAB 3FFF 0AFF 34CE 3FFF 3FFF 3FFF 3FFF «ÿÿÎ....",
-                 "0000: 2FAB 3FFF 0AFF 34CE 3FFF 3FFF 3FFF 3FFF «ÿÿÎ....", 0x3F3B, false},
+                 "0000: 2FAB 3FFF 0AFF 34CE 3FFF 3FFF 3FFF 3FFF «ÿÿÎ....", 0x3F3B},
         LoadCase{"crlf.hex", 2, "0000: 3007 009F 1683 3000 0085 1283 1405 2007 .Ÿƒ.…ƒ..",
-                 "0008: 1005 2007 2806 0000 30FF 00A1 3FFF 3FFF ....ÿ¡..", 0x3F72, false},
+                 "0008: 1005 2007 2806 0000 30FF 00A1 3FFF 3FFF ....ÿ¡..", 0x3F72},
         LoadCase{"inhx32.hex", 2, "0000: 2804 3FFF 3FFF 3FFF 00FF 0E03 0183 00F0 ....ÿ.ƒð",
-                 "0008: 1C8B 2810 110B 0A21 3FFF 3FFF 3FFF 3FFF ‹..!....", 0x3F3A, false},
+                 "0008: 1C8B 2810 110B 0A21 3FFF 3FFF 3FFF 3FFF ‹..!....", 0x3F3A},
         LoadCase{"trailing_comments.hex", 2,
                  "0000: 3000 008A 2804 0000 0184 301F 0583 1683 .Š..„.ƒƒ",
-                 "0008: 3006 009F 1283 2811 3FFF 3FFF 3FFF 3FFF .Ÿƒ.....", 0x3F3A, false},
+                 "0008: 3006 009F 1283 2811 3FFF 3FFF 3FFF 3FFF .Ÿƒ.....", 0x3F3A},
         LoadCase{"out_of_order.hex", 3, "0000: 2804 0000 0000 0000 0782 3410 3411 3412 ....‚...",
-                 "0010: 3450 3449 3443 3431 3436 3446 3438 3437 PIC16F87", 0x3FF2, false},
-        LoadCase{"eeprom_id_after_config.hex", 2,
+                 "0010: 3450 3449 3443 3431 3436 3446 3438 3437 PIC16F87", 0x3FF2},
+        // Two program rows, an empty line, the ID row and the EEPROM row.
+        LoadCase{"eeprom_id_after_config.hex", 5,
                  "0000: 0000 2804 0000 0000 1683 0186 1283 3048 ....ƒ†ƒH",
-                 "0008: 0086 2809 0008 3400 3FFF 3FFF 3FFF 3FFF †.......", 0x3F39, true},
+                 "2100: 0048 0069                               Hi      ", 0x3F39},
         LoadCase{"last_record_00fc.hex", 33,
                  "0000: 28FC 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF ü.......",
-                 "0100: 3404 3405 3406 3407 3FFF 3FFF 3FFF 3FFF ........", 0x3FF2, false},
+                 "0100: 3404 3405 3406 3407 3FFF 3FFF 3FFF 3FFF ........", 0x3FF2},
         // The words 0x00F8-0x00FB lie past the 31 rows the sizing gives: a row is added.
         LoadCase{"last_record_00f4.hex", 32,
                  "0000: 28F4 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF ô.......",
-                 "00F8: 3404 3405 3406 3407 3FFF 3FFF 3FFF 3FFF ........", 0x3FF2, false},
+                 "00F8: 3404 3405 3406 3407 3FFF 3FFF 3FFF 3FFF ........", 0x3FF2},
         LoadCase{"high_code_8k.hex", 1025, "0000: 3017 008A 2FFC 3FFF 3FFF 3FFF 3FFF 3FFF .Šü.....",
-                 "2000: 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF ........", 0xFF72, false}),
+                 "2000: 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF ........", 0xFF72}),
     [](const auto& info) { return caseName(info.param.file); });
+
+TEST_F(MainWindowRun, GridShowsTheIdWordsAndEepromBytesBelowTheProgramRows) {
+    w.open(fixture("id_eeprom.hex"));
+    const QStringList grid = linesOf(w.memo("Memo2"));
+    ASSERT_EQ(grid.size(), 6);
+    EXPECT_EQ(grid.mid(1),
+              (QStringList{
+                  "0008: 3055 0086 2010 0986 280A 0008 3FFF 3FFF U†.†....",
+                  "",
+                  "2000: 0001 0002 0003 0004                     ....    ",
+                  "2100: 0056 0061 0072 006E 006F 006B 0000 0012 Varnok..",
+                  QString::fromUtf8("2108: 00FF 0034                               ÿ4      "),
+              }));
+    EXPECT_TRUE(dialogs.messages().empty());
+
+    // The centred rows keep their columns in line, short ones included.
+    w.form.show();
+    QPlainTextEdit* view = w.memo("Memo2");
+    view->resize(2 * view->width(), view->height());  // room on both sides of the rows
+    QApplication::processEvents();
+    const auto left = [view](int row, int column) {
+        QTextCursor cursor(view->document()->findBlockByNumber(row));
+        cursor.setPosition(cursor.position() + column);
+        return view->cursorRect(cursor).left();
+    };
+    for (const int row : {3, 5}) {
+        EXPECT_EQ(left(row, 0), left(4, 0)) << "row " << row;
+        EXPECT_EQ(left(row, 46), left(4, 46)) << "row " << row;
+    }
+}
 
 TEST_F(MainWindowRun, CaptionIsTheFullPathOfARelativeChoice) {
     const std::filesystem::path start = std::filesystem::current_path();
@@ -235,10 +265,10 @@ TEST_F(MainWindowRun, CaptionIsTheNewPathWhileTheOverflowNoticeIsUp) {
     QString captionAtNotice;
     dialogs.onShown = [&](const FakeDialogs::Shown&) { captionAtNotice = w.form.windowTitle(); };
 
-    w.open(fixture("eeprom_id_after_config.hex"));
+    w.open(fixture("no_place.hex"));
 
     EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"Dépassement de capacité"});
-    EXPECT_EQ(captionAtNotice.toStdString(), fixture("eeprom_id_after_config.hex"));
+    EXPECT_EQ(captionAtNotice.toStdString(), fixture("no_place.hex"));
 }
 
 TEST_F(MainWindowRun, AFileWithoutConfigurationKeepsTheEarlierWord) {
@@ -441,13 +471,14 @@ TEST_F(MainWindowRun, DeviceRunShowsTheJumperPictureAroundBothDialogs) {
     EXPECT_EQ(recording.events().front(), (PortEvent{PortEvent::Kind::Open, 0x0378, 0}));
     EXPECT_EQ(moments[0].portWrites, 0u);
     EXPECT_GT(moments[1].portWrites, 0u);
-    EXPECT_EQ(moments[1].portWrites, recording.writeCount()) << "writes after the last word";
+    EXPECT_EQ(moments[1].portWrites, recording.writeCount()) << "writes after the last step";
 
-    // Four rows: positions 0 (shown as 1), 1, 2, 3 during the run, then back to 1.
-    EXPECT_EQ(moments[1].progressPosition, 3);
-    EXPECT_EQ(positions, (std::vector<int>{2, 3, 1}));
+    // Four rows and the configuration word: positions 0 (shown as 1), 1, 2, 3, 4 during the
+    // run, then back to 1.
+    EXPECT_EQ(moments[1].progressPosition, 4);
+    EXPECT_EQ(positions, (std::vector<int>{2, 3, 4, 1}));
     EXPECT_EQ(w.progress()->minimum(), 1);
-    EXPECT_EQ(w.progress()->maximum(), 4);
+    EXPECT_EQ(w.progress()->maximum(), 5);
 
     EXPECT_TRUE(w.jumper.isHidden());
     EXPECT_EQ(w.jumperShows.shows, 2);

@@ -20,8 +20,9 @@ constexpr int kFullChipWords = 8192;
 // The A chip's own limit for a full chip: the erase, 1024 block cycles and the configuration
 // word's, 8 ms each.
 constexpr double kFullChipCyclesMs = (1 + kFullChipWords / 8 + 1) * 8.0;
-// What the run may ask beyond the cycles: the milliseconds of the reset line's operations.
-constexpr double kLineOperationsAllowanceMs = 20;
+// What the run may ask beyond the cycles: the milliseconds of the reset line's operations and
+// the microseconds between commands.
+constexpr double kBeyondCyclesAllowanceMs = 60;
 
 struct Timing {
     double askedMs;
@@ -75,7 +76,7 @@ bool realTimeRunA(const std::filesystem::path& folder) {
     if (!run) {
         return false;
     }
-    const double goal = kFullChipCyclesMs + kLineOperationsAllowanceMs;
+    const double goal = kFullChipCyclesMs + kBeyondCyclesAllowanceMs;
     report("waits asked", fixed(run->askedMs, 0) + " ms",
            "<= " + fixed(goal, 0) + " ms (cycles " + fixed(kFullChipCyclesMs, 0) + " ms)",
            run->askedMs <= goal);

@@ -62,16 +62,6 @@ std::size_t firstProtectedWord(std::uint16_t config, std::size_t words) {
     }
 }
 
-bool dataProtected(std::uint16_t config) {
-    return (config & 0x0100) == 0;
-}
-
-std::string hexText(unsigned value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-    return text;
-}
-
 }  // namespace
 
 SimulatedChip::SimulatedChip(ChipPart part, ViolationLog& log)
@@ -298,14 +288,10 @@ void SimulatedChip::programLatch(bool eraseFirst, Time now) {
         const auto value = static_cast<Cell>(latch_);
         cell = eraseFirst ? value : static_cast<Cell>(cell & value);
     };
-    const auto refuse = [&](const std::string& what) {
-        log_.record(now, "écriture refusée : " + what + " protégé par le mot de configuration " +
-                             hexText(memory_.config, 4));
-    };
     if (lastLoad_ == Load::Data) {
         const std::size_t address = counter_ % memory_.eeprom.size();
-        if (dataProtected(memory_.config)) {
-            refuse("octet EEPROM " + hexText(static_cast<unsigned>(address), 2));
+        if (dataProtected()) {
+            refuseWrite(now, "octet EEPROM " + hexText(static_cast<unsigned>(address), 2));
         } else {
             store(memory_.eeprom[address]);
         }
@@ -317,7 +303,7 @@ void SimulatedChip::programLatch(bool eraseFirst, Time now) {
     } else if (counter_ < chip::kConfigSpace) {
         const std::size_t address = counter_ % memory_.program.size();
         if (address >= firstProtectedWord(memory_.config, memory_.program.size())) {
-            refuse("mot programme " + hexText(static_cast<unsigned>(address), 4));
+            refuseWrite(now, "mot programme " + hexText(static_cast<unsigned>(address), 4));
         } else {
             store(memory_.program[address]);
         }
@@ -339,6 +325,21 @@ void SimulatedChip::bulkErase() {
 }
 
 // The cycle's write is made at once, and undone if the cycle is cut short.
+std::string SimulatedChip::hexText(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+    return text;
+}
+
+bool SimulatedChip::dataProtected() const {
+    return (memory_.config & 0x0100) == 0;
+}
+
+void SimulatedChip::refuseWrite(Time now, const std::string& what) {
+    log_.record(now, "écriture refusée : " + what + " protégé par le mot de configuration " +
+                         hexText(memory_.config, 4));
+}
+
 void SimulatedChip::startCycle(Time now, Time length) {
     busyUntil_ = now + length;
     beforeCycle_ = memory_;

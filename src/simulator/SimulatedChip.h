@@ -62,6 +62,12 @@ protected:
     // A self-timed cycle, started before its write: a command before its end is a breach, and
     // leaving programming mode before it puts the memory back.
     void startCycle(Time now, Time length);
+    // "0x1234", the way violations show addresses and words.
+    static std::string hexText(unsigned value, int digits);
+    // Data protection, bit 8 of the configuration word on every part.
+    bool dataProtected() const;
+    // "écriture refusée : <what> protégé par le mot de configuration 0x0F42".
+    void refuseWrite(Time now, const std::string& what);
 
     ViolationLog& log_;
     ChipMemory memory_;

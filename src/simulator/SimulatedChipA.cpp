@@ -30,16 +30,9 @@ constexpr std::size_t kIdWords = 4;
 // Model choice: a latch's content is undefined after a cycle; it programs as all bits clear.
 constexpr std::uint16_t kPoisonedLatch = 0x0000;
 constexpr std::uint16_t kCodeProtectBit = 1u << 13;  // 0 = all program memory protected
-constexpr std::uint16_t kDataProtectBit = 1u << 8;   // 0 = data EEPROM protected
 constexpr std::chrono::nanoseconds kSelfTimedCycle = 8ms;
 // Begin Programming Only is timed by the programmer: at least 1 ms before End Programming.
 constexpr std::chrono::nanoseconds kProgramOnlyCycle = 1ms;
-
-std::string hexText(unsigned value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-    return text;
-}
 
 }  // namespace
 
@@ -139,7 +132,7 @@ void SimulatedChipA::writeProgramBlock(bool eraseFirst, Time now) {
                              " verrous chargés sur 8 depuis le dernier cycle");
     }
     if (codeProtected()) {
-        log_.record(now, "écriture refusée : bloc " + address + " protégé" + byConfigWord());
+        refuseWrite(now, "bloc " + address);
         return;
     }
     for (std::size_t i = 0; i < kLatches; ++i) {
@@ -171,8 +164,7 @@ void SimulatedChipA::writeConfigurationBlock(Time now) {
 void SimulatedChipA::writeEeprom(Time now) {
     const std::size_t byte = counter_ % memory_.eeprom.size();
     if (dataProtected()) {
-        log_.record(now, "écriture refusée : octet EEPROM " +
-                             hexText(static_cast<unsigned>(byte), 2) + " protégé" + byConfigWord());
+        refuseWrite(now, "octet EEPROM " + hexText(static_cast<unsigned>(byte), 2));
         return;
     }
     memory_.eeprom[byte] = eepromLatch_;
@@ -215,10 +207,6 @@ bool SimulatedChipA::codeProtected() const {
 
 std::string SimulatedChipA::byConfigWord() const {
     return " par le mot de configuration " + hexText(memory_.config, 4);
-}
-
-bool SimulatedChipA::dataProtected() const {
-    return (memory_.config & kDataProtectBit) == 0;
 }
 
 }  // namespace varnok

@@ -34,8 +34,7 @@ private:
     void chipErase();
     void poisonLatches();
     bool codeProtected() const;
-    bool dataProtected() const;
-    // " par le mot de configuration 0x1E72", for a refusal.
+    // " par le mot de configuration 0x1E72", for a refused erase.
     std::string byConfigWord() const;
 
     enum class BulkErase { None, Program, Data };

@@ -1,7 +1,6 @@
 #include "simulator/SimulatedChipA.h"
 
 #include <bit>
-#include <cstdio>
 #include <string>
 
 namespace varnok {

@@ -80,6 +80,12 @@ std::int32_t Send_Command(ParallelPort& port, std::int32_t code, std::int32_t da
 
 std::int32_t Send_Command(ParallelPort& port, const Pacing& pacing, std::int32_t code,
                           std::int32_t data) {
+    if (port.stopRequested()) {
+        // Between two commands, so no self-timed cycle is cut short: the chip leaves
+        // programming mode and stays in reset, clock and data low.
+        holdResetWithLines(port, 0x00);
+        throw RunStopped();
+    }
     switch (code) {
         case kHoldReset:
             holdResetWithLines(port, 0x00);

@@ -31,6 +31,7 @@ inline constexpr std::int32_t kUnknownLineOperation = -2;    // nothing written,
 // Clocks one command code below 64 (its low 6 bits, then the 16-clock frame of the low 14 bits
 // of `data` where the command takes one) or performs line operation 64, 65 or 66, with the fixed
 // waits around it, on the port pair selected at the moment of the call.
+// When the port's stop flag is set, holds the chip in reset instead and raises RunStopped.
 std::int32_t Send_Command(ParallelPort& port, std::int32_t code, std::int32_t data = 0);
 // The same with the waits of `pacing` around a command.
 std::int32_t Send_Command(ParallelPort& port, const Pacing& pacing, std::int32_t code,

@@ -1,13 +1,21 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
 #include "platform/PortBackend.h"
 #include "platform/TickClock.h"
+#include "platform/UserError.h"
 #include "platform/WaitListener.h"
 
 namespace varnok {
+
+// A run stopped on request before one of its commands, the chip held in reset.
+class RunStopped : public UserError {
+public:
+    RunStopped() : UserError("Programmation arrêtée : le composant est maintenu en reset") {}
+};
 
 // The lowest layer of the device link: byte writes and reads at the selected parallel port's
 // registers, the choice of LPT1 or LPT2, and busy waits.
@@ -34,6 +42,11 @@ public:
     void release();
 
     void setWaitListener(WaitListener* listener) { waitListener_ = listener; }
+    WaitListener* waitListener() const { return waitListener_; }
+    // A flag another thread or a signal handler may set: the command sender then stops the run
+    // before its next command (RunStopped).
+    void setStopFlag(const std::atomic<bool>* flag) { stopFlag_ = flag; }
+    bool stopRequested() const { return stopFlag_ != nullptr && stopFlag_->load(); }
     TickClock& clock() { return clock_; }
 
 private:
@@ -45,6 +58,7 @@ private:
     PortPair pair_ = kLpt1;
     std::optional<std::uint16_t> openBase_;
     WaitListener* waitListener_ = nullptr;
+    const std::atomic<bool>* stopFlag_ = nullptr;
 };
 
 }  // namespace varnok

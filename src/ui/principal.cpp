@@ -10,10 +10,19 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <iostream>
+#include <optional>
 
 #include "platform/ErrorReport.h"
+#include "platform/StopSignals.h"
+#include "programming/RunWaits.h"
 #include "ui/Fonts.h"
 #include "ui/Geometry.h"
+#include "ui/InputLock.h"
+#include "ui/RunTexts.h"
+#include "ui/RunThread.h"
 #include "ui/TextViews.h"
 #include "ui/Unit3.h"
 #include "ui/about.h"
@@ -39,7 +48,59 @@ void makeDefaultItem(QAction* action) {
     action->setFont(bold);
 }
 
+// Closes the dialogs up, so that a run waiting for an answer goes on to its next command.
+void closeModalDialogs() {
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        if (QApplication::activeModalWidget() == modal) {
+            return;
+        }
+    }
+}
+
+// A stop signal came during a run, which has now ended: the program ends with status 1.
+void quitOnStopSignal(bool stoppedBeforeItsEnd) {
+    std::cerr << stoppedBySignalText(QApplication::applicationName(),
+                                     StopSignals::name(StopSignals::caught()), stoppedBeforeItsEnd)
+                     .toStdString()
+              << std::endl;
+    QApplication::exit(1);
+}
+
 }  // namespace
+
+struct TForm1::RunState {
+    RunState(TForm1& form, RunMode mode)
+        : form(form), lock(form, form.QUITTER1), countdown(form.port_.waitListener()) {
+        if (mode == RunMode::Device) {
+            stopSignals.emplace();
+            signalWake.emplace(stopSignals->wakeDescriptor(), QSocketNotifier::Read);
+            QObject::connect(&*signalWake, &QSocketNotifier::activated, &form, [this] {
+                stopSignals->clearWake();
+                closeModalDialogs();
+            });
+            form.port_.setStopFlag(&StopSignals::requested());
+        }
+        form.port_.setWaitListener(&countdown);
+        form.run_ = this;
+    }
+    ~RunState() {
+        form.port_.setStopFlag(nullptr);
+        form.port_.setWaitListener(countdown.next());
+        form.ProgressBar1->setTextVisible(false);
+        form.run_ = nullptr;
+    }
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
+
+    bool stopSignalCame() const { return stopSignals && StopSignals::caught() != 0; }
+
+    TForm1& form;
+    InputLock lock;
+    WaitCountdown countdown;
+    std::optional<StopSignals> stopSignals;
+    std::optional<QSocketNotifier> signalWake;
+};
 
 TForm1::TForm1(Dialogs& dialogs, PortBackend& port, TickClock& clock)
     : dialogs_(dialogs), port_(port, clock), image_(dialogs) {
@@ -50,6 +111,16 @@ TForm1::TForm1(Dialogs& dialogs, PortBackend& port, TickClock& clock)
     createControls();
     createMenu();
     showGrid();
+#if QT_CONFIG(sessionmanager)
+    // Logging out asks the windows first: during a run the answer is no.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (run_ != nullptr && manager.allowsInteraction()) {
+            refuseCloseDuringRun();
+            manager.release();
+            manager.cancel();
+        }
+    });
+#endif
 }
 
 TForm1::~TForm1() = default;
@@ -111,8 +182,8 @@ void TForm1::createMenu() {
     QMenuBar* MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
 
-    QAction* QUITTER1 = addMenuAction(MainMenu1, QStringLiteral("&QUITTER"),
-                                      QStringLiteral("Quitter le programme"));
+    QUITTER1 = addMenuAction(MainMenu1, QStringLiteral("&QUITTER"),
+                             QStringLiteral("Quitter le programme"));
     QUITTER1->setObjectName(QStringLiteral("QUITTER1"));
     connect(QUITTER1, &QAction::triggered, this, &TForm1::QUITTER1Click);
 
@@ -186,6 +257,10 @@ void TForm1::showGrid() {
 }
 
 void TForm1::QUITTER1Click() {
+    if (run_ != nullptr) {
+        refuseCloseDuringRun();
+        return;
+    }
     QApplication::quit();
 }
 
@@ -239,11 +314,36 @@ void TForm1::OuvrirFichier1Click() {
 }
 
 void TForm1::prog_btnClick() {
-    runHandler(dialogs_, [this] {
-        runProgramming(image_, port_, dialogs_, *this,
-                       listingMode_ ? RunMode::Listing : RunMode::Device,
-                       fastMode_ ? RunSpeed::Fast : RunSpeed::Standard, family_);
-    });
+    if (run_ == nullptr) {
+        runHandler(dialogs_, [this] {
+            runOnItsThread(listingMode_ ? RunMode::Listing : RunMode::Device,
+                           fastMode_ ? RunSpeed::Fast : RunSpeed::Standard);
+        });
+    }
+}
+
+// The window stays alive meanwhile: it paints and answers the desktop, but takes no input.
+void TForm1::runOnItsThread(RunMode mode, RunSpeed speed) {
+    RunState run(*this, mode);
+    try {
+        runOffWindowThread(*this, dialogs_, *this, [&](Dialogs& dialogs, RunView& view) {
+            if (mode == RunMode::Device) {
+                run.countdown.plan(askedWaits(image_, mode, speed, family_));
+            }
+            runProgramming(image_, port_, dialogs, view, mode, speed, family_);
+        });
+    } catch (const RunStopped&) {
+        quitOnStopSignal(true);
+        return;
+    }
+    if (run.stopSignalCame()) {
+        quitOnStopSignal(false);
+    }
+}
+
+void TForm1::refuseCloseDuringRun() {
+    dialogs_.message(
+        runGoesOnText(run_->countdown.remaining(), QTime::currentTime()).toStdString());
 }
 
 void TForm1::Apropos1Click() {
@@ -251,6 +351,7 @@ void TForm1::Apropos1Click() {
 }
 
 void TForm1::showJumperPicture() {
+    showTimeLeft();
     Form3->showPicture();
 }
 
@@ -261,6 +362,7 @@ void TForm1::closeJumperPicture() {
 
 void TForm1::setProgressMaximum(int rows) {
     ProgressBar1->setMaximum(rows);
+    showTimeLeft();
 }
 
 void TForm1::setProgressPosition(int position) {
@@ -268,6 +370,16 @@ void TForm1::setProgressPosition(int position) {
     // setValue repaints the bar at once whenever its drawn length changes, and only then: a
     // repaint for every row would cost more than the run itself.
     ProgressBar1->setValue(std::max(position, ProgressBar1->minimum()));
+    showTimeLeft();
+}
+
+void TForm1::showTimeLeft() {
+    if (run_ == nullptr) {
+        return;
+    }
+    const QString left = timeLeftText(run_->countdown.remaining());
+    ProgressBar1->setFormat(left);
+    ProgressBar1->setTextVisible(!left.isEmpty());
 }
 
 void TForm1::addListingLines(std::vector<std::string> lines) {
@@ -291,6 +403,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (run_ != nullptr) {
+        event->ignore();
+        refuseCloseDuringRun();
+        return;
+    }
     event->accept();
     QUITTER1Click();
 }

@@ -57,9 +57,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // What stands while a run is on: the window's input lock, the countdown of the run's
+    // waits, and in device mode the stop signals.
+    struct RunState;
+
     void createControls();
     void createMenu();
     void showGrid();
+    void runOnItsThread(RunMode mode, RunSpeed speed);
+    // A close request during a run: refused, with why and when the run ends.
+    void refuseCloseDuringRun();
+    void showTimeLeft();
 
     void showJumperPicture() override;
     void closeJumperPicture() override;
@@ -75,6 +83,7 @@ private:
     ChipFamily family_ = ChipFamily::PIC16F87x;
     bool fastMode_ = false;
     std::string lastPath_;
+    RunState* run_ = nullptr;
     TAboutBox* AboutBox = nullptr;
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;
@@ -83,6 +92,7 @@ private:
     QPlainTextEdit* Memo1 = nullptr;
     QPlainTextEdit* Memo2 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    QAction* QUITTER1 = nullptr;
     QAction* LPT1 = nullptr;
     QAction* LPT2 = nullptr;
     QAction* PIC87x = nullptr;

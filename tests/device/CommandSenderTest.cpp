@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <utility>
 #include <vector>
@@ -196,6 +197,28 @@ TEST_F(CommandSenderTest, LineOperationsChangeOnlyControlBitZero) {
         {K::Write, ctrl, 0xAD}, {K::Wait, 0, 1},        {K::Write, data, 0xC0},
         {K::Wait, 0, 1}};
     EXPECT_EQ(recording.events(), expected);
+}
+
+TEST_F(CommandSenderTest, AStopRequestHoldsTheChipInResetInsteadOfTheNextCommand) {
+    std::atomic<bool> stop = false;
+    port.setStopFlag(&stop);
+    port.Port_Out(port.Port_Ctrl(), 0x0C);  // released, as a fresh claim leaves it
+    recording.clear();
+
+    stop = true;
+    for (const std::int32_t code : {kLoadDataProgram, kIncrementAddress, kReleaseReset}) {
+        EXPECT_THROW(Send_Command(port, code, 0x3FFF), RunStopped) << code;
+    }
+    const std::uint16_t ctrl = port.Port_Ctrl();
+    const std::uint16_t data = port.Port_Data();
+    const std::vector<PortEvent> heldInReset{{K::Read, ctrl, 0x0C},
+                                             {K::Write, ctrl, 0x0D},
+                                             {K::Wait, 0, 1},
+                                             {K::Write, data, 0x00},
+                                             {K::Wait, 0, 1}};
+    EXPECT_EQ(std::vector<PortEvent>(recording.events().begin(), recording.events().begin() + 5),
+              heldInReset);
+    EXPECT_EQ(recording.writesTo(ctrl), (Bytes{0x0D, 0x0D, 0x0D})) << "never released";
 }
 
 TEST_F(CommandSenderTest, CodesWithoutHandlingReportIt) {

@@ -14,6 +14,7 @@
 #include "programming/DeviceSequencesA.h"
 #include "programming/ProgrammingRun.h"
 #include "programming/RecordingRunView.h"
+#include "programming/RunWaits.h"
 #include "programming/WireDecoder.h"
 #include "support/Fixtures.h"
 #include "support/RefusingPort.h"
@@ -192,6 +193,31 @@ TEST_F(ProgrammingRunTest, FastListingRunIsAListingRun) {
     EXPECT_TRUE(
         std::equal(view.listing.begin(), view.listing.begin() + 16, view.listing.begin() + 16));
     EXPECT_TRUE(recording.events().empty());
+}
+
+TEST_F(ProgrammingRunTest, AskedWaitsAreTheRunsOwnAndLeaveTheImageAsItWas) {
+    load("crlf.hex");  // configuration word 0x3F72
+    EXPECT_EQ(askedWaits(image, RunMode::Listing, RunSpeed::Standard).count(), 0);
+    for (const auto& [speed, family] : {std::pair{RunSpeed::Standard, ChipFamily::PIC16F87x},
+                                        std::pair{RunSpeed::Fast, ChipFamily::PIC16F87x},
+                                        std::pair{RunSpeed::Standard, ChipFamily::PIC16F87xA}}) {
+        const std::chrono::microseconds planned = askedWaits(image, RunMode::Device, speed, family);
+        EXPECT_EQ(image.Config_Word(), 0x3F72);
+
+        recording.clear();
+        runProgramming(image, port, dialogs, view, RunMode::Device, speed, family);
+        image.setConfig_Word(0x3F72);
+        std::chrono::microseconds asked{0};
+        for (const PortEvent& event : recording.events()) {
+            if (event.kind == PortEvent::Kind::Wait) {
+                asked += std::chrono::milliseconds(event.value);
+            } else if (event.kind == PortEvent::Kind::WaitUs) {
+                asked += std::chrono::microseconds(event.value);
+            }
+        }
+        EXPECT_EQ(planned, asked);
+        EXPECT_GT(planned.count(), 0);
+    }
 }
 
 // Refusals come before any dialog, picture or port access.

@@ -1,0 +1,73 @@
+#include "programming/RunWaits.h"
+
+#include <algorithm>
+
+namespace varnok {
+namespace {
+
+// A port whose registers hold nothing.
+class NowherePort final : public PortBackend {
+public:
+    void open(std::uint16_t) override {}
+    void write(std::uint16_t, std::uint8_t) override {}
+    std::uint8_t read(std::uint16_t) override { return 0; }
+    void close() override {}
+};
+
+// Every dialog answered at once, nothing shown.
+class SilentDialogs final : public Dialogs {
+public:
+    void message(const std::string&) override {}
+    void confirmation(const std::string&) override {}
+    // The whole run is planned; a run the user cancels needs no plan.
+    bool acceptNotice(const std::string&) override { return true; }
+    void error(const std::string&) override {}
+    std::optional<std::string> chooseHexFile(const std::string&) override { return {}; }
+};
+
+class UnseenRunView final : public RunView {
+public:
+    void showJumperPicture() override {}
+    void closeJumperPicture() override {}
+    void setProgressMaximum(int) override {}
+    void setProgressPosition(int) override {}
+    void addListingLines(std::vector<std::string>) override {}
+    void showListing() override {}
+};
+
+}  // namespace
+
+std::chrono::microseconds askedWaits(const ProgramImage& image, RunMode mode, RunSpeed speed,
+                                     ChipFamily family) {
+    NowherePort nowhere;
+    VirtualTickClock clock;
+    ParallelPort port(nowhere, clock);
+    WaitCountdown tally;
+    port.setWaitListener(&tally);
+    SilentDialogs dialogs;
+    UnseenRunView view;
+    ProgramImage copy = image;  // the run sets the configuration word's LVP bit
+    runProgramming(copy, port, dialogs, view, mode, speed, family);
+    return tally.asked();
+}
+
+void WaitCountdown::waited(std::int32_t ms) {
+    askedUs_ += std::int64_t{std::max(ms, 0)} * 1000;
+    if (next_ != nullptr) {
+        next_->waited(ms);
+    }
+}
+
+void WaitCountdown::waitedMicroseconds(std::int32_t us) {
+    askedUs_ += std::max(us, 0);
+    if (next_ != nullptr) {
+        next_->waitedMicroseconds(us);
+    }
+}
+
+std::chrono::milliseconds WaitCountdown::remaining() const {
+    return std::chrono::ceil<std::chrono::milliseconds>(
+        std::chrono::microseconds(totalUs_ - askedUs_));
+}
+
+}  // namespace varnok

@@ -1,0 +1,125 @@
+#include "ui/RunThread.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <exception>
+#include <memory>
+
+namespace varnok {
+namespace {
+
+// From the run's thread: carries out `call` on the thread of `context` and waits for it; what it
+// throws is rethrown to the caller.
+template <class Call>
+void callOnThreadOf(QObject& context, Call&& call) {
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(
+        &context,
+        [&] {
+            try {
+                call();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+// From the run's thread: has `call` carried out on the thread of `context` once it gets there,
+// without waiting.
+template <class Call>
+void postToThreadOf(QObject& context, Call&& call) {
+    QMetaObject::invokeMethod(&context, std::forward<Call>(call), Qt::QueuedConnection);
+}
+
+class DialogsOnWindowThread final : public Dialogs {
+public:
+    DialogsOnWindowThread(QObject& window, Dialogs& dialogs) : window_(window), dialogs_(dialogs) {}
+
+    void message(const std::string& text) override {
+        callOnThreadOf(window_, [&] { dialogs_.message(text); });
+    }
+    void confirmation(const std::string& text) override {
+        callOnThreadOf(window_, [&] { dialogs_.confirmation(text); });
+    }
+    bool acceptNotice(const std::string& text) override {
+        bool accepted = false;
+        callOnThreadOf(window_, [&] { accepted = dialogs_.acceptNotice(text); });
+        return accepted;
+    }
+    void error(const std::string& text) override {
+        callOnThreadOf(window_, [&] { dialogs_.error(text); });
+    }
+    std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
+        std::optional<std::string> chosen;
+        callOnThreadOf(window_, [&] { chosen = dialogs_.chooseHexFile(lastPath); });
+        return chosen;
+    }
+
+private:
+    QObject& window_;
+    Dialogs& dialogs_;
+};
+
+class RunViewOnWindowThread final : public RunView {
+public:
+    RunViewOnWindowThread(QObject& window, RunView& view) : window_(window), view_(view) {}
+
+    void showJumperPicture() override {
+        callOnThreadOf(window_, [&] { view_.showJumperPicture(); });
+    }
+    void closeJumperPicture() override {
+        callOnThreadOf(window_, [&] { view_.closeJumperPicture(); });
+    }
+    // The bar is not waited for: its repaint must not lengthen the run's waits. A later call
+    // that is waited for comes after it all the same.
+    void setProgressMaximum(int rows) override {
+        postToThreadOf(window_, [this, rows] { view_.setProgressMaximum(rows); });
+    }
+    void setProgressPosition(int position) override {
+        postToThreadOf(window_, [this, position] { view_.setProgressPosition(position); });
+    }
+    void addListingLines(std::vector<std::string> lines) override {
+        callOnThreadOf(window_, [&] { view_.addListingLines(std::move(lines)); });
+    }
+    void showListing() override {
+        callOnThreadOf(window_, [&] { view_.showListing(); });
+    }
+
+private:
+    QObject& window_;
+    RunView& view_;
+};
+
+}  // namespace
+
+void runOffWindowThread(QObject& window, Dialogs& dialogs, RunView& view,
+                        const std::function<void(Dialogs&, RunView&)>& run) {
+    DialogsOnWindowThread runDialogs(window, dialogs);
+    RunViewOnWindowThread runView(window, view);
+    std::exception_ptr failure;
+    const std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            run(runDialogs, runView);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    bool ended = false;
+    QObject::connect(thread.get(), &QThread::finished, &window, [&ended] { ended = true; });
+    thread->start();
+    // Not a QEventLoop: a quit asked meanwhile would end it at once, and the run still needs
+    // this thread to carry out its calls until it ends.
+    while (!ended) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    thread->wait();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+}  // namespace varnok

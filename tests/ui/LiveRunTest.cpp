@@ -1,0 +1,353 @@
+// A programming run in the main window on the simulated board: the window stays alive through
+// it, takes no input, refuses to close, and a stop signal leaves the chip in reset.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <semaphore>
+
+#include "platform/QtDialogs.h"
+#include "platform/RecordingPort.h"
+#include "platform/StopSignals.h"
+#include "programming/ProgrammingRun.h"
+#include "simulator/SimulatedBoard.h"
+#include "support/FakeDialogs.h"
+#include "support/Fixtures.h"
+#include "ui/Unit3.h"
+#include "ui/about.h"
+#include "ui/principal.h"
+#include "ui/visu_prog.h"
+
+namespace varnok {
+namespace {
+
+using testing::FakeDialogs;
+using Kind = FakeDialogs::Shown::Kind;
+
+const std::string kRunGoesOn = "La programmation en cours ne peut pas être interrompue : ";
+
+// The board's port, which calls `hook` on the run's thread right after write number `hookAt`.
+class HookedPort final : public PortBackend {
+public:
+    explicit HookedPort(PortBackend& inner) : inner_(inner) {}
+
+    void open(std::uint16_t base) override { inner_.open(base); }
+    void write(std::uint16_t address, std::uint8_t value) override {
+        inner_.write(address, value);
+        if (++writes_ == hookAt) {
+            hook();
+        }
+    }
+    std::uint8_t read(std::uint16_t address) override { return inner_.read(address); }
+    void close() override { inner_.close(); }
+
+    std::size_t hookAt = 0;
+    std::function<void()> hook;
+
+private:
+    PortBackend& inner_;
+    std::size_t writes_ = 0;
+};
+
+// A 256-word run writes about 17,900 times; this write comes in its first quarter.
+constexpr std::size_t kWriteInTheRows = 5000;
+
+// The windows as start-up wires them, over a PIC16F877 board in virtual time.
+struct BoardWindows {
+    explicit BoardWindows(Dialogs& dialogs) : form(dialogs, hooked, clock) {
+        form.attach(&about, &listing, &jumper);
+    }
+
+    QAction* action(const char* name) {
+        return form.findChild<QAction*>(QString::fromLatin1(name));
+    }
+    QProgressBar* progress() {
+        return form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    }
+    QPlainTextEdit* grid() { return form.findChild<QPlainTextEdit*>(QStringLiteral("Memo2")); }
+    // The board's jumper follows the dialogs, as the user moves it.
+    void followDialogs(FakeDialogs& dialogs) {
+        dialogs.onShown = [this](const FakeDialogs::Shown& shown) {
+            if (shown.text == kJumperPrompt) {
+                board.setJumper(Jumper::Prgm);
+            } else if (shown.kind == Kind::Confirmation) {
+                board.setJumper(Jumper::Normal);
+            }
+        };
+    }
+    void open(FakeDialogs& dialogs, const std::string& path) {
+        dialogs.nextFile = path;
+        action("OuvrirFichier1")->trigger();
+    }
+    // The word the chip should hold at `address` after the run.
+    std::uint16_t gridWord(int address) const {
+        const std::string row = form.image().grid().row(address / WordGrid::kWordsPerRow);
+        return static_cast<std::uint16_t>(
+            WordGrid::cellWord(row, address % WordGrid::kWordsPerRow) & 0x3FFF);
+    }
+
+    VirtualTickClock clock;
+    SimulatedBoard board{ChipPart::PIC16F877, clock};
+    RecordingPort recording{&board};
+    HookedPort hooked{recording};
+    TForm1 form;
+    TAboutBox about;
+    TForm2 listing;
+    TForm3 jumper;
+};
+
+// Counts the paint events a widget receives.
+class PaintCount final : public QObject {
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+bool onWindowThread() {
+    return QThread::currentThread() == qApp->thread();
+}
+
+// What the window did in the middle of the rows, the run held there.
+struct MidRun {
+    bool reached = false;
+    bool timerFired = false;
+    QString timeLeft;
+    bool menuItemsDisabled = false;
+    bool quitItemEnabled = false;
+    bool shortcutOpenedNothing = false;
+    bool lptItemIgnored = false;
+    bool menuDidNotOpen = false;
+    bool gridDidNotScroll = false;
+    bool closeRefused = false;
+};
+
+TEST(LiveRun, WindowTurnsItsEventLoopTakesNoInputAndRefusesToCloseWhileTheChipIsProgrammed) {
+    FakeDialogs dialogs;
+    BoardWindows w(dialogs);
+    w.open(dialogs, testing::fixture("words_256.hex"));  // 32 rows
+    w.form.show();
+    w.followDialogs(dialogs);
+    std::vector<bool> dialogsOnWindowThread;
+    MidRun mid;
+    bool timerFired = false;
+    PaintCount paints(w.form.centralWidget());
+    int paintsBeforeRun = 0;
+    int paintsAtEnd = 0;
+    const auto moveJumper = dialogs.onShown;
+    dialogs.onShown = [&](const FakeDialogs::Shown& shown) {
+        moveJumper(shown);
+        dialogsOnWindowThread.push_back(onWindowThread());
+        if (shown.text == kJumperPrompt) {
+            // Both can only happen while the run goes on if the window's thread is free.
+            QTimer::singleShot(0, [&] { timerFired = true; });
+            paintsBeforeRun = paints.paints;
+            w.form.centralWidget()->update();
+        } else if (shown.kind == Kind::Confirmation) {
+            paintsAtEnd = paints.paints;
+        }
+    };
+
+    const auto tryTheWindow = [&] {
+        mid.reached = true;
+        mid.timerFired = timerFired;
+        mid.timeLeft = w.progress()->isTextVisible() ? w.progress()->text() : QString();
+        mid.menuItemsDisabled = !w.action("OuvrirFichier1")->isEnabled() &&
+                                !w.action("proginfile_menu")->isEnabled() &&
+                                !w.action("Apropos1")->isEnabled();
+        mid.quitItemEnabled = w.action("QUITTER1")->isEnabled();
+
+        dialogs.lastPathOffered = "(not asked)";
+        QTest::keyClick(&w.form, Qt::Key_O, Qt::AltModifier);
+        mid.shortcutOpenedNothing = dialogs.lastPathOffered == "(not asked)";
+
+        w.action("LPT2")->trigger();
+        mid.lptItemIgnored = w.form.port().Port_Data() == 0x0378;
+
+        QMenuBar* bar = w.form.menuBar();
+        QAction* programmation =
+            w.form.findChild<QMenu*>(QStringLiteral("Programmation1"))->menuAction();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(programmation).center());
+        mid.menuDidNotOpen = QApplication::activePopupWidget() == nullptr;
+
+        const int scrolled = w.grid()->verticalScrollBar()->value();
+        QTest::keyClick(w.grid(), Qt::Key_PageDown);
+        mid.gridDidNotScroll = w.grid()->verticalScrollBar()->value() == scrolled;
+
+        mid.closeRefused = !w.form.close();
+        w.action("QUITTER1")->trigger();
+    };
+    // The run waits there until the window's thread has tried it (a window whose thread is the
+    // run's never does).
+    std::binary_semaphore tried(0);
+    w.hooked.hookAt = kWriteInTheRows;
+    w.hooked.hook = [&] {
+        QMetaObject::invokeMethod(
+            &w.form,
+            [&] {
+                tryTheWindow();
+                tried.release();
+            },
+            Qt::QueuedConnection);
+        static_cast<void>(tried.try_acquire_for(std::chrono::seconds(10)));
+    };
+
+    w.action("Programmation_PIC")->trigger();
+
+    ASSERT_TRUE(mid.reached);
+    EXPECT_TRUE(mid.timerFired);
+    EXPECT_GT(paintsAtEnd, paintsBeforeRun) << "no paint during the run";
+    EXPECT_EQ(dialogsOnWindowThread, std::vector<bool>(dialogsOnWindowThread.size(), true));
+    EXPECT_TRUE(mid.menuItemsDisabled);
+    EXPECT_TRUE(mid.quitItemEnabled) << "a close request is answered, not dropped";
+    EXPECT_TRUE(mid.shortcutOpenedNothing);
+    EXPECT_TRUE(mid.lptItemIgnored);
+    EXPECT_TRUE(mid.menuDidNotOpen);
+    EXPECT_TRUE(mid.gridDidNotScroll);
+    EXPECT_TRUE(mid.closeRefused);
+
+    // The prompt, two refusals (close box, QUITTER) in the middle of the rows, the confirmation.
+    // The refusals give the time the bar shows.
+    const QRegularExpression timeLeft(QStringLiteral("^(\\d+) s restantes$"));
+    const QRegularExpressionMatch seconds = timeLeft.match(mid.timeLeft);
+    ASSERT_TRUE(seconds.hasMatch()) << mid.timeLeft.toStdString();
+    ASSERT_EQ(dialogs.shown.size(), 4u);
+    EXPECT_EQ(dialogs.shown[0].text, kJumperPrompt);
+    for (const FakeDialogs::Shown& refusal : {dialogs.shown[1], dialogs.shown[2]}) {
+        EXPECT_EQ(refusal.kind, Kind::Message);
+        EXPECT_TRUE(refusal.text.starts_with(kRunGoesOn + "elle se termine dans " +
+                                             seconds.captured(1).toStdString() + " s (vers "))
+            << refusal.text;
+    }
+    EXPECT_EQ(dialogs.shown[3],
+              (FakeDialogs::Shown{Kind::Confirmation, std::string(kDeviceRunDone)}));
+
+    for (int address = 0; address < 256; ++address) {
+        ASSERT_EQ(w.board.chip().memory().program[address], w.gridWord(address)) << address;
+    }
+    EXPECT_EQ(w.board.chip().memory().config, 0x3FF2);
+    EXPECT_TRUE(w.board.violations().empty());
+
+    // Once the run is over the window is its usual self.
+    EXPECT_TRUE(w.action("OuvrirFichier1")->isEnabled());
+    EXPECT_FALSE(w.progress()->isTextVisible());
+    EXPECT_TRUE(w.form.isVisible());
+}
+
+// --- Stop signals: each case runs in a process of its own, which the signal ends ---------------
+
+enum class Moment { Rows, Prompt };
+
+struct StopCase {
+    int signal;
+    Moment moment;
+    const char* stderrLine;
+
+    friend void PrintTo(const StopCase& c, std::ostream* os) { *os << StopSignals::name(c.signal); }
+};
+
+// Real message boxes, waiting for their OK; files chosen by the fake.
+class MessageBoxes final : public Dialogs {
+public:
+    explicit MessageBoxes(FakeDialogs& files) : files_(files) {}
+
+    void message(const std::string& text) override { boxes_.message(text); }
+    void confirmation(const std::string& text) override { boxes_.confirmation(text); }
+    bool acceptNotice(const std::string& text) override { return boxes_.acceptNotice(text); }
+    void error(const std::string& text) override { boxes_.error(text); }
+    std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
+        return files_.chooseHexFile(lastPath);
+    }
+
+private:
+    FakeDialogs& files_;
+    QtDialogs boxes_{QStringLiteral("VarnokLVP")};
+};
+
+// Runs words_256.hex on the board and sends the process `signal` at the moment asked. Exits with
+// the event loop's status if the board ended as it should; otherwise says what is wrong and
+// exits with status 3.
+[[noreturn]] void runUntilStopped(const StopCase& c) {
+    FakeDialogs fake;
+    MessageBoxes boxes(fake);
+    BoardWindows w(c.moment == Moment::Prompt ? static_cast<Dialogs&>(boxes) : fake);
+    w.open(fake, testing::fixture("words_256.hex"));
+    w.followDialogs(fake);
+    if (c.moment == Moment::Prompt) {
+        // While the prompt's message box is up.
+        QTimer::singleShot(100, [&c] { ::kill(::getpid(), c.signal); });
+    } else {
+        // To the run's own thread, so that it has come before the run's next command.
+        w.hooked.hookAt = kWriteInTheRows;
+        w.hooked.hook = [&c] { ::raise(c.signal); };
+    }
+    QTimer::singleShot(0, [&] { w.action("Programmation_PIC")->trigger(); });
+    int status = QApplication::exec();
+
+    const std::vector<PortEvent>& events = w.recording.events();
+    std::string wrong;
+    if ((w.board.controlRegister() & 0x01) == 0 || w.board.chip().inProgrammingMode()) {
+        wrong += " chip not in reset;";
+    }
+    if (events.empty() || events.back().kind != PortEvent::Kind::Close) {
+        wrong += " port not released;";
+    }
+    // The grid's first words, none after them.
+    const std::vector<std::uint16_t>& program = w.board.chip().memory().program;
+    int done = 0;
+    while (done < 256 && program[done] == w.gridWord(done)) {
+        ++done;
+    }
+    if (std::any_of(program.begin() + done, program.end(),
+                    [](auto word) { return word != 0x3FFF; }) ||
+        (c.moment == Moment::Rows && (done == 0 || done == 256))) {
+        wrong += " " + std::to_string(done) + " words programmed, then others;";
+    }
+    if (!wrong.empty()) {
+        std::cerr << "wrong:" << wrong << std::endl;
+        status = 3;
+    }
+    // At once: the windows and the application outlive this test's stack.
+    std::_Exit(status);
+}
+
+class StopSignal : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopSignal, HoldsTheChipInResetReleasesThePortAndExitsWithStatusOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(runUntilStopped(GetParam()), ::testing::ExitedWithCode(1), GetParam().stderrLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, StopSignal,
+    ::testing::Values(
+        StopCase{SIGTERM, Moment::Rows,
+                 "signal SIGTERM reçu, programmation arrêtée, composant maintenu en reset, port "
+                 "libéré"},
+        StopCase{SIGINT, Moment::Rows, "signal SIGINT reçu, programmation arrêtée"},
+        // The message box waiting for OK is closed, and the run stops before its first command.
+        StopCase{SIGHUP, Moment::Prompt, "signal SIGHUP reçu, programmation arrêtée"}),
+    [](const auto& info) { return std::string(StopSignals::name(info.param.signal)); });
+
+}  // namespace
+}  // namespace varnok

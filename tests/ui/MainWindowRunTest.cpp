@@ -596,6 +596,23 @@ TEST(MainWindowRefusedPort, EndsTheRunWithItsCauseBeforeThePicture) {
 
 // --- The PIC16F87xA family --------------------------------------------------------------
 
+// A PIC16F87x "upper half" word, which protects all of an A part: the run asks first.
+TEST_F(MainWindowRun, ANoticeCancelledBeforeAPic16F87xARunLeavesThePortAlone) {
+    const testing::TempFolder folder;
+    w.action("PIC87xA")->trigger();
+    w.open(
+        folder.write("upper_half.hex", ":020000000528D1\n:02400E00DF1FB2\n:00000001FF\n").string());
+    dialogs.acceptsNotices = false;
+    w.run();
+
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<FakeDialogs::Shown>{
+                  {Kind::Notice,
+                   "Le mot de configuration 0x1FDF protège toute la mémoire d'un PIC16F87xA."}}));
+    EXPECT_TRUE(recording.events().empty());
+    EXPECT_EQ(w.jumperShows.shows, 0);
+}
+
 TEST(MainWindowOnASimulatedBoard, ChoosingPic16F87xAProgramsItsChip) {
     FakeDialogs dialogs;
     VirtualTickClock clock;

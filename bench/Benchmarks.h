@@ -8,6 +8,7 @@ namespace varnok::bench {
 // need a HEX file write it into `folder`.
 bool waitAccuracy();
 bool realTimeRun(const std::filesystem::path& folder);
+bool realTimeRunA(const std::filesystem::path& folder);
 bool loadAndListing(const std::filesystem::path& folder);
 bool startUp();
 bool fastRun(const std::filesystem::path& folder);

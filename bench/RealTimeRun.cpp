@@ -1,8 +1,9 @@
-// A device-mode run in real time, as varnok-sim --real-time runs it: how much longer it takes
-// than the waits it asks for.
+// Device-mode runs in real time, as varnok-sim --real-time runs them: how much longer they take
+// than the waits they ask for, and what a PIC16F87xA run of a full chip asks for.
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 #include "Benchmarks.h"
 #include "ChildProcess.h"
@@ -15,6 +16,32 @@ namespace {
 constexpr double kGoalRatio = 1.002;
 constexpr int kWords = 256;
 constexpr int kRuns = 3;
+constexpr int kFullChipWords = 8192;
+// The A chip's own limit for a full chip: the erase, 1024 block cycles and the configuration
+// word's, 8 ms each.
+constexpr double kFullChipCyclesMs = (1 + kFullChipWords / 8 + 1) * 8.0;
+// What the run may ask beyond the cycles: the milliseconds of the reset line's operations and
+// the microseconds between commands.
+constexpr double kBeyondCyclesAllowanceMs = 60;
+
+struct Timing {
+    double askedMs;
+    double elapsedMs;
+};
+
+// One varnok-sim --real-time run of `hex`, or nothing (reported) when it failed.
+std::optional<Timing> timedRun(const std::filesystem::path& hex, QStringList options) {
+    static const QRegularExpression timing(
+        QStringLiteral("timing: asked_ms=([\\d.]+) elapsed_ms=([\\d.]+) writes=(\\d+)"));
+    options << QStringLiteral("--real-time") << QString::fromStdString(hex);
+    const ChildRun run = runChild(QStringLiteral(VARNOK_SIM_PATH), options);
+    const QRegularExpressionMatch match = timing.match(run.err);
+    if (run.exitCode != 0 || !match.hasMatch()) {
+        report("varnok-sim run", "failed: " + run.err.toStdString(), "exit 0", false);
+        return std::nullopt;
+    }
+    return Timing{match.captured(1).toDouble(), match.captured(2).toDouble()};
+}
 
 }  // namespace
 
@@ -22,29 +49,41 @@ bool realTimeRun(const std::filesystem::path& folder) {
     heading("2. Device-mode run in real time (varnok-sim --real-time, 256 words)");
     const std::filesystem::path hex = folder / "words256.hex";
     writeHexImage(hex, kWords, false);
-    const QRegularExpression timing(
-        QStringLiteral("timing: asked_ms=([\\d.]+) elapsed_ms=([\\d.]+) writes=(\\d+)"));
 
     double worst = 0;
     for (int i = 1; i <= kRuns; ++i) {
-        const ChildRun run = runChild(QStringLiteral(VARNOK_SIM_PATH),
-                                      {QStringLiteral("--real-time"), QString::fromStdString(hex)});
-        const QRegularExpressionMatch match = timing.match(run.err);
-        if (run.exitCode != 0 || !match.hasMatch()) {
-            report("varnok-sim run", "failed: " + run.err.toStdString(), "exit 0", false);
+        const std::optional<Timing> run = timedRun(hex, {});
+        if (!run) {
             return false;
         }
-        const double asked = match.captured(1).toDouble();
-        const double elapsed = match.captured(2).toDouble();
         const std::string runName = "run " + std::to_string(i) + ": ";
         inform(runName + "waits asked / elapsed",
-               fixed(asked, 0) + " / " + fixed(elapsed, 1) + " ms");
-        inform(runName + "elapsed / asked", fixed(elapsed / asked, 5));
-        worst = std::max(worst, elapsed / asked);
+               fixed(run->askedMs, 0) + " / " + fixed(run->elapsedMs, 1) + " ms");
+        inform(runName + "elapsed / asked", fixed(run->elapsedMs / run->askedMs, 5));
+        worst = std::max(worst, run->elapsedMs / run->askedMs);
     }
     report("elapsed / asked, worst of " + std::to_string(kRuns), fixed(worst, 5), "<= 1.002",
            worst <= kGoalRatio);
     return worst <= kGoalRatio;
+}
+
+bool realTimeRunA(const std::filesystem::path& folder) {
+    heading("2A. PIC16F87xA run of a full 8K-word chip in real time (varnok-sim --part 877A)");
+    const std::filesystem::path hex = folder / "words8192.hex";
+    writeHexImage(hex, kFullChipWords, false);
+    const std::optional<Timing> run =
+        timedRun(hex, {QStringLiteral("--part"), QStringLiteral("877A")});
+    if (!run) {
+        return false;
+    }
+    const double goal = kFullChipCyclesMs + kBeyondCyclesAllowanceMs;
+    report("waits asked", fixed(run->askedMs, 0) + " ms",
+           "<= " + fixed(goal, 0) + " ms (cycles " + fixed(kFullChipCyclesMs, 0) + " ms)",
+           run->askedMs <= goal);
+    // Beyond the waits: a microsecond between commands, and the simulated board decoding each of
+    // the run's port writes.
+    inform("elapsed", fixed(run->elapsedMs, 0) + " ms");
+    return run->askedMs <= goal;
 }
 
 }  // namespace varnok::bench

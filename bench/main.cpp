@@ -1,6 +1,6 @@
 // varnok-bench: measures what VarnokLVP promises about time and memory, each figure printed
-// beside its goal. Usage: varnok-bench [wait] [realtime] [load] [startup] [large] [fast] (all
-// by default).
+// beside its goal. Usage: varnok-bench [wait] [realtime] [realtime-a] [load] [startup] [large]
+// [fast] (all by default).
 // Exits non-zero when a goal is missed.
 
 #include <QApplication>
@@ -67,6 +67,7 @@ int main(int argc, char* argv[]) {
     const std::map<std::string, std::function<bool()>> benchmarks = {
         {"wait", waitAccuracy},
         {"realtime", [&] { return realTimeRun(folder); }},
+        {"realtime-a", [&] { return realTimeRunA(folder); }},
         {"load", [&] { return loadAndListing(folder); }},
         {"startup", startUp},
         {"large", [&] { return largeFiles(folder); }},
@@ -74,14 +75,15 @@ int main(int argc, char* argv[]) {
     };
     std::vector<std::string> chosen(argv + 1, argv + argc);
     if (chosen.empty()) {
-        chosen = {"wait", "realtime", "load", "startup", "large", "fast"};
+        chosen = {"wait", "realtime", "realtime-a", "load", "startup", "large", "fast"};
     }
 
     for (const std::string& name : chosen) {
         if (!benchmarks.contains(name)) {
-            std::fprintf(stderr,
-                         "unknown benchmark %s (wait, realtime, load, startup, large, fast)\n",
-                         name.c_str());
+            std::fprintf(
+                stderr,
+                "unknown benchmark %s (wait, realtime, realtime-a, load, startup, large, fast)\n",
+                name.c_str());
             return 2;
         }
     }

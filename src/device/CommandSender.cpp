@@ -47,6 +47,7 @@ std::int32_t sendDeviceCommand(ParallelPort& port, const Pacing& pacing, std::in
         case kBulkEraseSetup2:
         case kBeginEraseProgramming:
         case kBeginProgrammingOnly:
+        case kChipErase:
             break;
         default:
             return kCommandWithoutHandling;

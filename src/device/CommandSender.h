@@ -16,6 +16,7 @@ inline constexpr std::int32_t kIncrementAddress = 6;
 inline constexpr std::int32_t kBulkEraseSetup2 = 7;
 inline constexpr std::int32_t kBeginEraseProgramming = 8;
 inline constexpr std::int32_t kBeginProgrammingOnly = 24;  // no erase first: bits can only clear
+inline constexpr std::int32_t kChipErase = 31;             // PIC16F87xA only
 
 // Line operations on control bit 0, which holds the target in reset while set.
 inline constexpr std::int32_t kHoldReset = 64;        // bit 0 set, then data register 0x00

@@ -5,8 +5,9 @@
 namespace varnok {
 namespace {
 
+// The commands that start a self-timed cycle.
 bool isBeginCycle(std::int32_t code) {
-    return code == kBeginEraseProgramming || code == kBeginProgrammingOnly;
+    return code == kBeginEraseProgramming || code == kBeginProgrammingOnly || code == kChipErase;
 }
 
 class FixedPacing final : public Pacing {
@@ -28,7 +29,7 @@ public:
     void beforeCommand(ParallelPort& port) const override { port.Wait_us(1); }
     void beforeFrame(ParallelPort& port) const override { port.Wait_us(1); }
     void afterCommand(ParallelPort& port, std::int32_t code) const override {
-        if (code == kBeginEraseProgramming) {
+        if (code == kBeginEraseProgramming || code == kChipErase) {
             port.Wait_ms(8);
         } else if (code == kBeginProgrammingOnly) {
             port.Wait_ms(4);

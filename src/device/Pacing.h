@@ -27,12 +27,13 @@ public:
 };
 
 // Every run's fixed waits: 5 ms before each command and before a frame, 1 ms after it (5 ms
-// after a Begin cycle), 20 ms twice in the bulk erase, a second for the configuration word.
+// after a Begin cycle or Chip Erase), 20 ms twice in the bulk erase, a second for the configuration
+// word.
 const Pacing& fixedPacing();
 
-// The chip's own pace, for "Programmation rapide": 1 µs between commands and before a frame,
-// and each self-timed cycle waited out after its command: 8 ms after Begin Erase/Programming,
-// 4 ms after Begin Programming Only.
+// The chip's own pace, for "Programmation rapide" and the PIC16F87xA run: 1 µs between commands
+// and before a frame, and each self-timed cycle waited out after its command: 8 ms after Begin
+// Erase/Programming and Chip Erase, 4 ms after Begin Programming Only.
 const Pacing& chipPacing();
 
 }  // namespace varnok

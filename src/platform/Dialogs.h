@@ -15,6 +15,9 @@ public:
     virtual void message(const std::string& text) = 0;
     // Final message of a device run: caption "Confirmation", question-mark icon, one OK button.
     virtual void confirmation(const std::string& text) = 0;
+    // A notice before a run: application title, warning icon, OK and Annuler buttons.
+    // True when the user goes on.
+    virtual bool acceptNotice(const std::string& text) = 0;
     // The application's error report: application title, stop icon, one OK button.
     // The text arrives already completed by errorReportText().
     virtual void error(const std::string& text) = 0;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "platform/WindowFrame.h"
 
@@ -35,6 +36,14 @@ void QtDialogs::message(const std::string& text) {
 
 void QtDialogs::confirmation(const std::string& text) {
     showBox(QMessageBox::Question, QStringLiteral("Confirmation"), text);
+}
+
+bool QtDialogs::acceptNotice(const std::string& text) {
+    CentredMessageBox box(QMessageBox::Warning, title_, QString::fromStdString(text),
+                          QMessageBox::Ok | QMessageBox::Cancel);
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annuler"));
+    box.setDefaultButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
 }
 
 void QtDialogs::error(const std::string& text) {

@@ -10,16 +10,6 @@ constexpr std::uint8_t kErasedByte = 0xFF;
 // Load Configuration points at 0x2000; the configuration word is seven words further.
 constexpr int kIncrementsToConfigWord = 7;
 
-// Enters programming mode with the address counter at 0, then moves it onto 0x2007 with `data`
-// in the latch.
-void reachConfigWord(ParallelPort& port, std::int32_t data, const Pacing& pacing) {
-    restartProgrammingMode(port);
-    Send_Command(port, pacing, kLoadConfiguration, data);
-    for (int i = 0; i < kIncrementsToConfigWord; ++i) {
-        Send_Command(port, pacing, kIncrementAddress);
-    }
-}
-
 // The bulk erase handshake; what it erases depends on the address and the last load.
 void eraseBlock(ParallelPort& port, const Pacing& pacing) {
     Send_Command(port, pacing, kBulkEraseSetup1);
@@ -46,8 +36,7 @@ void Write_Config(ParallelPort& port, std::int32_t value, const Pacing& pacing) 
     reachConfigWord(port, value, pacing);
     Send_Command(port, pacing, kBeginEraseProgramming);
     pacing.afterConfigurationCycle(port);
-    port.Port_Out(port.Port_Data(), 0xC0);
-    port.Wait_ms(5);
+    parkBoardLines(port);
 }
 
 void restartProgrammingMode(ParallelPort& port) {
@@ -95,6 +84,19 @@ void programIdWords(ParallelPort& port, std::span<const std::uint16_t> words, co
         // As after a program word: the next command comes once the cycle is over.
         Send_Command(port, pacing, kIncrementAddress);
     }
+}
+
+void reachConfigWord(ParallelPort& port, std::int32_t data, const Pacing& pacing) {
+    restartProgrammingMode(port);
+    Send_Command(port, pacing, kLoadConfiguration, data);
+    for (int i = 0; i < kIncrementsToConfigWord; ++i) {
+        Send_Command(port, pacing, kIncrementAddress);
+    }
+}
+
+void parkBoardLines(ParallelPort& port) {
+    port.Port_Out(port.Port_Data(), 0xC0);
+    port.Wait_ms(5);
 }
 
 }  // namespace varnok

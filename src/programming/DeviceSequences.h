@@ -41,4 +41,11 @@ void programEepromByte(ParallelPort& port, std::uint8_t byte, const Pacing& paci
 void programIdWords(ParallelPort& port, std::span<const std::uint16_t> words, const Pacing& pacing,
                     std::int32_t beginCycle);
 
+// Enters programming mode with the address counter at 0, then moves it onto the configuration
+// word (0x2007) with `data` loaded by Load Configuration.
+void reachConfigWord(ParallelPort& port, std::int32_t data, const Pacing& pacing);
+
+// The end of a configuration word write: the data register at 0xC0, then 5 ms.
+void parkBoardLines(ParallelPort& port);
+
 }  // namespace varnok

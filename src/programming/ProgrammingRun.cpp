@@ -1,16 +1,20 @@
 #include "programming/ProgrammingRun.h"
 
+#include <array>
 #include <utility>
 
 #include "device/CommandSender.h"
 #include "image/Rounding.h"
 #include "platform/UserError.h"
 #include "programming/DeviceSequences.h"
+#include "programming/DeviceSequencesA.h"
 
 namespace varnok {
 namespace {
 
 constexpr std::int32_t kLvpBit = 0x0080;
+constexpr std::int32_t kErasedWord = 0x3FFF;
+static_assert(WordGrid::kWordsPerRow == kBlockWords, "a grid row is a PIC16F87xA block");
 
 // Runs `end` when the scope closes, however it closes.
 template <class End>
@@ -41,11 +45,21 @@ struct DevicePace {
     std::int32_t beginCycle;
 };
 
-DevicePace devicePace(RunSpeed speed) {
+DevicePace devicePace(RunSpeed speed, ChipFamily family) {
+    // A PIC16F87xA goes at the chip's pace whatever the speed; its rows go by blocks.
+    if (family == ChipFamily::PIC16F87xA) {
+        return {chipPacing(), programmation, kBeginEraseProgramming};
+    }
     if (speed == RunSpeed::Fast) {
         return {chipPacing(), programmationRapide, kBeginProgrammingOnly};
     }
     return {fixedPacing(), programmation, kBeginEraseProgramming};
+}
+
+// False when the user cancels the run at the notice on its configuration word.
+bool protectionAccepted(const ProgramImage& image, Dialogs& dialogs, ChipFamily family) {
+    const std::optional<std::string> notice = protectionNotice(image.Config_Word(), family);
+    return !notice || dialogs.acceptNotice(*notice);
 }
 
 // Moves the progress bar on by one step, showing the index of the step just done.
@@ -80,25 +94,52 @@ void programEeprom(const IdEepromImage& data, ParallelPort& port, const DevicePa
     }
 }
 
-// Every word of the grid's first `rows` rows from address 0, blank cells included.
-void programRows(const WordGrid& grid, int rows, ParallelPort& port, const DevicePace& pace,
-                 Progress& progress) {
+// Every word of the grid's first `rows` rows from address 0, blank cells included: word by word
+// on a PIC16F87x, a row to each 8-word block on a PIC16F87xA.
+void programRows(const WordGrid& grid, int rows, ParallelPort& port, ChipFamily family,
+                 const DevicePace& pace, Progress& progress) {
     restartProgrammingMode(port);
     for (int i = 0; i < rows; ++i) {
         const std::string row = grid.row(i);
+        std::array<std::int32_t, kBlockWords> words{};
         for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {
-            pace.programWord(port, WordGrid::cellWord(row, cell), pace.pacing);
+            words[static_cast<std::size_t>(cell)] = WordGrid::cellWord(row, cell);
+        }
+        if (family == ChipFamily::PIC16F87xA) {
+            programBlock(port, words);
+        } else {
+            for (const std::int32_t word : words) {
+                pace.programWord(port, word, pace.pacing);
+            }
         }
         progress.stepDone();
+    }
+}
+
+void writeConfiguration(ProgramImage& image, ParallelPort& port, ChipFamily family,
+                        const DevicePace& pace) {
+    image.setConfig_Word(image.Config_Word() | kLvpBit);
+    if (family == ChipFamily::PIC16F87xA) {
+        // Its cycle writes ID word 0 again, from what Load Configuration carries.
+        const std::vector<std::uint16_t>& ids = image.idEeprom().idWords();
+        Write_Config_A(port, image.Config_Word(), ids.empty() ? kErasedWord : ids.front());
+    } else {
+        Write_Config(port, image.Config_Word(), pace.pacing);
     }
 }
 
 // Everything the file gives reaches the chip before the configuration word, which may protect
 // program memory or the EEPROM from any later write.
 void programDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                   const DevicePace& pace) {
-    withJumperPicture(view, [&] { dialogs.message(std::string(kJumperPrompt)); });
-    Erase_PIC(port, pace.pacing);
+                   ChipFamily family, const DevicePace& pace) {
+    const bool partA = family == ChipFamily::PIC16F87xA;
+    withJumperPicture(
+        view, [&] { dialogs.message(std::string(partA ? kJumperPromptA : kJumperPrompt)); });
+    if (partA) {
+        Chip_Erase(port);
+    } else {
+        Erase_PIC(port, pace.pacing);
+    }
 
     const IdEepromImage& data = image.idEeprom();
     const int rows = rowsToProgram(image.End_Address());
@@ -109,9 +150,8 @@ void programDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, Ru
         programIdWords(port, data.idWords(), pace.pacing, pace.beginCycle);
         progress.stepDone();
     }
-    programRows(image.grid(), rows, port, pace, progress);
-    image.setConfig_Word(image.Config_Word() | kLvpBit);
-    Write_Config(port, image.Config_Word(), pace.pacing);
+    programRows(image.grid(), rows, port, family, pace, progress);
+    writeConfiguration(image, port, family, pace);
     progress.stepDone();
 
     withJumperPicture(view, [&] { dialogs.confirmation(std::string(kDeviceRunDone)); });
@@ -144,16 +184,20 @@ std::string listingLine(std::string_view rowText, int cell) {
 }
 
 void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                    RunMode mode, RunSpeed speed) {
+                    RunMode mode, RunSpeed speed, ChipFamily family) {
     if (image.End_Address() == 0) {
         throw UserError(std::string(image.fileLoaded() ? kNoProgramWords : kNothingToProgram));
     }
-    // The port is claimed first, so that a refusal comes before anything is shown or written,
-    // and given back however the run ends; its lines keep their last state.
+    // The port is given back however the run ends; its lines keep their last state.
     const AtScopeEnd release([&port] { port.release(); });
     if (mode == RunMode::Device) {
+        // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
+        if (!protectionAccepted(image, dialogs, family)) {
+            return;
+        }
+        // Claimed before the jumper prompt, so that a refusal comes before anything is written.
         port.open();
-        programDevice(image, port, dialogs, view, devicePace(speed));
+        programDevice(image, port, dialogs, view, family, devicePace(speed, family));
     } else {
         listRows(image.grid(), rowsToProgram(image.End_Address()), dialogs, view);
     }

@@ -7,11 +7,14 @@
 #include "device/ParallelPort.h"
 #include "image/ProgramImage.h"
 #include "platform/Dialogs.h"
+#include "programming/ChipFamily.h"
 
 namespace varnok {
 
 inline constexpr std::string_view kJumperPrompt =
     "Placer le cavalier en mode PRGM et appuyez sur OK !";
+inline constexpr std::string_view kJumperPromptA =
+    "Placer le cavalier en mode PRGM et appuyez sur OK ! (PIC16F87xA)";
 inline constexpr std::string_view kDeviceRunDone =
     "Programmation terminée ... Enlever le cavalier PRGM et le placer en mode NORMAL.";
 inline constexpr std::string_view kListingRunDone = "Programmation terminée.";
@@ -40,8 +43,9 @@ public:
 
 enum class RunMode { Device, Listing };
 
-// How a device run programs the words: each one with the fixed waits, or, for "Programmation
-// rapide", only those that are not blank, at the chip's own pace. A listing run ignores it.
+// How a PIC16F87x device run programs the words: each one with the fixed waits, or, for
+// "Programmation rapide", only those that are not blank, at the chip's own pace. A listing run
+// and a PIC16F87xA run, already at the chip's pace, ignore it.
 enum class RunSpeed { Standard, Fast };
 
 // The number of rows a run walks for an image ending at `endAddress`: endAddress / 8 + 0.5,
@@ -52,13 +56,17 @@ int rowsToProgram(std::int32_t endAddress);
 // in decimal.
 std::string listingLine(std::string_view rowText, int cell);
 
-// "Lancer programmation": programs the image into the chip (device mode): bulk erase, the EEPROM
-// bytes, the ID words, the program words, and last the configuration word, the progress bar
-// counting each EEPROM row, the ID row, each program row and the configuration word; or writes
-// one listing line per program word (listing mode).
+// "Lancer programmation": programs the image into the chip (device mode): erase (bulk erase, or
+// Chip Erase on a PIC16F87xA), the EEPROM bytes, the ID words, the program words (by 8-word
+// blocks on a PIC16F87xA), and last the configuration word, the progress bar counting each
+// EEPROM row, the ID row, each program row and the configuration word; or writes one listing
+// line per program word (listing mode).
 // Refuses an empty image (no file loaded, or one without program words), and in device mode a
-// port that cannot be claimed, before anything is shown or written.
+// port that cannot be claimed, before anything is written; before the port, a configuration word
+// that protects the family's chip otherwise than its bits say is shown, and the run ends there
+// unless the user goes on.
 void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                    RunMode mode, RunSpeed speed = RunSpeed::Standard);
+                    RunMode mode, RunSpeed speed = RunSpeed::Standard,
+                    ChipFamily family = ChipFamily::PIC16F87x);
 
 }  // namespace varnok

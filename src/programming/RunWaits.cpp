@@ -21,6 +21,8 @@ class SilentDialogs final : public Dialogs {
 public:
     void message(const std::string&) override {}
     void confirmation(const std::string&) override {}
+    // The whole run is planned; a run the user cancels needs no plan.
+    bool acceptNotice(const std::string&) override { return true; }
     void error(const std::string&) override {}
     std::optional<std::string> chooseHexFile(const std::string&) override { return {}; }
 };
@@ -37,7 +39,8 @@ public:
 
 }  // namespace
 
-std::chrono::microseconds askedWaits(const ProgramImage& image, RunMode mode, RunSpeed speed) {
+std::chrono::microseconds askedWaits(const ProgramImage& image, RunMode mode, RunSpeed speed,
+                                     ChipFamily family) {
     NowherePort nowhere;
     VirtualTickClock clock;
     ParallelPort port(nowhere, clock);
@@ -46,7 +49,7 @@ std::chrono::microseconds askedWaits(const ProgramImage& image, RunMode mode, Ru
     SilentDialogs dialogs;
     UnseenRunView view;
     ProgramImage copy = image;  // the run sets the configuration word's LVP bit
-    runProgramming(copy, port, dialogs, view, mode, speed);
+    runProgramming(copy, port, dialogs, view, mode, speed, family);
     return tally.asked();
 }
 

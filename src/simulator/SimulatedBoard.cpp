@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "simulator/SimulatedChipA.h"
+
 namespace varnok {
 namespace {
 
@@ -10,15 +12,22 @@ constexpr std::uint8_t kDataLine = 0x02;
 constexpr std::uint8_t kResetLine = 0x01;
 constexpr std::uint16_t kControlOffset = 2;
 
+std::unique_ptr<SimulatedChip> chipFor(ChipPart part, ViolationLog& log) {
+    if (isPartA(part)) {
+        return std::make_unique<SimulatedChipA>(part, log);
+    }
+    return std::make_unique<SimulatedChip>(part, log);
+}
+
 }  // namespace
 
 SimulatedBoard::SimulatedBoard(ChipPart part, TickClock& clock, std::uint16_t base)
-    : clock_(clock), base_(base), chip_(part, log_) {}
+    : clock_(clock), base_(base), chip_(chipFor(part, log_)) {}
 
 void SimulatedBoard::setJumper(Jumper jumper) {
     jumper_ = jumper;
     if (jumper == Jumper::Normal) {
-        chip_.dropPgm(clock_.now());
+        chip_->dropPgm(clock_.now());
     }
 }
 
@@ -62,7 +71,7 @@ void SimulatedBoard::writeData(std::uint8_t value) {
     const bool linesChanged = ((data_ ^ value) & (kClockLine | kDataLine)) != 0;
     data_ = value;
     if (linesChanged) {
-        chip_.linesChanged((value & kClockLine) != 0, (value & kDataLine) != 0, clock_.now());
+        chip_->linesChanged((value & kClockLine) != 0, (value & kDataLine) != 0, clock_.now());
     }
 }
 
@@ -71,9 +80,9 @@ void SimulatedBoard::writeControl(std::uint8_t value) {
     const bool held = (value & kResetLine) != 0;
     control_ = value;
     if (held && !wasHeld) {
-        chip_.holdReset(clock_.now());
+        chip_->holdReset(clock_.now());
     } else if (!held && wasHeld) {
-        chip_.releaseReset(jumper_ == Jumper::Prgm, clock_.now());
+        chip_->releaseReset(jumper_ == Jumper::Prgm, clock_.now());
     }
 }
 

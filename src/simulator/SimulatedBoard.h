@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/PortBackend.h"
@@ -16,8 +17,8 @@ namespace varnok {
 enum class Jumper { Normal, Prgm };
 
 // A target board behind a parallel port: the port's data and control registers, wired to a
-// PIC16F87x. Data bit 3 is the clock, data bit 1 the data line, control bit 0 holds MCLR low
-// (reset) while set. It reads the same clock as the busy waits, so it sees how long passed
+// PIC16F87x or PIC16F87xA. Data bit 3 is the clock, data bit 1 the data line, control bit 0 holds
+// MCLR low (reset) while set. It reads the same clock as the busy waits, so it sees how long passed
 // between two port writes in real or virtual time.
 class SimulatedBoard final : public PortBackend {
 public:
@@ -33,8 +34,8 @@ public:
     std::uint8_t read(std::uint16_t address) override;
     void close() override {}
 
-    const SimulatedChip& chip() const { return chip_; }
-    SimulatedChip& chip() { return chip_; }
+    const SimulatedChip& chip() const { return *chip_; }
+    SimulatedChip& chip() { return *chip_; }
     const std::vector<Violation>& violations() const { return log_.entries(); }
     // Every write the board was sent, to its registers or not.
     std::size_t writeCount() const { return writes_; }
@@ -49,7 +50,7 @@ private:
     TickClock& clock_;
     std::uint16_t base_;
     ViolationLog log_;
-    SimulatedChip chip_;
+    std::unique_ptr<SimulatedChip> chip_;
     Jumper jumper_ = Jumper::Normal;
     std::uint8_t data_ = 0x00;
     // What a fresh claim of the port writes: reset line inactive, so the chip runs.

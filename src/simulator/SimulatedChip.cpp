@@ -62,20 +62,10 @@ std::size_t firstProtectedWord(std::uint16_t config, std::size_t words) {
     }
 }
 
-bool dataProtected(std::uint16_t config) {
-    return (config & 0x0100) == 0;
-}
-
-std::string hexText(unsigned value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-    return text;
-}
-
 }  // namespace
 
 SimulatedChip::SimulatedChip(ChipPart part, ViolationLog& log)
-    : part_(part), log_(log), memory_(ChipMemory::erased(part)) {}
+    : log_(log), memory_(ChipMemory::erased(part)), part_(part) {}
 
 void SimulatedChip::holdReset(Time now) {
     leaveProgramming(now, "MCLR mis à 0");
@@ -94,6 +84,10 @@ void SimulatedChip::releaseReset(bool pgmHigh, Time now) {
     enteredAt_ = now;
     clockedSinceEntry_ = false;
     lastUnitEnd_.reset();
+    programmingEntered();
+}
+
+void SimulatedChip::programmingEntered() {
     counter_ = 0;
     latch_ = chip::kErasedWord;
     lastLoad_ = Load::None;
@@ -207,7 +201,7 @@ void SimulatedChip::takeBit(bool bit, Time now) {
     if ((value >> (kFrameBits - 1)) != 0) {
         log_.record(now, "trame avec un bit d'arrêt à 1 (0 attendu)");
     }
-    frameReceived(static_cast<std::uint16_t>((value >> 1) & kWordMask));
+    frameReceived(pendingCommand_, static_cast<std::uint16_t>((value >> 1) & kWordMask));
 }
 
 void SimulatedChip::commandReceived(int code, Time now) {
@@ -219,8 +213,7 @@ void SimulatedChip::commandReceived(int code, Time now) {
         case kLoadDataData:
         case kReadDataProgram:
         case kReadDataData:
-            pendingCommand_ = code;
-            phase_ = Phase::Frame;
+            expectFrame(code);
             return;
         case kBulkEraseSetup1:
             handshake_ = Handshake::Setup1;
@@ -244,12 +237,21 @@ void SimulatedChip::commandReceived(int code, Time now) {
             programLatch(false, now);
             return;
         default:
-            log_.record(now, "commande inconnue " + std::to_string(code) + " ignorée");
+            unknownCommand(code, now);
     }
 }
 
-void SimulatedChip::frameReceived(std::uint16_t data) {
-    switch (pendingCommand_) {
+void SimulatedChip::expectFrame(int command) {
+    pendingCommand_ = command;
+    phase_ = Phase::Frame;
+}
+
+void SimulatedChip::unknownCommand(int code, Time now) {
+    log_.record(now, "commande inconnue " + std::to_string(code) + " ignorée");
+}
+
+void SimulatedChip::frameReceived(int command, std::uint16_t data) {
+    switch (command) {
         case kLoadConfiguration:
             counter_ = chip::kConfigSpace;
             latch_ = data;
@@ -286,14 +288,10 @@ void SimulatedChip::programLatch(bool eraseFirst, Time now) {
         const auto value = static_cast<Cell>(latch_);
         cell = eraseFirst ? value : static_cast<Cell>(cell & value);
     };
-    const auto refuse = [&](const std::string& what) {
-        log_.record(now, "écriture refusée : " + what + " protégé par le mot de configuration " +
-                             hexText(memory_.config, 4));
-    };
     if (lastLoad_ == Load::Data) {
         const std::size_t address = counter_ % memory_.eeprom.size();
-        if (dataProtected(memory_.config)) {
-            refuse("octet EEPROM " + hexText(static_cast<unsigned>(address), 2));
+        if (dataProtected()) {
+            refuseWrite(now, "octet EEPROM " + hexText(static_cast<unsigned>(address), 2));
         } else {
             store(memory_.eeprom[address]);
         }
@@ -305,7 +303,7 @@ void SimulatedChip::programLatch(bool eraseFirst, Time now) {
     } else if (counter_ < chip::kConfigSpace) {
         const std::size_t address = counter_ % memory_.program.size();
         if (address >= firstProtectedWord(memory_.config, memory_.program.size())) {
-            refuse("mot programme " + hexText(static_cast<unsigned>(address), 4));
+            refuseWrite(now, "mot programme " + hexText(static_cast<unsigned>(address), 4));
         } else {
             store(memory_.program[address]);
         }
@@ -327,6 +325,21 @@ void SimulatedChip::bulkErase() {
 }
 
 // The cycle's write is made at once, and undone if the cycle is cut short.
+std::string SimulatedChip::hexText(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+    return text;
+}
+
+bool SimulatedChip::dataProtected() const {
+    return (memory_.config & 0x0100) == 0;
+}
+
+void SimulatedChip::refuseWrite(Time now, const std::string& what) {
+    log_.record(now, "écriture refusée : " + what + " protégé par le mot de configuration " +
+                         hexText(memory_.config, 4));
+}
+
 void SimulatedChip::startCycle(Time now, Time length) {
     busyUntil_ = now + length;
     beforeCycle_ = memory_;

@@ -20,6 +20,9 @@ public:
     using Time = std::chrono::nanoseconds;
 
     SimulatedChip(ChipPart part, ViolationLog& log);
+    virtual ~SimulatedChip() = default;
+    SimulatedChip(const SimulatedChip&) = delete;
+    SimulatedChip& operator=(const SimulatedChip&) = delete;
 
     // MCLR pulled low: the chip stops, leaving programming mode; a write under way is lost.
     void holdReset(Time now);
@@ -41,27 +44,50 @@ public:
     // For a test or a tool to give the chip its contents before a run.
     ChipMemory& memory() { return memory_; }
 
+protected:
+    enum class Load { None, Configuration, Program, Data };
+
+    // The PIC16F87x command set, over the decoding of the pins that every part shares; a part
+    // with another command set overrides these three.
+    // Programming mode entered: the counter back at 0 and the latch erased.
+    virtual void programmingEntered();
+    virtual void commandReceived(int code, Time now);
+    // The 14 data bits of the frame that followed `command`.
+    virtual void frameReceived(int command, std::uint16_t data);
+
+    // The next 16 clocks are the frame of `command`.
+    void expectFrame(int command);
+    void unknownCommand(int code, Time now);
+    void incrementAddress();
+    // A self-timed cycle, started before its write: a command before its end is a breach, and
+    // leaving programming mode before it puts the memory back.
+    void startCycle(Time now, Time length);
+    // "0x1234", the way violations show addresses and words.
+    static std::string hexText(unsigned value, int digits);
+    // Data protection, bit 8 of the configuration word on every part.
+    bool dataProtected() const;
+    // "écriture refusée : <what> protégé par le mot de configuration 0x0F42".
+    void refuseWrite(Time now, const std::string& what);
+
+    ViolationLog& log_;
+    ChipMemory memory_;
+    std::uint16_t counter_ = 0;
+    Load lastLoad_ = Load::None;
+
 private:
     enum class Mode { Reset, Running, Programming };
     enum class Phase { Command, Frame };
-    enum class Load { None, Configuration, Program, Data };
     enum class Handshake { None, Setup1, Armed };
 
     void leaveProgramming(Time now, const char* cause);
     void clockIgnored(bool rising, Time now);
     void startUnit(Time now);
     void takeBit(bool bit, Time now);
-    void commandReceived(int code, Time now);
-    void frameReceived(std::uint16_t data);
-    void incrementAddress();
     void programLatch(bool eraseFirst, Time now);
     void bulkErase();
-    void startCycle(Time now, Time length);
     std::string timeLeftInCycle(Time now) const;
 
     ChipPart part_;
-    ViolationLog& log_;
-    ChipMemory memory_;
     Mode mode_ = Mode::Running;
 
     // The clock and data pins as last driven; the board starts them low.
@@ -83,9 +109,7 @@ private:
     ChipMemory beforeCycle_;  // what a write cut short by leaving programming mode puts back
 
     // Programming state, reset on each entry.
-    std::uint16_t counter_ = 0;
     std::uint16_t latch_ = chip::kErasedWord;
-    Load lastLoad_ = Load::None;
     Handshake handshake_ = Handshake::None;
 };
 

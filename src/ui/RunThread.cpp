@@ -45,6 +45,11 @@ public:
     void confirmation(const std::string& text) override {
         callOnThreadOf(window_, [&] { dialogs_.confirmation(text); });
     }
+    bool acceptNotice(const std::string& text) override {
+        bool accepted = false;
+        callOnThreadOf(window_, [&] { accepted = dialogs_.acceptNotice(text); });
+        return accepted;
+    }
     void error(const std::string& text) override {
         callOnThreadOf(window_, [&] { dialogs_.error(text); });
     }

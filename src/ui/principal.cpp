@@ -205,6 +205,23 @@ void TForm1::createMenu() {
     radio->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     radio->addAction(LPT2);
     connect(LPT2, &QAction::triggered, this, &TForm1::lpt2Click);
+    Configuration1->addSeparator()->setObjectName(QStringLiteral("N2"));
+    PIC87x = addMenuAction(Configuration1, QStringLiteral("PIC16F87x"),
+                           QStringLiteral("PIC16F873, PIC16F874, PIC16F876 et PIC16F877, "
+                                          "sans A après le numéro"));
+    PIC87x->setObjectName(QStringLiteral("PIC87x"));
+    PIC87xA = addMenuAction(Configuration1, QStringLiteral("PIC16F87xA"),
+                            QStringLiteral("PIC16F873A, PIC16F874A, PIC16F876A et PIC16F877A, "
+                                           "marqués d'un A après le numéro"));
+    PIC87xA->setObjectName(QStringLiteral("PIC87xA"));
+    auto* families = new QActionGroup(Configuration1);
+    for (QAction* family : {PIC87x, PIC87xA}) {
+        family->setCheckable(true);
+        families->addAction(family);
+    }
+    PIC87x->setChecked(true);
+    connect(PIC87x, &QAction::triggered, this, &TForm1::pic87xClick);
+    connect(PIC87xA, &QAction::triggered, this, &TForm1::pic87xAClick);
 
     QAction* OuvrirFichier1 = addMenuAction(MainMenu1, QStringLiteral("&Ouvrir Fichier"),
                                             QStringLiteral("Ouvrir un fichier (*.hex)"));
@@ -260,6 +277,16 @@ void TForm1::lpt2Click() {
     LPT1->setChecked(false);
 }
 
+void TForm1::pic87xClick() {
+    family_ = ChipFamily::PIC16F87x;
+    PIC87x->setChecked(true);
+}
+
+void TForm1::pic87xAClick() {
+    family_ = ChipFamily::PIC16F87xA;
+    PIC87xA->setChecked(true);
+}
+
 void TForm1::proginfile_menuClick() {
     // The menu item's own toggle is overridden, so a call from code reverses the mode too.
     listingMode_ = !listingMode_;
@@ -302,9 +329,9 @@ void TForm1::runOnItsThread(RunMode mode, RunSpeed speed) {
     try {
         runOffWindowThread(*this, dialogs_, *this, [&](Dialogs& dialogs, RunView& view) {
             if (mode == RunMode::Device) {
-                run.countdown.plan(askedWaits(image_, mode, speed));
+                run.countdown.plan(askedWaits(image_, mode, speed, family_));
             }
-            runProgramming(image_, port_, dialogs, view, mode, speed);
+            runProgramming(image_, port_, dialogs, view, mode, speed, family_);
         });
     } catch (const RunStopped&) {
         quitOnStopSignal(true);

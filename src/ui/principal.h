@@ -34,6 +34,8 @@ public:
     const ProgramImage& image() const { return image_; }
     // Listing mode: the check state of "Programmer dans un fichier".
     bool listingMode() const { return listingMode_; }
+    // The family chosen in "&Configuration", PIC16F87x at every start.
+    ChipFamily chipFamily() const { return family_; }
     // The check state of "Programmation rapide".
     bool fastMode() const { return fastMode_; }
 
@@ -41,6 +43,8 @@ public slots:
     void QUITTER1Click();
     void lpt1Click();
     void lpt2Click();
+    void pic87xClick();
+    void pic87xAClick();
     void proginfile_menuClick();
     void prograpide_menuClick();
     void OuvrirFichier1Click();
@@ -75,6 +79,7 @@ private:
     ParallelPort& port_;
     ProgramImage& image_;
     bool listingMode_ = false;
+    ChipFamily family_ = ChipFamily::PIC16F87x;
     bool fastMode_ = false;
     std::string lastPath_;
     RunState* run_ = nullptr;
@@ -89,6 +94,8 @@ private:
     QAction* QUITTER1 = nullptr;
     QAction* LPT1 = nullptr;
     QAction* LPT2 = nullptr;
+    QAction* PIC87x = nullptr;
+    QAction* PIC87xA = nullptr;
     QAction* proginfile_menu = nullptr;
     QAction* prograpide_menu = nullptr;
     std::unique_ptr<AnchorLayout> anchors_;

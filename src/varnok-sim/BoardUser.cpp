@@ -6,7 +6,7 @@ namespace varnok {
 
 void BoardUser::message(const std::string& text) {
     shown_.message(text);
-    if (text == kJumperPrompt) {
+    if (text.starts_with(kJumperPrompt)) {
         board_.setJumper(Jumper::Prgm);
     }
 }

@@ -24,31 +24,17 @@
 namespace varnok {
 namespace {
 
-struct PartNumber {
-    const char* number;
-    ChipPart part;
-};
-constexpr PartNumber kParts[] = {{"873", ChipPart::PIC16F873},
-                                 {"874", ChipPart::PIC16F874},
-                                 {"876", ChipPart::PIC16F876},
-                                 {"877", ChipPart::PIC16F877}};
-
 ChipPart partNamed(const std::string& name) {
-    for (const PartNumber& known : kParts) {
-        if (name == known.number) {
-            return known.part;
-        }
+    const std::optional<ChipPart> part = chipPartNamed(name);
+    if (!part) {
+        throw UserError("composant inconnu : " + name +
+                        " (873, 874, 876, 877, 873A, 874A, 876A ou 877A)");
     }
-    throw UserError("composant inconnu : " + name + " (873, 874, 876 ou 877)");
+    return *part;
 }
 
 std::string partName(ChipPart part) {
-    for (const PartNumber& known : kParts) {
-        if (part == known.part) {
-            return std::string("PIC16F") + known.number;
-        }
-    }
-    return "PIC16F87x";
+    return "PIC16F" + std::string(chipPartNumber(part));
 }
 
 std::string hexAddress(std::int32_t address) {
@@ -102,6 +88,11 @@ public:
 
     void message(const std::string& text) override { err_ << "message: " << text << '\n'; }
     void confirmation(const std::string& text) override { message(text); }
+    // The run goes on, so that the chip shows what the notice means.
+    bool acceptNotice(const std::string& text) override {
+        err_ << "avis: " << text << '\n';
+        return true;
+    }
     void error(const std::string& text) override {
         err_ << "erreur: " << terminalText(text) << '\n';
     }
@@ -395,9 +386,11 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
             trace.emplace(*options.traceFile);
         }
         const auto start = std::chrono::steady_clock::now();
+        // The user chooses the family that the part on the board belongs to.
         runProgramming(image, port, dialogs, view,
                        options.listing ? RunMode::Listing : RunMode::Device,
-                       options.fast ? RunSpeed::Fast : RunSpeed::Standard);
+                       options.fast ? RunSpeed::Fast : RunSpeed::Standard,
+                       isPartA(options.part) ? ChipFamily::PIC16F87xA : ChipFamily::PIC16F87x);
         elapsed = std::chrono::steady_clock::now() - start;
         if (trace) {
             trace->write(recording);

@@ -24,8 +24,8 @@ struct DryRunOptions {
 };
 
 inline constexpr const char* kDryRunUsage =
-    "usage : varnok-sim [--listing] [--lpt2] [--part 873|874|876|877] [--trace FICHIER] "
-    "[--real-time] [--fast] [--] FICHIER.hex\n"
+    "usage : varnok-sim [--listing] [--lpt2] [--part 873|874|876|877|873A|874A|876A|877A] "
+    "[--trace FICHIER] [--real-time] [--fast] [--] FICHIER.hex\n"
     "        varnok-sim --help | --version";
 
 // Reads the command line (without the program name); raises UserError on a bad one. An option's
@@ -37,9 +37,9 @@ DryRunOptions parseDryRunArguments(const std::vector<std::string>& arguments);
 std::string terminalText(std::string_view text);
 
 // Loads the file and runs "Lancer programmation" exactly as the window does, with a simulated
-// board on the port. Writes the chip's memory as Intel HEX (device mode) or the listing to `out`,
-// and the dialogs, errors and protocol violations to `err`. Returns the exit status: 0, 1 for an
-// error, 2 when the board saw a protocol violation.
+// board on the port, for the family of the part. Writes the chip's memory as Intel HEX (device
+// mode) or the listing to `out`, and the dialogs, errors and protocol violations to `err`. Returns
+// the exit status: 0, 1 for an error, 2 when the board saw a protocol violation.
 int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace varnok

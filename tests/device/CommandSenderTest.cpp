@@ -133,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(CommandSender, EveryCode,
                                            CodeCase{kIncrementAddress, 12, 0, 0x00, 6ms},
                                            CodeCase{kBulkEraseSetup2, 12, 0, 0x00, 6ms},
                                            CodeCase{kBeginEraseProgramming, 12, 0, 0x00, 10ms},
+                                           CodeCase{kChipErase, 12, 0, 0x00, 10ms},
                                            CodeCase{kHoldReset, 1, 1, 0x00, 2ms},
                                            CodeCase{kReleaseReset, 0, 1, 0x5A, 1ms},
                                            CodeCase{kHoldResetParked, 1, 1, 0xC0, 2ms}));
@@ -169,6 +170,7 @@ TEST_F(CommandSenderTest, EachPaceWaitsItsOwnTimesAroundTheSameWrites) {
         {chipPacing(), kBulkEraseSetup1, "u1 12w"},
         {chipPacing(), kBeginEraseProgramming, "u1 12w d8"},
         {chipPacing(), kBeginProgrammingOnly, "u1 12w d4"},
+        {chipPacing(), kChipErase, "u1 12w d8"},
         {chipPacing(), 20, "u1 12w"},                 // no handling, no wait after
         {chipPacing(), kHoldReset, "r 1w d1 1w d1"},  // line operations keep their waits
         {chipPacing(), kReleaseReset, "r 1w d1"},

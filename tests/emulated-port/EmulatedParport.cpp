@@ -18,11 +18,12 @@ constexpr std::uint8_t kUnwiredStatus = 0x7F;
 
 }  // namespace
 
-EmulatedParport::EmulatedParport(std::uint16_t base, Fault fault, std::size_t writesBeforeVanishing)
+EmulatedParport::EmulatedParport(std::uint16_t base, ChipPart part, Fault fault,
+                                 std::size_t writesBeforeVanishing)
     : base_(base),
       fault_(fault),
       writesBeforeVanishing_(writesBeforeVanishing),
-      board_(ChipPart::PIC16F877, clock_, base) {}
+      board_(part, clock_, base) {}
 
 int EmulatedParport::openError() const {
     switch (fault_) {

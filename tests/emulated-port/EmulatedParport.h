@@ -19,7 +19,8 @@ enum class Fault { None, NoNode, Denied, Busy, Held, Vanish };
 // is bits 0-3, and a port that vanished (unplugged, driver gone) answers ENODEV.
 class EmulatedParport {
 public:
-    EmulatedParport(std::uint16_t base, Fault fault, std::size_t writesBeforeVanishing);
+    EmulatedParport(std::uint16_t base, ChipPart part, Fault fault,
+                    std::size_t writesBeforeVanishing);
 
     // The errno an open of the node fails with, or 0.
     int openError() const;

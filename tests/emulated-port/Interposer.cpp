@@ -6,6 +6,7 @@
 //                                empty: the kernel lists no port)
 //   VARNOK_EMULATED_FAULT        no-node, denied, busy, held or vanish (default: none)
 //   VARNOK_EMULATED_VANISH_AFTER register writes before the port vanishes (default 100)
+//   VARNOK_EMULATED_PART         the chip on every board: 873 ... 877, 873A ... 877A (default 877)
 // SIGUSR1 moves the board's jumper to PRGM, SIGUSR2 back to NORMAL. Each release, close and
 // the exit write parportN.hex (the chip) and parportN.log (the port's story) in the folder.
 // Raw port I/O is always refused, so that nothing run under it can reach a real I/O port.
@@ -94,6 +95,15 @@ Fault faultNamed(const std::string& name) {
     return fault->second;
 }
 
+varnok::ChipPart partNamed(const std::string& name) {
+    const std::optional<varnok::ChipPart> part = varnok::chipPartNamed(name);
+    if (!part) {
+        std::fprintf(stderr, "VARNOK_EMULATED_PART inconnu : %s\n", name.c_str());
+        std::abort();
+    }
+    return *part;
+}
+
 // Written with the real open: the stream classes would come back through fopen below.
 void writeFile(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
@@ -114,6 +124,7 @@ public:
         const Fault fault = faultNamed(environment("VARNOK_EMULATED_FAULT", ""));
         const std::size_t vanishAfter =
             std::stoul(environment("VARNOK_EMULATED_VANISH_AFTER", "100"));
+        const varnok::ChipPart part = partNamed(environment("VARNOK_EMULATED_PART", "877"));
         std::string ioports;
         std::string bases = environment("VARNOK_EMULATED_PORTS", "0x378");
         for (std::size_t start = 0; start < bases.size();) {
@@ -130,7 +141,7 @@ public:
             std::snprintf(range, sizeof range, "  %04x-%04x : %s\n", *base, *base + 2u,
                           name.c_str());
             ioports += range;
-            ports_.push_back(std::make_unique<EmulatedParport>(*base, fault, vanishAfter));
+            ports_.push_back(std::make_unique<EmulatedParport>(*base, part, fault, vanishAfter));
             start = comma + 1;
         }
         fs::create_directories(dir_ / "proc/sys/dev/parport");

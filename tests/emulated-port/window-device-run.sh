@@ -6,6 +6,7 @@
 #   lpt1, lpt2                      the fixture is burnt; the chip must hold the expected image
 #   id-eeprom                       the same with ID words, EEPROM data and a protecting
 #                                   configuration word
+#   id-eeprom-a                     the same on a PIC16F877A, with "PIC16F87xA" chosen
 #   fast                            the same on LPT1 with "Programmation rapide" checked, for an
 #                                   image with a blank word
 #   no-node, denied, busy, held     a refused port: the French reason, no jumper prompt, no write
@@ -33,6 +34,10 @@ case $case in
         ;;
     lpt1) ;;
     id-eeprom) image=id_eeprom ;;
+    id-eeprom-a)
+        image=id_eeprom
+        export VARNOK_EMULATED_PART=877A
+        ;;
     fast) image=two_rows ;;
     *) VARNOK_EMULATED_FAULT=$case ;;
 esac
@@ -45,13 +50,18 @@ $(cat "$work/$node.log" 2>/dev/null)"
 window_start "$binary" "$preload"
 window_open_hex "$fixtures/$image.hex"
 [[ $case == lpt2 ]] && window_choose_lpt2
+prompt="Placer le cavalier en mode PRGM et appuyez sur OK !"
+if [[ $case == id-eeprom-a ]]; then
+    window_choose_87xa
+    prompt="$prompt (PIC16F87xA)"
+fi
 [[ $case == fast ]] && window_check_fast
 window_start_device_run
 dialog_wait "$caption"
 
 case $case in
-    lpt1 | lpt2 | id-eeprom | fast)
-        [[ "$dialog_text" == "Placer le cavalier en mode PRGM et appuyez sur OK !" ]] ||
+    lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast)
+        [[ "$dialog_text" == "$prompt" ]] ||
             driver_fail "invite du cavalier attendue, lu : $dialog_text"
         jumper_to prgm
         dialog_answer

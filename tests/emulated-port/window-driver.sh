@@ -5,6 +5,7 @@
 #   window_start BINARY PRELOAD   starts the program (its process: $app, its window: $main)
 #   window_open_hex FILE          "Ouvrir Fichier", types the path, waits for it in the caption
 #   window_choose_lpt2            "Configuration" > "LPT2"
+#   window_choose_87xa            "Configuration" > "PIC16F87xA"
 #   window_check_fast             "Programmation" > "Programmation rapide"
 #   window_start_device_run       "Programmation" > "Lancer programmation"
 #   dialog_wait CAPTION           waits for a dialog box ($dialog) and reads its text ($dialog_text)
@@ -69,6 +70,11 @@ window_open_hex() {
 
 window_choose_lpt2() {
     window_menu alt+c Down Return
+}
+
+window_choose_87xa() {
+    # LPT1, LPT2, then the separator that the keyboard passes over, PIC16F87x, PIC16F87xA.
+    window_menu alt+c Down Down Down Return
 }
 
 window_check_fast() {

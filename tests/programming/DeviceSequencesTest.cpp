@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "platform/RecordingPort.h"
 #include "platform/VirtualTickClock.h"
 #include "programming/DeviceSequences.h"
+#include "programming/DeviceSequencesA.h"
 #include "support/WireDecoder.h"
 
 namespace varnok {
@@ -38,7 +40,7 @@ class Sequence : public ::testing::TestWithParam<SequenceCase> {};
 TEST_P(Sequence, SendsItsCommandsInOrderWithItsWaits) {
     const SequenceCase& c = GetParam();
     RecordingPort recording;
-    VirtualTickClock clock;
+    VirtualTickClock clock(1us);
     ParallelPort port(recording, clock);
     port.setWaitListener(&recording);
     port.Port_Out(port.Port_Ctrl(), 0x0C);
@@ -100,6 +102,42 @@ INSTANTIATE_TEST_SUITE_P(
                      std::vector<std::string>{"6", "6"} + kFastWord +
                          std::vector<std::string>{"2=0FFF", "24", "wait 4", "6"},
                      8ms + 10us, 0x00, 0x0C}),
+    [](const ::testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
+
+// The PIC16F87xA sequences, at the chip's pace: a microsecond before each command and frame, the
+// chip's 8 ms after each cycle.
+const std::array<std::int32_t, 8> kBlock{0x2805, 0x0000, 0x3FFF, 0x1683,
+                                         0x0186, 0x1283, 0x0064, 0x2807};
+const std::array<std::int32_t, 8> kBlankBlock{0x3FFF, 0x3FFF, 0x3FFF, 0x3FFF,
+                                              0x7FFF, 0x3FFF, 0x3FFF, 0xFFFF};
+
+INSTANTIATE_TEST_SUITE_P(
+    DeviceSequencesA, Sequence,
+    ::testing::Values(SequenceCase{"Chip_Erase",
+                                   Chip_Erase,
+                                   {"64", "65", "0=3FFF", "31", "wait 8", "66"},
+                                   13ms + 3us,
+                                   0xC0,
+                                   0x0D},
+                      SequenceCase{
+                          "programBlock",
+                          [](ParallelPort& port) { programBlock(port, kBlock); },
+                          {"2=2805", "6", "2=0000", "6", "2=3FFF", "6", "2=1683", "6", "2=0186",
+                           "6", "2=1283", "6", "2=0064", "6", "2=2807", "8", "wait 8", "6"},
+                          8ms + 25us,
+                          0x00,
+                          0x0C},
+                      SequenceCase{"programBlockOfBlankWords",
+                                   [](ParallelPort& port) { programBlock(port, kBlankBlock); },
+                                   {"6", "6", "6", "6", "6", "6", "6", "6"},
+                                   8us,
+                                   0x00,
+                                   0x0C},
+                      SequenceCase{"Write_Config_A",
+                                   [](ParallelPort& port) { Write_Config_A(port, 0x3FF2, 0x0AAA); },
+                                   std::vector<std::string>{"64", "65", "0=0AAA"} + kToConfigWord +
+                                       std::vector<std::string>{"2=3FF2", "8", "wait 8", "C0"},
+                                   16ms + 12us, 0xC0, 0x0C}),
     [](const ::testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
 TEST(WriteConfig, EndsWithTheBoardLinesAndAFiveMillisecondWait) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "platform/UserError.h"
 #include "platform/VirtualTickClock.h"
 #include "programming/DeviceSequences.h"
+#include "programming/DeviceSequencesA.h"
 #include "programming/ProgrammingRun.h"
 #include "programming/RunWaits.h"
 #include "support/Fixtures.h"
@@ -192,12 +196,14 @@ TEST_F(ProgrammingRunTest, FastListingRunIsAListingRun) {
 TEST_F(ProgrammingRunTest, AskedWaitsAreTheRunsOwnAndLeaveTheImageAsItWas) {
     load("crlf.hex");  // configuration word 0x3F72
     EXPECT_EQ(askedWaits(image, RunMode::Listing, RunSpeed::Standard).count(), 0);
-    for (const RunSpeed speed : {RunSpeed::Standard, RunSpeed::Fast}) {
-        const std::chrono::microseconds planned = askedWaits(image, RunMode::Device, speed);
+    for (const auto& [speed, family] : {std::pair{RunSpeed::Standard, ChipFamily::PIC16F87x},
+                                        std::pair{RunSpeed::Fast, ChipFamily::PIC16F87x},
+                                        std::pair{RunSpeed::Standard, ChipFamily::PIC16F87xA}}) {
+        const std::chrono::microseconds planned = askedWaits(image, RunMode::Device, speed, family);
         EXPECT_EQ(image.Config_Word(), 0x3F72);
 
         recording.clear();
-        run(RunMode::Device, speed);
+        runProgramming(image, port, dialogs, view, RunMode::Device, speed, family);
         image.setConfig_Word(0x3F72);
         std::chrono::microseconds asked{0};
         for (const PortEvent& event : recording.events()) {
@@ -252,6 +258,48 @@ TEST(RefusedPort, EndsTheDeviceRunBeforeAnythingIsShownOrWritten) {
     EXPECT_EQ(image.Config_Word(), 0x3F72);  // the LVP bit is not set before the port is claimed
 }
 
+TEST(ProtectionNotice, IsGivenForAWordThatProtectsTheChosenFamilyOtherwise) {
+    const struct {
+        std::int32_t word;
+        ChipFamily family;
+        std::optional<std::string> notice;
+    } cases[] = {
+        {0x1FDF, ChipFamily::PIC16F87xA,
+         "Le mot de configuration 0x1FDF protège toute la mémoire d'un PIC16F87xA."},
+        {0x2FEF, ChipFamily::PIC16F87xA,
+         "Le mot de configuration 0x2FEF ne protège pas la mémoire d'un PIC16F87xA."},
+        {0x0FCF, ChipFamily::PIC16F87xA, std::nullopt},  // all of both
+        {0x3FF2, ChipFamily::PIC16F87xA, std::nullopt},  // none of both
+        {0x1F72, ChipFamily::PIC16F87xA, std::nullopt},  // a PIC16F87xA word protecting all
+        {0x1FDF, ChipFamily::PIC16F87x, std::nullopt},
+        {0x2FEF, ChipFamily::PIC16F87x, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(protectionNotice(c.word, c.family), c.notice) << std::hex << c.word;
+    }
+}
+
+TEST_F(ProgrammingRunTest, TheNoticeComesBeforeThePortAndCancelledEndsTheRunThere) {
+    load("plain_config.hex");
+    image.setConfig_Word(0x1FDF);
+    const std::string notice =
+        "notice: Le mot de configuration 0x1FDF protège toute la mémoire d'un PIC16F87xA.";
+    dialogs.acceptsNotices = false;
+    runProgramming(image, port, dialogs, view, RunMode::Device, RunSpeed::Standard,
+                   ChipFamily::PIC16F87xA);
+    EXPECT_EQ(view.journal(), (std::vector<std::string>{notice}));
+    EXPECT_EQ(image.Config_Word(), 0x1FDF);
+
+    dialogs.acceptsNotices = true;
+    runProgramming(image, port, dialogs, view, RunMode::Device, RunSpeed::Standard,
+                   ChipFamily::PIC16F87xA);
+    const std::vector<std::string> journal = view.journal();
+    EXPECT_EQ(std::vector<std::string>(journal.begin() + 1, journal.begin() + 5),
+              (std::vector<std::string>{notice, "port opened", "picture shown",
+                                        "message: " + std::string(kJumperPromptA)}));
+    EXPECT_EQ(image.Config_Word(), 0x1FDF);  // bit 7 already set
+}
+
 struct ImageCase {
     const char* name;
     const char* fixture;
@@ -284,6 +332,25 @@ TEST_P(TwoRowRun, ErasesProgramsEveryWordFromAddressZeroThenTheConfiguration) {
               (std::vector<std::string>{"picture shown", kDeviceDone, "picture closed",
                                         "position 1", "port closed"}));
     EXPECT_EQ(image.grid().lines().text(), gridBefore);
+}
+
+// "Programmation rapide" changes nothing: the A run is at the chip's pace already.
+TEST_P(TwoRowRun, ForAPic16F87xAErasesProgramsTheBlocksThenWritesTheConfigurationLast) {
+    const std::vector<std::int32_t>& words = GetParam().words;
+    std::vector<std::string> blocks;
+    for (std::size_t start = 0; start < words.size(); start += kBlockWords) {
+        std::array<std::int32_t, kBlockWords> block{};
+        std::copy_n(words.begin() + static_cast<std::ptrdiff_t>(start), kBlockWords, block.begin());
+        blocks = blocks + wireOf([&](ParallelPort& p) { programBlock(p, block); });
+    }
+    const std::vector<std::string> restart{"64", "65"};
+    const auto configuration = [](ParallelPort& p) { Write_Config_A(p, 0x3FFF, 0x3FFF); };
+    for (const RunSpeed speed : {RunSpeed::Standard, RunSpeed::Fast}) {
+        recording.clear();
+        runProgramming(image, port, dialogs, view, RunMode::Device, speed, ChipFamily::PIC16F87xA);
+        EXPECT_EQ(wire(), wireOf(Chip_Erase) + restart + blocks + wireOf(configuration));
+    }
+    EXPECT_EQ(dialogs.messages().front(), kJumperPromptA);
 }
 
 TEST_P(TwoRowRun, FastRunHasTheSameStepsWithOnlyTheWordsChanged) {

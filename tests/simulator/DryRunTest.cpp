@@ -39,26 +39,12 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-const char* partNumber(ChipPart part) {
-    switch (part) {
-        case ChipPart::PIC16F873:
-            return "873";
-        case ChipPart::PIC16F874:
-            return "874";
-        case ChipPart::PIC16F876:
-            return "876";
-        case ChipPart::PIC16F877:
-            return "877";
-    }
-    return "?";
-}
-
 // "listing lpt2 part=873 trace=t.txt real-time fast file=f.hex", naming only the options set.
 std::string describe(const DryRunOptions& options) {
     std::string text;
     text += options.listing ? "listing " : "";
     text += options.lpt2 ? "lpt2 " : "";
-    text += std::string("part=") + partNumber(options.part) + " ";
+    text += "part=" + std::string(chipPartNumber(options.part)) + " ";
     text += options.traceFile ? "trace=" + *options.traceFile + " " : "";
     text += options.realTime ? "real-time " : "";
     text += options.fast ? "fast " : "";
@@ -96,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{
             "FileFirst", {"prog.hex", "--part", "876", "--lpt2"}, "lpt2 part=876 file=prog.hex"},
         CommandLineCase{"Part874", {"--part", "874", "prog.hex"}, "part=874 file=prog.hex"},
+        CommandLineCase{"Part876A", {"--part", "876A", "prog.hex"}, "part=876A file=prog.hex"},
         CommandLineCase{"Nothing", {}, "aucun fichier HEX donné"},
         CommandLineCase{"OptionsWithoutFile", {"--listing", "--lpt2"}, "aucun fichier HEX donné"},
         CommandLineCase{
@@ -104,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
             "TraceWithoutValue", {"prog.hex", "--trace"}, "l'option --trace attend une valeur"},
         CommandLineCase{"UnknownPart",
                         {"--part", "875", "prog.hex"},
-                        "composant inconnu : 875 (873, 874, 876 ou 877)"},
+                        "composant inconnu : 875 (873, 874, 876, 877, 873A, 874A, 876A ou 877A)"},
         CommandLineCase{
             "UnknownOption", {"--verbose", "prog.hex"}, "argument inattendu : --verbose"},
         CommandLineCase{"TwoFiles", {"a.hex", "b.hex"}, "argument inattendu : b.hex"},
@@ -169,6 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--part", "876", fixture("crlf.hex")},
                  "crlf.expected.hex",
                  kDeviceDialogs},
+        ChipCase{"TwoRowsOn877A",
+                 {"--part", "877A", fixture("two_rows.hex")},
+                 "two_rows.expected.hex",
+                 "message: " + std::string(kJumperPromptA) +
+                     "\nmessage: " + std::string(kDeviceRunDone) + "\n"},
         ChipCase{"RowPastTheGridOnLpt2",
                  {"--lpt2", fixture("one_record.hex")},
                  "one_record.expected.hex",
@@ -516,8 +508,9 @@ TEST(VarnokSimProgram, ShowsItsUsageOnABadCommandLine) {
     const Outcome outcome = runTool("--part 875 x.hex", temp);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "erreur: composant inconnu : 875 (873, 874, 876 ou 877)\n" +
-                               std::string(kDryRunUsage) + "\n");
+    EXPECT_EQ(outcome.err,
+              "erreur: composant inconnu : 875 (873, 874, 876, 877, 873A, 874A, 876A ou 877A)\n" +
+                  std::string(kDryRunUsage) + "\n");
 }
 
 }  // namespace

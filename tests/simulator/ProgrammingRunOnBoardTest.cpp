@@ -149,6 +149,21 @@ TEST_P(RunOnTheBoard, DeviceRunLeavesTheGridsWordsAndTheConfigurationWord) {
     EXPECT_FALSE(board.chip().inProgrammingMode());
 }
 
+TEST_P(RunOnTheBoard, DeviceRunOfThePic16F87xALeavesTheSameOnItsChip) {
+    SimulatedBoard boardA(ChipPart::PIC16F877A, clock);
+    ParallelPort portA(boardA, clock);
+    BoardUser userA(dialogs, boardA);
+    runProgramming(image, portA, userA, view, RunMode::Device, RunSpeed::Standard,
+                   ChipFamily::PIC16F87xA);
+    EXPECT_EQ(firstDifference(boardA.chip().memory(), expectedChip()), "");
+    for (const Violation& violation : boardA.violations()) {
+        ADD_FAILURE() << "violation: " << violation.text;
+    }
+    EXPECT_EQ(dialogs.messages().back(), kJumperPromptA);
+    EXPECT_EQ(dialogs.shown.back().text, kDeviceRunDone);
+    EXPECT_FALSE(boardA.chip().inProgrammingMode());
+}
+
 // "Programmation rapide" on a second board: blank words skipped, the others written without a
 // second erase, at the chip's own pace.
 TEST_P(RunOnTheBoard, FastDeviceRunLeavesTheSameChipAsTheDefaultRun) {
@@ -213,8 +228,43 @@ INSTANTIATE_TEST_SUITE_P(
                       ImageCase{"TwoRows", "two_rows.hex", 2, 0x3FFF},
                       ImageCase{"OneRecord", "one_record.hex", 2, 0x3FFF},
                       ImageCase{"Words256", "words_256.hex", 32, 0x3FF2},
+                      ImageCase{"LvpOff", "lvp_off.hex", 4, 0x3FF2},
+                      ImageCase{"TopOf4k", "top_of_4k.hex", 513, 0x3FBA},
+                      ImageCase{"Protected", "protected.hex", 481, 0x1EF2},
                       ImageCase{"Full8kImage", kFullImage, 1024, 0x3FB2}),
     [](const ::testing::TestParamInfo<ImageCase>& info) { return info.param.name; });
+
+// Each family's run on the other family's chip, full from an earlier program: the chip ends wrong,
+// and the board says why.
+class RunOnTheOtherFamily : public RunOnTheBoard {};
+
+TEST_P(RunOnTheOtherFamily, LeavesItWrongWithViolations) {
+    struct Case {
+        ChipPart part;
+        ChipFamily family;
+        std::string firstViolation;
+    };
+    for (const Case& c :
+         {Case{ChipPart::PIC16F877A, ChipFamily::PIC16F87x, "commande inconnue 1 ignorée"},
+          Case{ChipPart::PIC16F877, ChipFamily::PIC16F87xA, "commande inconnue 31 ignorée"}}) {
+        SimulatedBoard other(c.part, clock);
+        other.chip().memory().program.assign(8192, 0x0123);
+        ParallelPort otherPort(other, clock);
+        BoardUser otherUser(dialogs, other);
+        runProgramming(image, otherPort, otherUser, view, RunMode::Device, RunSpeed::Standard,
+                       c.family);
+        EXPECT_NE(firstDifference(other.chip().memory(), expectedChip()), "");
+        ASSERT_FALSE(other.violations().empty());
+        EXPECT_EQ(other.violations().front().text, c.firstViolation);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RunOnTheOtherFamily,
+                         ::testing::Values(ImageCase{"PlainConfig", "plain_config.hex", 4, 0x3FF2},
+                                           ImageCase{"Full8kImage", kFullImage, 1024, 0x3FB2}),
+                         [](const ::testing::TestParamInfo<ImageCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(RunOnTheBoardCells, ACellHoldingC000IsListedAsSuchAndProgramsZero) {
     FakeDialogs dialogs;

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <numeric>
 #include <string>
 
 #include "device/CommandSender.h"
 #include "platform/VirtualTickClock.h"
 #include "simulator/SimulatedBoard.h"
+#include "simulator/SimulatedChipA.h"
 #include "support/BoardRig.h"
 
 namespace varnok {
@@ -22,7 +25,9 @@ TEST(ChipPart, HasTheMemorySizesOfItsFamily) {
     };
     for (const Case& c :
          {Case{ChipPart::PIC16F873, 4096, 128}, Case{ChipPart::PIC16F874, 4096, 128},
-          Case{ChipPart::PIC16F876, 8192, 256}, Case{ChipPart::PIC16F877, 8192, 256}}) {
+          Case{ChipPart::PIC16F876, 8192, 256}, Case{ChipPart::PIC16F877, 8192, 256},
+          Case{ChipPart::PIC16F873A, 4096, 128}, Case{ChipPart::PIC16F874A, 4096, 128},
+          Case{ChipPart::PIC16F876A, 8192, 256}, Case{ChipPart::PIC16F877A, 8192, 256}}) {
         const ChipMemory memory = ChipMemory::erased(c.part);
         EXPECT_EQ(memory.program.size(), c.words);
         EXPECT_EQ(memory.eeprom.size(), c.eeprom);
@@ -275,6 +280,7 @@ struct ViolationCase {
     const char* name;
     std::function<void(Rig&)> act;
     std::vector<std::pair<std::string, int>> seen;  // texts and repeats
+    ChipPart part = ChipPart::PIC16F877;
 
     friend void PrintTo(const ViolationCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -283,7 +289,7 @@ class ViolationTest : public ::testing::TestWithParam<ViolationCase> {};
 
 TEST_P(ViolationTest, IsRecorded) {
     const ViolationCase& c = GetParam();
-    Rig rig;
+    Rig rig(c.part);
     c.act(rig);
     std::vector<std::pair<std::string, int>> seen;
     for (const Violation& violation : rig.board.violations()) {
@@ -486,6 +492,180 @@ INSTANTIATE_TEST_SUITE_P(
         ViolationCase{"StatusRegister",
                       [](Rig& b) { b.port.Port_In(b.port.Port_Data() + 1); },
                       {{"accès à 0x0379 hors de la carte sur LPT1 (0x0378)", 1}}}),
+    [](const ::testing::TestParamInfo<ViolationCase>& info) { return info.param.name; });
+
+// The PIC16F87xA: eight latches, blocks of eight words, Chip Erase.
+class BoardA : public ::testing::Test, public Rig {
+protected:
+    BoardA() : Rig(ChipPart::PIC16F877A) {}
+
+    // Loads the eight latches of the block at the counter, moving the counter within it.
+    void loadBlock(std::uint16_t first) {
+        for (std::uint16_t i = 0; i < 8; ++i) {
+            if (i > 0) {
+                send(kIncrementAddress);
+            }
+            Send_Command(port, kLoadDataProgram, first + i);
+        }
+    }
+    const SimulatedChipA& chipA() const { return dynamic_cast<const SimulatedChipA&>(chip()); }
+};
+
+TEST_F(BoardA, ABeginWritesTheWholeBlockFromItsLatchesThenPoisonsThem) {
+    enter();
+    send(kIncrementAddress, 8);
+    loadBlock(0x0100);
+    EXPECT_EQ(chip().memory().program[8], 0x3FFF) << "loads alone write nothing";
+    send(kBeginEraseProgramming);
+    EXPECT_EQ(chipA().latches(), (std::array<std::uint16_t, 8>{}));
+
+    ChipMemory expected = ChipMemory::erased(ChipPart::PIC16F877A);
+    std::iota(expected.program.begin() + 8, expected.program.begin() + 16, 0x0100);
+    EXPECT_EQ(memory(), expected);
+    EXPECT_EQ(chip().addressCounter(), 15);
+    EXPECT_TRUE(board.violations().empty());
+}
+
+TEST_F(BoardA, IdWordsEepromAndTheConfigurationWordAreWrittenAsTheirProceduresSay) {
+    enter();
+    Send_Command(port, kLoadDataData, 0x00AB);
+    send(kBeginEraseProgramming);
+    send(kIncrementAddress);
+    Send_Command(port, kLoadDataData, 0x00CD);
+    send(kBeginEraseProgramming);
+
+    Send_Command(port, kLoadConfiguration, 0x0001);
+    for (std::uint16_t id = 2; id <= 4; ++id) {
+        send(kIncrementAddress);
+        Send_Command(port, kLoadDataProgram, id);
+    }
+    send(kBeginEraseProgramming);
+    // One short of the configuration word: nothing but the ID word loaded is written.
+    Send_Command(port, kLoadConfiguration, 0x0001);
+    send(kIncrementAddress, 6);
+    Send_Command(port, kLoadDataProgram, 0x3F32);
+    send(kBeginEraseProgramming);
+    EXPECT_EQ(memory().config, 0x3FFF);
+    Send_Command(port, kLoadConfiguration, 0x0001);
+    send(kIncrementAddress, 7);
+    Send_Command(port, kLoadDataProgram, 0x3F72);
+    send(kBeginEraseProgramming);
+
+    ChipMemory expected = ChipMemory::erased(ChipPart::PIC16F877A);
+    expected.eeprom[0] = 0xAB;
+    expected.eeprom[1] = 0xCD;
+    expected.id = {0x0001, 0x0002, 0x0003, 0x0004};
+    expected.config = 0x3F72;
+    EXPECT_EQ(memory(), expected);
+    EXPECT_TRUE(board.violations().empty());
+}
+
+TEST(SmallChipA, BlocksPastTheMemoryAliasItsStart) {
+    Rig rig(ChipPart::PIC16F873A);
+    rig.enter();
+    rig.send(kIncrementAddress, 4096 + 8);
+    for (int i = 0; i < 8; ++i) {
+        Send_Command(rig.port, kLoadDataProgram, 0x1111);
+        rig.send(kIncrementAddress);
+    }
+    rig.send(kBeginEraseProgramming);  // with the counter already in the next block
+    EXPECT_EQ(std::count(rig.memory().program.begin(), rig.memory().program.end(), 0x1111), 8);
+    EXPECT_EQ(rig.memory().program[16], 0x1111);
+    EXPECT_TRUE(rig.board.violations().empty());
+}
+
+// Chip Erase takes everything, protection included; the ID words only from the configuration
+// space.
+TEST(ChipEraseA, ClearsAProtectedChip) {
+    for (const bool fromConfigurationSpace : {true, false}) {
+        Rig rig(ChipPart::PIC16F877A);
+        rig.fillAndProtect();
+        rig.enter();
+        if (fromConfigurationSpace) {
+            Send_Command(rig.port, kLoadConfiguration, 0x3FFF);
+        }
+        rig.send(kChipErase);
+        ChipMemory expected = ChipMemory::erased(ChipPart::PIC16F877A);
+        if (!fromConfigurationSpace) {
+            expected.id = {0x0001, 0x0002, 0x0003, 0x0004};
+        }
+        EXPECT_EQ(rig.memory(), expected) << fromConfigurationSpace;
+        EXPECT_TRUE(rig.board.violations().empty());
+    }
+}
+
+const std::string kPoisonedBlock = "bloc 0x0000 écrit avec ";
+const std::string kRefused = "écriture refusée : ";
+const std::string kByConfigWord = " par le mot de configuration 0x1E72";
+
+INSTANTIATE_TEST_SUITE_P(
+    SimulatedChipA, ViolationTest,
+    ::testing::Values(
+        ViolationCase{"BulkEraseSetupCodes",
+                      [](Rig& b) {
+                          b.fillAndProtect();
+                          b.enter();
+                          Send_Command(b.port, kLoadConfiguration, 0x3FFF);
+                          b.send(kIncrementAddress, 7);
+                          b.send(kBulkEraseSetup1);
+                          b.send(kBulkEraseSetup2);
+                          EXPECT_EQ(b.memory().program[0], 0x0000) << "not erased";
+                      },
+                      {{"commande inconnue 1 ignorée", 1}, {"commande inconnue 7 ignorée", 1}},
+                      ChipPart::PIC16F877A},
+        ViolationCase{"BeginWithThreeLatchesLoaded",
+                      [](Rig& b) {
+                          b.enter();
+                          for (int i = 0; i < 3; ++i) {
+                              b.programWord(kLoadDataProgram, 0x1234);
+                              b.send(kIncrementAddress);
+                          }
+                          EXPECT_EQ(b.memory().program[2], 0x1234);
+                          EXPECT_EQ(b.memory().program[1], 0x0000) << "poisoned by word 2's cycle";
+                      },
+                      {{kPoisonedBlock + "1 verrous chargés sur 8 depuis le dernier cycle", 3}},
+                      ChipPart::PIC16F877A},
+        ViolationCase{"CommandDuringAChipErase",
+                      [](Rig& b) {
+                          b.enter();
+                          b.send(kChipErase);
+                          b.pulses(kIncrementAddress, 6);
+                      },
+                      {{"commande commencée pendant un cycle d'effacement/écriture (encore "
+                        "3.000 ms à attendre)",
+                        1}},
+                      ChipPart::PIC16F877A},
+        ViolationCase{"ProtectedProgramMemoryAndEeprom",
+                      [](Rig& b) {
+                          b.fillAndProtect();
+                          b.board.chip().memory().config = 0x1E72;  // CP and CPD on
+                          b.enter();
+                          for (int i = 0; i < 8; ++i) {
+                              Send_Command(b.port, kLoadDataProgram, 0x1234);
+                              b.send(kIncrementAddress);
+                          }
+                          b.send(kBeginEraseProgramming);
+                          b.programWord(kLoadDataData, 0x12);
+                          b.send(9);
+                          b.send(kBeginEraseProgramming);
+                          EXPECT_EQ(b.memory().program[8], 0x0008) << "not written";
+                          EXPECT_EQ(b.memory().eeprom[8], 0x55);
+                      },
+                      {{kRefused + "bloc 0x0008 protégé" + kByConfigWord, 1},
+                       {kRefused + "octet EEPROM 0x08 protégé" + kByConfigWord, 1},
+                       {"effacement refusé : mémoire programme protégée" + kByConfigWord, 1}},
+                      ChipPart::PIC16F877A},
+        ViolationCase{"ConfigurationWordFromAnUnloadedLatch",
+                      [](Rig& b) {
+                          b.enter();
+                          Send_Command(b.port, kLoadConfiguration, 0x3F72);
+                          b.send(kIncrementAddress, 7);
+                          b.send(kBeginEraseProgramming);
+                          EXPECT_EQ(b.memory().id[0], 0x3F72);
+                          EXPECT_EQ(b.memory().config, 0x0000);
+                      },
+                      {{"mot de configuration écrit depuis un verrou non chargé", 1}},
+                      ChipPart::PIC16F877A}),
     [](const ::testing::TestParamInfo<ViolationCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace varnok::testing {
 class FakeDialogs final : public Dialogs {
 public:
     struct Shown {
-        enum class Kind { Message, Confirmation, Error };
+        enum class Kind { Message, Confirmation, Notice, Error };
         Kind kind;
         std::string text;
         friend bool operator==(const Shown&, const Shown&) = default;
@@ -23,6 +23,10 @@ public:
 
     void message(const std::string& text) override { show({Shown::Kind::Message, text}); }
     void confirmation(const std::string& text) override { show({Shown::Kind::Confirmation, text}); }
+    bool acceptNotice(const std::string& text) override {
+        show({Shown::Kind::Notice, text});
+        return acceptsNotices;
+    }
     void error(const std::string& text) override { show({Shown::Kind::Error, text}); }
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
         lastPathOffered = lastPath;
@@ -34,6 +38,7 @@ public:
 
     std::vector<Shown> shown;
     std::optional<std::string> nextFile;  // what the open-file dialog answers; empty = cancel
+    bool acceptsNotices = true;           // OK, or Annuler
     std::string lastPathOffered;
     std::function<void(const Shown&)> onShown;
 

@@ -13,8 +13,9 @@ namespace varnok::testing {
 
 // A run's view that keeps the listing lines it is given and writes a journal of the whole run:
 // each call to the view in order ("picture shown", "maximum 4", "position 0", "16 listing lines",
-// "listing shown"), preceded by the dialogs shown ("message: TEXT", "confirmation: TEXT") and the
-// port traffic ("port opened", "port traffic", "port closed") that came since the call before.
+// "listing shown"), preceded by the dialogs shown ("message: TEXT", "confirmation: TEXT",
+// "notice: TEXT") and the port traffic ("port opened", "port traffic", "port closed") that came
+// since the call before.
 class RecordingRunView final : public RunView {
 public:
     RecordingRunView(const FakeDialogs& dialogs, const RecordingPort& port)
@@ -66,6 +67,8 @@ private:
                 return "message";
             case FakeDialogs::Shown::Kind::Confirmation:
                 return "confirmation";
+            case FakeDialogs::Shown::Kind::Notice:
+                return "notice";
             case FakeDialogs::Shown::Kind::Error:
                 return "error";
         }

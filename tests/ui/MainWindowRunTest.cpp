@@ -18,6 +18,7 @@
 #include "platform/RecordingPort.h"
 #include "platform/UserError.h"
 #include "platform/VirtualTickClock.h"
+#include "simulator/SimulatedBoard.h"
 #include "support/FakeDialogs.h"
 #include "support/Fifo.h"
 #include "support/Fixtures.h"
@@ -588,6 +589,63 @@ TEST(MainWindowRefusedPort, EndsTheRunWithItsCauseBeforeThePicture) {
     EXPECT_EQ(refusing.writes, 0);
     EXPECT_EQ(w.progress()->maximum(), 100);
     EXPECT_EQ(w.form.image().Config_Word(), 0x3F72);
+}
+
+// --- The PIC16F87xA family --------------------------------------------------------------
+
+// A PIC16F87x "upper half" word, which protects all of an A part: the run asks first.
+TEST_F(MainWindowRun, ANoticeCancelledBeforeAPic16F87xARunLeavesThePortAlone) {
+    const testing::TempFolder folder;
+    w.action("PIC87xA")->trigger();
+    w.open(
+        folder.write("upper_half.hex", ":020000000528D1\n:02400E00DF1FB2\n:00000001FF\n").string());
+    dialogs.acceptsNotices = false;
+    w.run();
+
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<FakeDialogs::Shown>{
+                  {Kind::Notice,
+                   "Le mot de configuration 0x1FDF protège toute la mémoire d'un PIC16F87xA."}}));
+    EXPECT_TRUE(recording.events().empty());
+    EXPECT_EQ(w.jumperShows.shows, 0);
+}
+
+TEST(MainWindowOnASimulatedBoard, ChoosingPic16F87xAProgramsItsChip) {
+    FakeDialogs dialogs;
+    VirtualTickClock clock;
+    SimulatedBoard board(ChipPart::PIC16F877A, clock);
+    ApplicationWindows program(dialogs, board, clock);
+    TForm1& form = program.Form1;
+    // The user moves the jumper as the dialogs say.
+    dialogs.onShown = [&board](const FakeDialogs::Shown& shown) {
+        if (shown.kind == Kind::Confirmation) {
+            board.setJumper(Jumper::Normal);
+        } else if (shown.text.starts_with(kJumperPromptText)) {
+            board.setJumper(Jumper::Prgm);
+        }
+    };
+    const auto trigger = [&form](const char* item) {
+        form.findChild<QAction*>(QString::fromLatin1(item))->trigger();
+    };
+
+    trigger("PIC87xA");
+    dialogs.nextFile = fixture("plain_config.hex");
+    trigger("OuvrirFichier1");
+    trigger("Programmation_PIC");
+
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<FakeDialogs::Shown>{{Kind::Message, kJumperPromptText + " (PIC16F87xA)"},
+                                               {Kind::Confirmation, kDeviceDoneText}}));
+    ChipMemory expected = ChipMemory::erased(ChipPart::PIC16F877A);
+    for (int row = 0; row < 4; ++row) {
+        for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {
+            expected.program[static_cast<std::size_t>(8 * row + cell)] =
+                static_cast<std::uint16_t>(WordGrid::cellWord(form.image().grid().row(row), cell));
+        }
+    }
+    expected.config = 0x3FF2;
+    EXPECT_EQ(board.chip().memory(), expected);
+    EXPECT_TRUE(board.violations().empty());
 }
 
 // --- About box -----------------------------------------------------------------------------

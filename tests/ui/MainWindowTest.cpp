@@ -97,6 +97,34 @@ TEST_F(MainWindow, PortMenuSwitchesThePairAndItsCheckMarks) {
     EXPECT_TRUE(recording.events().empty()) << "choosing a port touched it";
 }
 
+TEST_F(MainWindow, FamilyItemsFollowThePortItemsAndStartOnThePic16F87x) {
+    QStringList items;
+    for (const QAction* item :
+         form.findChild<QMenu*>(QStringLiteral("Configuration1"))->actions()) {
+        items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    }
+    EXPECT_EQ(items, (QStringList{"LPT1", "LPT2", "-", "PIC16F87x", "PIC16F87xA"}));
+    EXPECT_EQ(
+        action("PIC87x")->statusTip(),
+        QStringLiteral("PIC16F873, PIC16F874, PIC16F876 et PIC16F877, sans A après le numéro"));
+    EXPECT_EQ(action("PIC87xA")->statusTip(),
+              QStringLiteral("PIC16F873A, PIC16F874A, PIC16F876A et PIC16F877A, "
+                             "marqués d'un A après le numéro"));
+    EXPECT_EQ(form.chipFamily(), ChipFamily::PIC16F87x);
+    EXPECT_TRUE(action("PIC87x")->isChecked());
+
+    for (const auto& [item, family] : {std::pair{"PIC87xA", ChipFamily::PIC16F87xA},
+                                       std::pair{"PIC87xA", ChipFamily::PIC16F87xA},
+                                       std::pair{"PIC87x", ChipFamily::PIC16F87x}}) {
+        action(item)->trigger();
+        EXPECT_EQ(form.chipFamily(), family) << item;
+        EXPECT_TRUE(action(item)->isChecked()) << item;
+        EXPECT_NE(action("PIC87x")->isChecked(), action("PIC87xA")->isChecked()) << item;
+    }
+    EXPECT_TRUE(action("LPT1")->isChecked());
+    EXPECT_TRUE(recording.events().empty()) << "choosing a family touched the port";
+}
+
 TEST_F(MainWindow, ListingModeToggles) {
     EXPECT_FALSE(form.listingMode());
     action("proginfile_menu")->trigger();

@@ -111,6 +111,32 @@ TEST_F(RealDialogs, MessageBoxesAreCentredOnTheScreen) {
     }
 }
 
+TEST_F(RealDialogs, ANoticeOffersOkAndAnnulerAndSaysWhichWasPressed) {
+    for (const auto button : {QMessageBox::Ok, QMessageBox::Cancel}) {
+        QRect placed;
+        QStringList buttons;
+        QString caption;
+        whenModal([&](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            placed = box->frameGeometry();
+            caption = box->windowTitle();
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
+            for (const QAbstractButton* b : box->buttons()) {
+                buttons << withoutMnemonic(b->text());
+            }
+            box->button(button)->click();
+        });
+        const bool accepted = dialogs.acceptNotice(
+            "Le mot de configuration 0x1FDF protège toute la mémoire d'un PIC16F87xA.");
+        EXPECT_EQ(accepted, button == QMessageBox::Ok);
+        EXPECT_EQ(caption, QStringLiteral("Varnoklvp"));
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"Annuler", "OK"}));
+        EXPECT_EQ(placed, centredOnScreen(placed.size()));
+    }
+}
+
 TEST_F(RealDialogs, TypedMissingFileEndsInTheErrorReport) {
     RecordingPort port;
     VirtualTickClock clock;

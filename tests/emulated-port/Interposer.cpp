@@ -31,6 +31,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "EmulatedParport.h"
@@ -44,35 +45,12 @@ using varnok::emulation::Fault;
 
 namespace {
 
-// The C library's own function, looked up at its first use: other libraries' initialisers may
-// open files before this one's globals are set.
-template <class Function>
-Function* real(const char* name) {
-    return reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
-}
-
-auto* real_open() {
-    static auto* const function = real<decltype(::open)>("open");
-    return function;
-}
-auto* real_openat() {
-    static auto* const function = real<decltype(::openat)>("openat");
-    return function;
-}
-auto* real_close() {
-    static auto* const function = real<decltype(::close)>("close");
-    return function;
-}
-auto* real_ioctl() {
-    static auto* const function = real<decltype(::ioctl)>("ioctl");
-    return function;
-}
-auto* real_fopen() {
-    static auto* const function = real<decltype(::fopen)>("fopen");
-    return function;
-}
-auto* real_opendir() {
-    static auto* const function = real<decltype(::opendir)>("opendir");
+// The C library's own function behind ours, looked up once at its first use: other libraries'
+// initialisers may open files before this one's globals are set.
+template <auto& ours>
+auto* real(const char* name) {
+    using Function = std::remove_reference_t<decltype(ours)>;
+    static auto* const function = reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
     return function;
 }
 
@@ -107,12 +85,13 @@ varnok::ChipPart partNamed(const std::string& name) {
 // Written with the real open: the stream classes would come back through fopen below.
 void writeFile(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
-    const int fd = real_open()(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd =
+        real<::open>("open")(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
         std::perror(file.c_str());
         std::abort();
     }
-    real_close()(fd);
+    real<::close>("close")(fd);
 }
 
 class Emulation {
@@ -184,7 +163,7 @@ public:
             errno = error;
             return -1;
         }
-        const int fd = real_open()("/dev/null", O_RDWR | (flags & O_CLOEXEC));
+        const int fd = real<::open>("open")("/dev/null", O_RDWR | (flags & O_CLOEXEC));
         if (fd >= 0) {
             nodes_[fd] = number;
             opened_.push_back(number);
@@ -256,7 +235,7 @@ int openPath(const char* path, int flags, mode_t mode) {
         return emulation().openNode(*number, flags);
     }
     const auto file = emulation().redirected(path);
-    return real_open()(file ? file->c_str() : path, flags, mode);
+    return real<::open>("open")(file ? file->c_str() : path, flags, mode);
 }
 
 mode_t modeArgument(int flags, va_list arguments) {
@@ -307,7 +286,7 @@ EXPORTED int openat(int dirfd, const char* path, int flags, ...) {
     if (path[0] == '/') {
         return openPath(path, flags, mode);
     }
-    return real_openat()(dirfd, path, flags, mode);
+    return real<::openat>("openat")(dirfd, path, flags, mode);
 }
 
 EXPORTED int openat64(int dirfd, const char* path, int flags, ...) {
@@ -318,12 +297,12 @@ EXPORTED int openat64(int dirfd, const char* path, int flags, ...) {
     if (path[0] == '/') {
         return openPath(path, flags, mode);
     }
-    return real_openat()(dirfd, path, flags, mode);
+    return real<::openat>("openat")(dirfd, path, flags, mode);
 }
 
 EXPORTED FILE* fopen(const char* path, const char* mode) {
     const auto file = emulation().redirected(path);
-    return real_fopen()(file ? file->c_str() : path, mode);
+    return real<::fopen>("fopen")(file ? file->c_str() : path, mode);
 }
 
 EXPORTED FILE* fopen64(const char* path, const char* mode) {
@@ -332,7 +311,7 @@ EXPORTED FILE* fopen64(const char* path, const char* mode) {
 
 EXPORTED DIR* opendir(const char* path) {
     const auto folder = emulation().redirected(path);
-    return real_opendir()(folder ? folder->c_str() : path);
+    return real<::opendir>("opendir")(folder ? folder->c_str() : path);
 }
 
 EXPORTED int ioctl(int fd, unsigned long request, ...) noexcept {
@@ -343,7 +322,7 @@ EXPORTED int ioctl(int fd, unsigned long request, ...) noexcept {
     const std::optional<int> error =
         emulation().ioctl(fd, request, static_cast<unsigned char*>(argument));
     if (!error) {
-        return real_ioctl()(fd, request, argument);
+        return real<::ioctl>("ioctl")(fd, request, argument);
     }
     if (*error != 0) {
         errno = *error;
@@ -354,7 +333,7 @@ EXPORTED int ioctl(int fd, unsigned long request, ...) noexcept {
 
 EXPORTED int close(int fd) {
     emulation().close(fd);
-    return real_close()(fd);
+    return real<::close>("close")(fd);
 }
 
 EXPORTED int ioperm(unsigned long, unsigned long, int) noexcept {

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <QRegularExpression>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -15,10 +16,9 @@
 #include "ChildProcess.h"
 #include "Figures.h"
 #include "HexImages.h"
-#include "device/ParallelPort.h"
 #include "image/ProgramImage.h"
-#include "platform/VirtualTickClock.h"
 #include "programming/ProgrammingRun.h"
+#include "programming/RunWaits.h"
 #include "support/FakeDialogs.h"
 
 namespace varnok::bench {
@@ -37,46 +37,13 @@ struct Image {
     std::vector<CodeBlock> code;
 };
 
-// Adds up the waits a run asks for.
-class AskedTime final : public WaitListener {
-public:
-    void waited(std::int32_t ms) override { total_ms += ms; }
-    void waitedMicroseconds(std::int32_t us) override { total_ms += us / 1e3; }
-    double total_ms = 0;
-};
-
-// A port that takes every write: only the waits matter here.
-class NoBoard final : public PortBackend {
-public:
-    void open(std::uint16_t) override {}
-    void write(std::uint16_t, std::uint8_t) override {}
-    std::uint8_t read(std::uint16_t) override { return 0; }
-    void close() override {}
-};
-
-class NoView final : public RunView {
-public:
-    void showJumperPicture() override {}
-    void closeJumperPicture() override {}
-    void setProgressMaximum(int) override {}
-    void setProgressPosition(int) override {}
-    void addListingLines(std::vector<std::string>) override {}
-    void showListing() override {}
-};
-
 // The waits a device run of the file asks, in virtual time.
 double askedMs(const std::filesystem::path& hex, RunSpeed speed) {
     testing::FakeDialogs dialogs;
     ProgramImage image(dialogs);
     image.load(hex);
-    NoBoard board;
-    VirtualTickClock clock;
-    ParallelPort port(board, clock);
-    AskedTime asked;
-    port.setWaitListener(&asked);
-    NoView view;
-    runProgramming(image, port, dialogs, view, RunMode::Device, speed);
-    return asked.total_ms;
+    return std::chrono::duration<double, std::milli>(askedWaits(image, RunMode::Device, speed))
+        .count();
 }
 
 // The words a run walks that are not blank.

@@ -5,23 +5,13 @@
 #include <string>
 #include <type_traits>
 
+#include "simulator/ChipCommand.h"
+
 namespace varnok {
 namespace {
 
+using namespace chip_command;
 using namespace std::chrono_literals;
-
-enum Command {
-    kLoadConfiguration = 0,
-    kBulkEraseSetup1 = 1,
-    kLoadDataProgram = 2,
-    kLoadDataData = 3,
-    kReadDataProgram = 4,
-    kReadDataData = 5,
-    kIncrementAddress = 6,
-    kBulkEraseSetup2 = 7,
-    kBeginEraseProgramming = 8,
-    kBeginProgrammingOnly = 24,
-};
 
 constexpr int kCommandBits = 6;
 constexpr int kFrameBits = 16;

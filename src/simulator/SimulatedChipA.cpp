@@ -3,25 +3,13 @@
 #include <bit>
 #include <string>
 
+#include "simulator/ChipCommand.h"
+
 namespace varnok {
 namespace {
 
+using namespace chip_command;
 using namespace std::chrono_literals;
-
-enum Command {
-    kLoadConfiguration = 0,
-    kLoadDataProgram = 2,
-    kLoadDataData = 3,
-    kReadDataProgram = 4,
-    kReadDataData = 5,
-    kIncrementAddress = 6,
-    kBeginEraseProgramming = 8,
-    kBulkEraseProgram = 9,
-    kBulkEraseData = 11,
-    kEndProgramming = 23,
-    kBeginProgrammingOnly = 24,
-    kChipErase = 31,
-};
 
 constexpr std::uint8_t kAllLatches = 0xFF;
 constexpr std::uint16_t kBlockMask = 0x0007;

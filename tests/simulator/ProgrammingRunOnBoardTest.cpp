@@ -56,8 +56,20 @@ struct ImageCase {
     friend void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
 };
 
+// A PIC16F877 board in virtual time, every port write recorded, and the user at it.
+struct BoardAndUser {
+    FakeDialogs dialogs;
+    ProgramImage image{dialogs};
+    VirtualTickClock clock;
+    SimulatedBoard board{ChipPart::PIC16F877, clock};
+    RecordingPort recording{&board};
+    ParallelPort port{recording, clock};
+    BoardUser user{dialogs, board};
+    RecordingRunView view{dialogs, recording};
+};
+
 // A run of the image from a HEX file on a PIC16F877 board in virtual time.
-class RunOnTheBoard : public ::testing::TestWithParam<ImageCase> {
+class RunOnTheBoard : public ::testing::TestWithParam<ImageCase>, public BoardAndUser {
 protected:
     RunOnTheBoard() {
         const ImageCase& c = GetParam();
@@ -97,14 +109,6 @@ protected:
     }
 
     TempFolder temp;
-    FakeDialogs dialogs;
-    ProgramImage image{dialogs};
-    VirtualTickClock clock;
-    SimulatedBoard board{ChipPart::PIC16F877, clock};
-    RecordingPort recording{&board};
-    ParallelPort port{recording, clock};
-    BoardUser user{dialogs, board};
-    RecordingRunView view{dialogs, recording};
 };
 
 // The first address where two chip memories differ, or empty text when they are the same.
@@ -284,18 +288,9 @@ TEST(RunOnTheBoardCells, ACellHoldingC000IsListedAsSuchAndProgramsZero) {
 }
 
 // A PIC16F877 board with the protecting file loaded.
-class ProtectingFile : public ::testing::Test {
+class ProtectingFile : public ::testing::Test, public BoardAndUser {
 protected:
     ProtectingFile() { image.load(testing::fixture("id_eeprom.hex")); }
-
-    FakeDialogs dialogs;
-    ProgramImage image{dialogs};
-    VirtualTickClock clock;
-    SimulatedBoard board{ChipPart::PIC16F877, clock};
-    RecordingPort recording{&board};
-    ParallelPort port{recording, clock};
-    BoardUser user{dialogs, board};
-    RecordingRunView view{dialogs, recording};
 };
 
 TEST_F(ProtectingFile, WrittenBeforeTheProgramTheConfigurationWordLeavesItUnwritten) {

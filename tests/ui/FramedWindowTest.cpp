@@ -13,11 +13,8 @@
 #include <functional>
 
 #include "platform/QtDialogs.h"
-#include "platform/RecordingPort.h"
-#include "platform/VirtualTickClock.h"
-#include "support/FakeDialogs.h"
 #include "support/QtPrinters.h"
-#include "ui/ApplicationWindows.h"
+#include "support/WindowsRig.h"
 #include "ui/Geometry.h"
 
 namespace varnok {
@@ -40,7 +37,7 @@ QRect centredOnScreen(QSize size) {
     return placed;
 }
 
-class FramedWindows : public ::testing::Test {
+class FramedWindows : public ::testing::Test, public testing::WindowsRig {
 protected:
     void SetUp() override {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
@@ -49,12 +46,6 @@ protected:
         ASSERT_TRUE(waitFor([&] { return form.windowHandle()->frameMargins().top() > 0; }))
             << "no window manager framed the window";
     }
-
-    testing::FakeDialogs fake;
-    RecordingPort port;
-    VirtualTickClock clock;
-    ApplicationWindows program{fake, port, clock};
-    TForm1& form = program.Form1;
 };
 
 TEST_F(FramedWindows, MainWindowStartsWithItsFrameEightTenthsOfTheScreenHighAndCentred) {

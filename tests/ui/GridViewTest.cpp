@@ -13,11 +13,8 @@
 #include <QTextLayout>
 #include <optional>
 
-#include "platform/RecordingPort.h"
-#include "platform/VirtualTickClock.h"
-#include "support/FakeDialogs.h"
 #include "support/Fixtures.h"
-#include "ui/ApplicationWindows.h"
+#include "support/WindowsRig.h"
 
 namespace varnok {
 namespace {
@@ -28,7 +25,7 @@ constexpr int kColumnCells = 8;
 // Text layout positions are multiples of 1/64 pixel; a fault is half a cell or more.
 constexpr qreal kLayoutStep = 1.0 / 64;
 
-class Grid : public ::testing::Test {
+class Grid : public ::testing::Test, public testing::WindowsRig {
 protected:
     QPlainTextEdit* memo(const char* name) {
         return form.findChild<QPlainTextEdit*>(QString::fromLatin1(name));
@@ -43,12 +40,6 @@ protected:
         QApplication::sendEvent(form.focusWidget(), &event);
     }
     int topRow() { return memo("Memo2")->verticalScrollBar()->value(); }
-
-    testing::FakeDialogs dialogs;
-    RecordingPort recording;
-    VirtualTickClock clock;
-    ApplicationWindows program{dialogs, recording, clock};
-    TForm1& form = program.Form1;
 };
 
 // Each word's low byte in order, 0x00 to 0xFF: soft hyphen, DEL, the Windows-1252 holes and

@@ -7,16 +7,13 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
-#include "platform/RecordingPort.h"
-#include "platform/VirtualTickClock.h"
-#include "support/FakeDialogs.h"
-#include "ui/ApplicationWindows.h"
+#include "support/WindowsRig.h"
 #include "ui/MainWindowTitle.h"
 
 namespace varnok {
 namespace {
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public ::testing::Test, public testing::WindowsRig {
 protected:
     QAction* action(const char* name) {
         return form.findChild<QAction*>(QString::fromLatin1(name));
@@ -26,12 +23,6 @@ protected:
             ->toPlainText()
             .split(QLatin1Char('\n'));
     }
-
-    testing::FakeDialogs dialogs;
-    RecordingPort recording;
-    VirtualTickClock clock;
-    ApplicationWindows windows{dialogs, recording, clock};
-    TForm1& form = windows.Form1;
 };
 
 TEST_F(MainWindow, HasItsCaptionControlsAndMenu) {

@@ -5,7 +5,7 @@
 # simulated chip behind the emulated parallel port (tests/emulated-port), and the installed
 # varnok-sim programs a simulated chip. Then removes the package. Exits non-zero as soon as a
 # step fails.
-# Run as root or through sudo. Usage: scripts/package-test.sh [BUILD_DIR] (default: build)
+# Run as root or through sudo. Builds with the default preset, in build/.
 #
 # Packages it asks scripts/setup.sh for, besides the usual ones:
 #   dpkg-dev            dpkg-shlibdeps, which computes the package's dependencies
@@ -17,7 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build="${1:-build}"
+build=build
 package=varnoklvp
 title=$(scripts/window-title.sh)
 desktop_file=/usr/share/applications/$package.desktop
@@ -56,8 +56,8 @@ eventually() {
 }
 
 step "Construction du paquet"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$(nproc)"
+cmake --preset default
+cmake --build --preset default -j "$(nproc)"
 rm -f "$build"/${package}_*.deb
 (cd "$build" && cpack -G DEB)
 deb=$(realpath "$build"/${package}_*.deb)

@@ -262,34 +262,11 @@ EXPORTED int open(const char* path, int flags, ...) {
     return openPath(path, flags, mode);
 }
 
-EXPORTED int open64(const char* path, int flags, ...) {
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeArgument(flags, arguments);
-    va_end(arguments);
-    return openPath(path, flags, mode);
-}
-
 EXPORTED int __open_2(const char* path, int flags) {
     return openPath(path, flags, 0);
 }
 
-EXPORTED int __open64_2(const char* path, int flags) {
-    return openPath(path, flags, 0);
-}
-
 EXPORTED int openat(int dirfd, const char* path, int flags, ...) {
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeArgument(flags, arguments);
-    va_end(arguments);
-    if (path[0] == '/') {
-        return openPath(path, flags, mode);
-    }
-    return real<::openat>("openat")(dirfd, path, flags, mode);
-}
-
-EXPORTED int openat64(int dirfd, const char* path, int flags, ...) {
     va_list arguments;
     va_start(arguments, flags);
     const mode_t mode = modeArgument(flags, arguments);
@@ -305,9 +282,11 @@ EXPORTED FILE* fopen(const char* path, const char* mode) {
     return real<::fopen>("fopen")(file ? file->c_str() : path, mode);
 }
 
-EXPORTED FILE* fopen64(const char* path, const char* mode) {
-    return fopen(path, mode);
-}
+// The large-file names do the same.
+EXPORTED int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+EXPORTED int __open64_2(const char* path, int flags) __attribute__((alias("__open_2")));
+EXPORTED int openat64(int dirfd, const char* path, int flags, ...) __attribute__((alias("openat")));
+EXPORTED FILE* fopen64(const char* path, const char* mode) __attribute__((alias("fopen")));
 
 EXPORTED DIR* opendir(const char* path) {
     const auto folder = emulation().redirected(path);

@@ -197,22 +197,15 @@ void SimulatedChip::takeBit(bool bit, Time now) {
 void SimulatedChip::commandReceived(int code, Time now) {
     const Handshake before = handshake_;
     handshake_ = Handshake::None;
+    if (sharedCommandReceived(code)) {
+        return;
+    }
     switch (code) {
-        case kLoadConfiguration:
-        case kLoadDataProgram:
-        case kLoadDataData:
-        case kReadDataProgram:
-        case kReadDataData:
-            expectFrame(code);
-            return;
         case kBulkEraseSetup1:
             handshake_ = Handshake::Setup1;
             return;
         case kBulkEraseSetup2:
             handshake_ = before == Handshake::Setup1 ? Handshake::Armed : Handshake::None;
-            return;
-        case kIncrementAddress:
-            incrementAddress();
             return;
         case kBeginEraseProgramming:
             startCycle(now, kEraseProgramCycle);
@@ -228,6 +221,23 @@ void SimulatedChip::commandReceived(int code, Time now) {
             return;
         default:
             unknownCommand(code, now);
+    }
+}
+
+bool SimulatedChip::sharedCommandReceived(int code) {
+    switch (code) {
+        case kLoadConfiguration:
+        case kLoadDataProgram:
+        case kLoadDataData:
+        case kReadDataProgram:
+        case kReadDataData:
+            expectFrame(code);
+            return true;
+        case kIncrementAddress:
+            incrementAddress();
+            return true;
+        default:
+            return false;
     }
 }
 

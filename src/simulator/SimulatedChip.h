@@ -55,10 +55,10 @@ protected:
     // The 14 data bits of the frame that followed `command`.
     virtual void frameReceived(int command, std::uint16_t data);
 
-    // The next 16 clocks are the frame of `command`.
-    void expectFrame(int command);
+    // The commands every part decodes alike: the five a data frame follows, and Increment
+    // Address. False for any other code.
+    bool sharedCommandReceived(int code);
     void unknownCommand(int code, Time now);
-    void incrementAddress();
     // A self-timed cycle, started before its write: a command before its end is a breach, and
     // leaving programming mode before it puts the memory back.
     void startCycle(Time now, Time length);
@@ -79,6 +79,9 @@ private:
     enum class Phase { Command, Frame };
     enum class Handshake { None, Setup1, Armed };
 
+    // The next 16 clocks are the frame of `command`.
+    void expectFrame(int command);
+    void incrementAddress();
     void leaveProgramming(Time now, const char* cause);
     void clockIgnored(bool rising, Time now);
     void startUnit(Time now);

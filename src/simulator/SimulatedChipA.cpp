@@ -31,17 +31,10 @@ void SimulatedChipA::programmingEntered() {
 }
 
 void SimulatedChipA::commandReceived(int code, Time now) {
+    if (sharedCommandReceived(code)) {
+        return;
+    }
     switch (code) {
-        case kLoadConfiguration:
-        case kLoadDataProgram:
-        case kLoadDataData:
-        case kReadDataProgram:
-        case kReadDataData:
-            expectFrame(code);
-            return;
-        case kIncrementAddress:
-            incrementAddress();
-            return;
         case kBeginEraseProgramming:
             startCycle(now, kSelfTimedCycle);
             beginCycle(true, now);

@@ -172,20 +172,15 @@ TEST_P(RunOnTheBoard, DeviceRunOfThePic16F87xALeavesTheSameOnItsChip) {
 // second erase, at the chip's own pace.
 TEST_P(RunOnTheBoard, FastDeviceRunLeavesTheSameChipAsTheDefaultRun) {
     run(RunMode::Device);
-    VirtualTickClock fastClock;
-    SimulatedBoard fastBoard(ChipPart::PIC16F877, fastClock);
-    RecordingPort fastRecording(&fastBoard);
-    ParallelPort fastPort(fastRecording, fastClock);
-    BoardUser fastUser(dialogs, fastBoard);
-    RecordingRunView fastView(dialogs, fastRecording);
-    runProgramming(image, fastPort, fastUser, fastView, RunMode::Device, RunSpeed::Fast);
+    BoardAndUser fast;
+    runProgramming(image, fast.port, fast.user, fast.view, RunMode::Device, RunSpeed::Fast);
 
-    EXPECT_EQ(firstDifference(fastBoard.chip().memory(), board.chip().memory()), "");
-    EXPECT_EQ(firstDifference(fastBoard.chip().memory(), expectedChip()), "");
-    for (const Violation& violation : fastBoard.violations()) {
+    EXPECT_EQ(firstDifference(fast.board.chip().memory(), board.chip().memory()), "");
+    EXPECT_EQ(firstDifference(fast.board.chip().memory(), expectedChip()), "");
+    for (const Violation& violation : fast.board.violations()) {
         ADD_FAILURE() << "violation: " << violation.text;
     }
-    EXPECT_LT(fastClock.now(), clock.now());
+    EXPECT_LT(fast.clock.now(), clock.now());
 }
 
 TEST_P(RunOnTheBoard, ListingRunGivesEightLinesPerRowAndLeavesThePortAlone) {
@@ -270,17 +265,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RunOnTheOtherFamily,
                              return info.param.name;
                          });
 
-TEST(RunOnTheBoardCells, ACellHoldingC000IsListedAsSuchAndProgramsZero) {
-    FakeDialogs dialogs;
-    ProgramImage image(dialogs);
-    image.load(testing::fixture("two_rows.hex"));  // C000 in cell 3
-    VirtualTickClock clock;
-    SimulatedBoard board(ChipPart::PIC16F877, clock);
-    RecordingPort recording(&board);
-    ParallelPort port(recording, clock);
-    BoardUser user(dialogs, board);
-    RecordingRunView view(dialogs, recording);
+class RunOnTheBoardCells : public ::testing::Test, public BoardAndUser {};
 
+TEST_F(RunOnTheBoardCells, ACellHoldingC000IsListedAsSuchAndProgramsZero) {
+    image.load(testing::fixture("two_rows.hex"));  // C000 in cell 3
     runProgramming(image, port, user, view, RunMode::Listing);
     runProgramming(image, port, user, view, RunMode::Device);
     EXPECT_EQ(view.listing.at(3), "C000  49152");

@@ -5,7 +5,6 @@
 namespace varnok {
 namespace {
 
-constexpr std::int32_t kErasedWord = 0x3FFF;
 constexpr std::uint8_t kErasedByte = 0xFF;
 // Load Configuration points at 0x2000; the configuration word is seven words further.
 constexpr int kIncrementsToConfigWord = 7;
@@ -51,7 +50,7 @@ void programmation(ParallelPort& port, std::int32_t word, const Pacing& pacing) 
 }
 
 void programmationRapide(ParallelPort& port, std::int32_t word, const Pacing& pacing) {
-    if ((word & kErasedWord) != kErasedWord) {
+    if (!isBlankWord(word)) {
         Send_Command(port, pacing, kLoadDataProgram, word);
         Send_Command(port, pacing, kBeginProgrammingOnly);
     }
@@ -69,16 +68,14 @@ void programEepromByte(ParallelPort& port, std::uint8_t byte, const Pacing& paci
 
 void programIdWords(ParallelPort& port, std::span<const std::uint16_t> words, const Pacing& pacing,
                     std::int32_t beginCycle) {
-    // Only the low 14 bits reach the chip: a word that gives 0x3FFF there leaves it erased.
-    const auto written = [](std::uint16_t word) { return (word & kErasedWord) != kErasedWord; };
     restartProgrammingMode(port);
     // The address goes to 0x2000 with the first word in the latch.
     Send_Command(port, pacing, kLoadConfiguration, words.front());
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (i > 0 && written(words[i])) {
-            Send_Command(port, pacing, kLoadDataProgram, words[i]);
-        }
-        if (written(words[i])) {
+        if (!isBlankWord(words[i])) {
+            if (i > 0) {
+                Send_Command(port, pacing, kLoadDataProgram, words[i]);
+            }
             Send_Command(port, pacing, beginCycle);
         }
         // As after a program word: the next command comes once the cycle is over.

@@ -8,6 +8,14 @@
 
 namespace varnok {
 
+// What an erased program, ID or configuration word reads.
+inline constexpr std::int32_t kErasedWord = 0x3FFF;
+
+// Only a word's low 14 bits reach the chip: one that gives 0x3FFF there leaves it erased.
+constexpr bool isBlankWord(std::int32_t word) {
+    return (word & kErasedWord) == kErasedWord;
+}
+
 // Bulk-erases the device, program memory and data memory, code protection included. Ends with
 // the device held in reset and the data register at 0xC0.
 void Erase_PIC(ParallelPort& port, const Pacing& pacing = fixedPacing());

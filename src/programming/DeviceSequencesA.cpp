@@ -8,14 +8,8 @@
 namespace varnok {
 namespace {
 
-constexpr std::int32_t kErasedWord = 0x3FFF;
-
 void send(ParallelPort& port, std::int32_t code, std::int32_t data = 0) {
     Send_Command(port, chipPacing(), code, data);
-}
-
-bool isBlank(std::int32_t word) {
-    return (word & kErasedWord) == kErasedWord;
 }
 
 }  // namespace
@@ -30,7 +24,7 @@ void Chip_Erase(ParallelPort& port) {
 }
 
 void programBlock(ParallelPort& port, std::span<const std::int32_t, kBlockWords> words) {
-    if (std::all_of(words.begin(), words.end(), isBlank)) {
+    if (std::all_of(words.begin(), words.end(), isBlankWord)) {
         for (int i = 0; i < kBlockWords; ++i) {
             send(port, kIncrementAddress);
         }

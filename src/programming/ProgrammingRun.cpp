@@ -13,7 +13,6 @@ namespace varnok {
 namespace {
 
 constexpr std::int32_t kLvpBit = 0x0080;
-constexpr std::int32_t kErasedWord = 0x3FFF;
 static_assert(WordGrid::kWordsPerRow == kBlockWords, "a grid row is a PIC16F87xA block");
 
 // Runs `end` when the scope closes, however it closes.

@@ -103,7 +103,11 @@ std::vector<ListedPort> PpdevPort::listedPorts() const {
 }
 
 std::optional<fs::path> PpdevPort::nodeFor(std::uint16_t base) const {
-    const std::vector<ListedPort> ports = listedPorts();
+    return nodeAmong(listedPorts(), base);
+}
+
+std::optional<fs::path> PpdevPort::nodeAmong(const std::vector<ListedPort>& ports,
+                                             std::uint16_t base) const {
     for (const ListedPort& port : ports) {
         if (port.base == base) {
             return devRoot_ / port.name;
@@ -124,9 +128,11 @@ std::optional<fs::path> PpdevPort::nodeFor(std::uint16_t base) const {
 
 void PpdevPort::open(std::uint16_t base) {
     close();
-    const std::optional<fs::path> node = nodeFor(base);
+    // One reading of the kernel's list, so that a refusal names the ports the choice saw.
+    const std::vector<ListedPort> ports = listedPorts();
+    const std::optional<fs::path> node = nodeAmong(ports, base);
     if (!node) {
-        throw PortMissing(noPortAt(base, listedPorts()));
+        throw PortMissing(noPortAt(base, ports));
     }
     const int fd = ::open(node->c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {

@@ -43,6 +43,9 @@ public:
     void close() override;
 
 private:
+    // nodeFor() with the kernel's list already read.
+    std::optional<std::filesystem::path> nodeAmong(const std::vector<ListedPort>& ports,
+                                                   std::uint16_t base) const;
     // The ioctl that reaches the register at `address` of the open port, if there is one.
     std::optional<unsigned long> registerRequest(std::uint16_t address, bool write) const;
 

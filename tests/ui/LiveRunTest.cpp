@@ -27,6 +27,7 @@
 #include "platform/VirtualTickClock.h"
 #include "programming/ProgrammingRun.h"
 #include "simulator/SimulatedBoard.h"
+#include "support/EventCount.h"
 #include "support/FakeDialogs.h"
 #include "support/Fixtures.h"
 #include "ui/ApplicationWindows.h"
@@ -108,19 +109,6 @@ struct BoardWindows {
     TForm3& jumper = program.Form3;
 };
 
-// Counts the paint events a widget receives.
-class PaintCount final : public QObject {
-public:
-    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 bool onWindowThread() {
     return QThread::currentThread() == qApp->thread();
 }
@@ -148,7 +136,7 @@ TEST(LiveRun, WindowTurnsItsEventLoopTakesNoInputAndRefusesToCloseWhileTheChipIs
     std::vector<bool> dialogsOnWindowThread;
     MidRun mid;
     bool timerFired = false;
-    PaintCount paints(w.form.centralWidget());
+    testing::EventCount paints(w.form.centralWidget(), QEvent::Paint);
     int paintsBeforeRun = 0;
     int paintsAtEnd = 0;
     const auto moveJumper = dialogs.onShown;
@@ -158,10 +146,10 @@ TEST(LiveRun, WindowTurnsItsEventLoopTakesNoInputAndRefusesToCloseWhileTheChipIs
         if (shown.text == kJumperPrompt) {
             // Both can only happen while the run goes on if the window's thread is free.
             QTimer::singleShot(0, [&] { timerFired = true; });
-            paintsBeforeRun = paints.paints;
+            paintsBeforeRun = paints.count;
             w.form.centralWidget()->update();
         } else if (shown.kind == Kind::Confirmation) {
-            paintsAtEnd = paints.paints;
+            paintsAtEnd = paints.count;
         }
     };
 

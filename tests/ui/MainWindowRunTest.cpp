@@ -19,6 +19,7 @@
 #include "platform/UserError.h"
 #include "platform/VirtualTickClock.h"
 #include "simulator/SimulatedBoard.h"
+#include "support/EventCount.h"
 #include "support/FakeDialogs.h"
 #include "support/Fifo.h"
 #include "support/Fixtures.h"
@@ -61,21 +62,6 @@ QStringList fileLines(const std::string& path) {
 QStringList linesOf(const QPlainTextEdit* view) {
     return view->toPlainText().split(QLatin1Char('\n'));
 }
-
-// Counts how often a window is shown.
-class ShowCount final : public QObject {
-public:
-    explicit ShowCount(QWidget* window) { window->installEventFilter(this); }
-    int shows = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            ++shows;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // What a failed load must leave as it was.
 struct OnScreen {
@@ -127,8 +113,8 @@ struct Windows {
     TAboutBox& about = program.AboutBox;
     TForm2& listing = program.Form2;
     TForm3& jumper = program.Form3;
-    ShowCount jumperShows{&jumper};
-    ShowCount listingShows{&listing};
+    testing::EventCount jumperShows{&jumper, QEvent::Show};
+    testing::EventCount listingShows{&listing, QEvent::Show};
 };
 
 class MainWindowRun : public ::testing::Test {
@@ -402,7 +388,7 @@ TEST_P(ListingRun, FillsAndShowsTheListingWindowThenTellsTheRunIsDone) {
     }
 
     EXPECT_TRUE(recording.events().empty()) << "a listing run touched the port";
-    EXPECT_EQ(w.jumperShows.shows, 0);
+    EXPECT_EQ(w.jumperShows.count, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -425,7 +411,7 @@ TEST_F(MainWindowRun, ListingRunsAccumulateInTheListingWindow) {
 
     EXPECT_EQ(w.listing.lines(), first + first);
     EXPECT_TRUE(w.listing.isVisible());
-    EXPECT_EQ(w.listingShows.shows, 2);
+    EXPECT_EQ(w.listingShows.count, 2);
     EXPECT_EQ(dialogs.messages(), (std::vector<std::string>{kListingDoneText, kListingDoneText}));
 }
 
@@ -478,8 +464,8 @@ TEST_F(MainWindowRun, DeviceRunShowsTheJumperPictureAroundBothDialogs) {
     EXPECT_EQ(w.progress()->maximum(), 5);
 
     EXPECT_TRUE(w.jumper.isHidden());
-    EXPECT_EQ(w.jumperShows.shows, 2);
-    EXPECT_EQ(w.listingShows.shows, 0);
+    EXPECT_EQ(w.jumperShows.count, 2);
+    EXPECT_EQ(w.listingShows.count, 0);
     EXPECT_EQ(recording.events().back().kind, PortEvent::Kind::Close);
 }
 
@@ -549,8 +535,8 @@ TEST_P(NothingLoaded, RefusesTheRunBeforeAnyDialogPictureOrPort) {
               (std::vector<FakeDialogs::Shown>{
                   {Kind::Error, "Aucun mot à programmer : ouvrez d'abord un fichier HEX."}}));
     EXPECT_TRUE(recording.events().empty());
-    EXPECT_EQ(w.jumperShows.shows, 0);
-    EXPECT_EQ(w.listingShows.shows, 0);
+    EXPECT_EQ(w.jumperShows.count, 0);
+    EXPECT_EQ(w.listingShows.count, 0);
     EXPECT_EQ(w.progress()->maximum(), 100);
     EXPECT_EQ(w.progress()->value(), 1);
     EXPECT_EQ(w.form.image().Config_Word(), 0x3FFF) << "no LVP bit without a run";
@@ -568,7 +554,7 @@ TEST_F(MainWindowRun, AFileWithoutProgramWordsLeavesNothingToRun) {
               (std::vector<FakeDialogs::Shown>{
                   {Kind::Error, "Le fichier ne contient aucun mot de mémoire programme."}}));
     EXPECT_TRUE(recording.events().empty());
-    EXPECT_EQ(w.jumperShows.shows, 0);
+    EXPECT_EQ(w.jumperShows.count, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, NothingLoaded, ::testing::Bool(),
@@ -585,7 +571,7 @@ TEST(MainWindowRefusedPort, EndsTheRunWithItsCauseBeforeThePicture) {
 
     EXPECT_EQ(dialogs.shown,
               (std::vector<FakeDialogs::Shown>{{Kind::Error, "Port LPT1 (0x0378) inaccessible."}}));
-    EXPECT_EQ(w.jumperShows.shows, 0);
+    EXPECT_EQ(w.jumperShows.count, 0);
     EXPECT_EQ(refusing.writes, 0);
     EXPECT_EQ(w.progress()->maximum(), 100);
     EXPECT_EQ(w.form.image().Config_Word(), 0x3F72);
@@ -607,7 +593,7 @@ TEST_F(MainWindowRun, ANoticeCancelledBeforeAPic16F87xARunLeavesThePortAlone) {
                   {Kind::Notice,
                    "Le mot de configuration 0x1FDF protège toute la mémoire d'un PIC16F87xA."}}));
     EXPECT_TRUE(recording.events().empty());
-    EXPECT_EQ(w.jumperShows.shows, 0);
+    EXPECT_EQ(w.jumperShows.count, 0);
 }
 
 TEST(MainWindowOnASimulatedBoard, ChoosingPic16F87xAProgramsItsChip) {

@@ -9,6 +9,9 @@
 #   id-eeprom-a                     the same on a PIC16F877A, with "PIC16F87xA" chosen
 #   fast                            the same on LPT1 with "Programmation rapide" checked, for an
 #                                   image with a blank word
+#   notice-a                        "PIC16F87xA" chosen, a configuration word that protects all of
+#                                   an A part: the notice, cancelled by its default button; no
+#                                   jumper prompt, the port never opened
 #   no-node, denied, busy, held     a refused port: the French reason, no jumper prompt, no write
 #   vanish                          the port disappears mid-run: the system's reason, port released
 set -euo pipefail
@@ -39,6 +42,7 @@ case $case in
         export VARNOK_EMULATED_PART=877A
         ;;
     fast) image=two_rows ;;
+    notice-a) image=upper_half_protected ;;
     *) VARNOK_EMULATED_FAULT=$case ;;
 esac
 
@@ -51,7 +55,7 @@ window_start "$binary" "$preload"
 window_open_hex "$fixtures/$image.hex"
 [[ $case == lpt2 ]] && window_choose_lpt2
 prompt="Placer le cavalier en mode PRGM et appuyez sur OK !"
-if [[ $case == id-eeprom-a ]]; then
+if [[ $case == id-eeprom-a || $case == notice-a ]]; then
     window_choose_87xa
     prompt="$prompt (PIC16F87xA)"
 fi
@@ -80,6 +84,14 @@ case $case in
         expect_log claimed=0
         [[ $case != lpt2 || ! -e "$work/parport0.log" ]] || driver_fail "parport0 ouvert pour LPT2"
         grep -x 'write_span_ms=.*' "$work/$node.log"
+        ;;
+    notice-a)
+        [[ "$dialog_text" == "Le mot de configuration 0x1FD2 protège toute la mémoire d'un PIC16F87xA." ]] ||
+            driver_fail "avis de protection attendu, lu : $dialog_text"
+        # Return answers the default button, "Annuler": the run ends before the port is claimed.
+        dialog_answer
+        window_quit
+        [[ ! -e "$work/$node.log" ]] || driver_fail "$node ouvert après l'avis annulé"
         ;;
     vanish)
         jumper_to prgm

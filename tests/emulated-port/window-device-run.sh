@@ -14,6 +14,8 @@
 #                                   jumper prompt, the port never opened
 #   no-node, denied, busy, held     a refused port: the French reason, no jumper prompt, no write
 #   vanish                          the port disappears mid-run: the system's reason, port released
+#   vanish-read                     the port is gone at the run's first access, a read of the
+#                                   control register: the system's reason, port released
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/window-driver.sh"
@@ -42,6 +44,9 @@ case $case in
         export VARNOK_EMULATED_PART=877A
         ;;
     fast) image=two_rows ;;
+    vanish-read)
+        export VARNOK_EMULATED_FAULT=vanish VARNOK_EMULATED_VANISH_AFTER=0
+        ;;
     notice-a) image=upper_half_protected ;;
     *) VARNOK_EMULATED_FAULT=$case ;;
 esac
@@ -105,6 +110,18 @@ case $case in
         expect_log closes=1
         expect_log writes=1000
         expect_log refused_writes=1
+        dialog_answer
+        window_quit
+        ;;
+    vanish-read)
+        jumper_to prgm
+        dialog_answer
+        dialog_wait "($caption|Confirmation)"
+        [[ "$dialog_text" == "Lecture impossible sur le port LPT1 (0x0378) : No such device." ]] ||
+            driver_fail "échec de lecture attendu, lu : $dialog_text"
+        expect_log releases=1
+        expect_log claimed=0
+        expect_log writes=0
         dialog_answer
         window_quit
         ;;

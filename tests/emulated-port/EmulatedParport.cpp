@@ -74,10 +74,11 @@ int EmulatedParport::ioctl(unsigned long request, unsigned char* byte) {
     if (!claimed_) {
         return EINVAL;
     }
+    // Gone for every register call once its count of writes is reached.
+    vanished_ = vanished_ || (fault_ == Fault::Vanish && writes_ == writesBeforeVanishing_);
     switch (request) {
         case PPWDATA:
         case PPWCONTROL:
-            vanished_ = vanished_ || (fault_ == Fault::Vanish && writes_ == writesBeforeVanishing_);
             if (vanished_) {
                 ++refusedWrites_;
                 return ENODEV;

@@ -9,8 +9,13 @@
 #   id-eeprom-a                     the same on a PIC16F877A, with "PIC16F87xA" chosen
 #   fast                            the same on LPT1 with "Programmation rapide" checked, for an
 #                                   image with a blank word
+#   notice-a                        "PIC16F87xA" chosen, a configuration word that protects all of
+#                                   an A part: the notice, cancelled by its default button; no
+#                                   jumper prompt, the port never opened
 #   no-node, denied, busy, held     a refused port: the French reason, no jumper prompt, no write
 #   vanish                          the port disappears mid-run: the system's reason, port released
+#   vanish-read                     the port is gone at the run's first access, a read of the
+#                                   control register: the system's reason, port released
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/window-driver.sh"
@@ -39,6 +44,10 @@ case $case in
         export VARNOK_EMULATED_PART=877A
         ;;
     fast) image=two_rows ;;
+    vanish-read)
+        export VARNOK_EMULATED_FAULT=vanish VARNOK_EMULATED_VANISH_AFTER=0
+        ;;
+    notice-a) image=upper_half_protected ;;
     *) VARNOK_EMULATED_FAULT=$case ;;
 esac
 
@@ -51,7 +60,7 @@ window_start "$binary" "$preload"
 window_open_hex "$fixtures/$image.hex"
 [[ $case == lpt2 ]] && window_choose_lpt2
 prompt="Placer le cavalier en mode PRGM et appuyez sur OK !"
-if [[ $case == id-eeprom-a ]]; then
+if [[ $case == id-eeprom-a || $case == notice-a ]]; then
     window_choose_87xa
     prompt="$prompt (PIC16F87xA)"
 fi
@@ -81,6 +90,14 @@ case $case in
         [[ $case != lpt2 || ! -e "$work/parport0.log" ]] || driver_fail "parport0 ouvert pour LPT2"
         grep -x 'write_span_ms=.*' "$work/$node.log"
         ;;
+    notice-a)
+        [[ "$dialog_text" == "Le mot de configuration 0x1FD2 protège toute la mémoire d'un PIC16F87xA." ]] ||
+            driver_fail "avis de protection attendu, lu : $dialog_text"
+        # Return answers the default button, "Annuler": the run ends before the port is claimed.
+        dialog_answer
+        window_quit
+        [[ ! -e "$work/$node.log" ]] || driver_fail "$node ouvert après l'avis annulé"
+        ;;
     vanish)
         jumper_to prgm
         dialog_answer
@@ -93,6 +110,18 @@ case $case in
         expect_log closes=1
         expect_log writes=1000
         expect_log refused_writes=1
+        dialog_answer
+        window_quit
+        ;;
+    vanish-read)
+        jumper_to prgm
+        dialog_answer
+        dialog_wait "($caption|Confirmation)"
+        [[ "$dialog_text" == "Lecture impossible sur le port LPT1 (0x0378) : No such device." ]] ||
+            driver_fail "échec de lecture attendu, lu : $dialog_text"
+        expect_log releases=1
+        expect_log claimed=0
+        expect_log writes=0
         dialog_answer
         window_quit
         ;;

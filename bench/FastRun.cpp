@@ -3,7 +3,6 @@
 
 #include <sys/resource.h>
 
-#include <QRegularExpression>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -75,23 +74,17 @@ std::pair<double, long> childrenUsage() {
 // run got and how often it was taken away tell a loaded machine from a slow run.
 std::optional<std::pair<double, double>> realTimeFastRun(const std::filesystem::path& hex) {
     const auto [processorBefore, switchesBefore] = childrenUsage();
-    const ChildRun run = runChild(
-        QStringLiteral(VARNOK_SIM_PATH),
-        {QStringLiteral("--fast"), QStringLiteral("--real-time"), QString::fromStdString(hex)});
+    const std::optional<SimulatorTiming> run =
+        timedSimulatorRun(hex, {QStringLiteral("--fast")}, "varnok-sim --fast --real-time");
     const auto [processorAfter, switchesAfter] = childrenUsage();
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("timing: asked_ms=([\\d.]+) elapsed_ms=([\\d.]+)"))
-            .match(run.err);
-    if (run.exitCode != 0 || !match.hasMatch()) {
-        report("varnok-sim --fast --real-time", "failed: " + run.err.toStdString(), "exit 0",
-               false);
+    if (!run) {
         return std::nullopt;
     }
     inform("  real time: processor time / elapsed",
-           fixed((processorAfter - processorBefore) / run.milliseconds, 3));
+           fixed((processorAfter - processorBefore) / run->processMs, 3));
     inform("  real time: taken from the run",
            std::to_string(switchesAfter - switchesBefore) + " times");
-    return std::pair{match.captured(1).toDouble(), match.captured(2).toDouble()};
+    return std::pair{run->askedMs, run->elapsedMs};
 }
 
 bool measure(const Image& image, const std::filesystem::path& folder) {

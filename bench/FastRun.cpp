@@ -36,20 +36,14 @@ struct Image {
     std::vector<CodeBlock> code;
 };
 
-// The waits a device run of the file asks, in virtual time.
-double askedMs(const std::filesystem::path& hex, RunSpeed speed) {
-    testing::FakeDialogs dialogs;
-    ProgramImage image(dialogs);
-    image.load(hex);
+// The waits a device run of the image asks, in virtual time.
+double askedMs(const ProgramImage& image, RunSpeed speed) {
     return std::chrono::duration<double, std::milli>(askedWaits(image, RunMode::Device, speed))
         .count();
 }
 
 // The words a run walks that are not blank.
-int nonBlankWords(const std::filesystem::path& hex) {
-    testing::FakeDialogs dialogs;
-    ProgramImage image(dialogs);
-    image.load(hex);
+int nonBlankWords(const ProgramImage& image) {
     int words = 0;
     for (int row = 0; row < rowsToProgram(image.End_Address()); ++row) {
         const std::string text = image.grid().row(row);
@@ -91,9 +85,12 @@ bool measure(const Image& image, const std::filesystem::path& folder) {
     const std::filesystem::path hex = folder / image.file;
     writeHexBlocks(hex, image.code);
     std::printf("  %s\n", image.name);
-    const double standard = askedMs(hex, RunSpeed::Standard);
-    const double fast = askedMs(hex, RunSpeed::Fast);
-    const int words = nonBlankWords(hex);
+    testing::FakeDialogs dialogs;
+    ProgramImage loaded(dialogs);
+    loaded.load(hex);
+    const double standard = askedMs(loaded, RunSpeed::Standard);
+    const double fast = askedMs(loaded, RunSpeed::Fast);
+    const int words = nonBlankWords(loaded);
     const double limit = kChipFixedMs + kChipWordMs * words;
     const double goal = kGoalAskedRatio * limit + kGoalAskedAllowanceMs;
     inform("  non-blank words", std::to_string(words));

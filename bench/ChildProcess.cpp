@@ -2,7 +2,10 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <stdexcept>
+
+#include "Figures.h"
 
 namespace varnok::bench {
 
@@ -21,6 +24,21 @@ ChildRun runChild(const QString& program, const QStringList& arguments,
     return {QString::fromLocal8Bit(process.readAllStandardOutput()),
             QString::fromLocal8Bit(process.readAllStandardError()), process.exitCode(),
             milliseconds};
+}
+
+std::optional<SimulatorTiming> timedSimulatorRun(const std::filesystem::path& hex,
+                                                 QStringList options, const std::string& figure) {
+    static const QRegularExpression timing(
+        QStringLiteral("timing: asked_ms=([\\d.]+) elapsed_ms=([\\d.]+) writes=(\\d+)"));
+    options << QStringLiteral("--real-time") << QString::fromStdString(hex);
+    const ChildRun run = runChild(QStringLiteral(VARNOK_SIM_PATH), options);
+    const QRegularExpressionMatch match = timing.match(run.err);
+    if (run.exitCode != 0 || !match.hasMatch()) {
+        report(figure, "failed: " + run.err.toStdString(), "exit 0", false);
+        return std::nullopt;
+    }
+    return SimulatorTiming{match.captured(1).toDouble(), match.captured(2).toDouble(),
+                           run.milliseconds};
 }
 
 }  // namespace varnok::bench

@@ -3,6 +3,9 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 namespace varnok::bench {
 
@@ -18,5 +21,17 @@ struct ChildRun {
 ChildRun runChild(
     const QString& program, const QStringList& arguments,
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+// What a varnok-sim --real-time run reported of its waits, and how long its process took.
+struct SimulatorTiming {
+    double askedMs;
+    double elapsedMs;
+    double processMs;
+};
+
+// varnok-sim with `options`, then --real-time and `hex`; nothing, reported as a missed `figure`,
+// when it failed or saw a violation.
+std::optional<SimulatorTiming> timedSimulatorRun(const std::filesystem::path& hex,
+                                                 QStringList options, const std::string& figure);
 
 }  // namespace varnok::bench

@@ -3,7 +3,6 @@
 
 #include <sys/resource.h>
 
-#include <QRegularExpression>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -37,20 +36,14 @@ struct Image {
     std::vector<CodeBlock> code;
 };
 
-// The waits a device run of the file asks, in virtual time.
-double askedMs(const std::filesystem::path& hex, RunSpeed speed) {
-    testing::FakeDialogs dialogs;
-    ProgramImage image(dialogs);
-    image.load(hex);
+// The waits a device run of the image asks, in virtual time.
+double askedMs(const ProgramImage& image, RunSpeed speed) {
     return std::chrono::duration<double, std::milli>(askedWaits(image, RunMode::Device, speed))
         .count();
 }
 
 // The words a run walks that are not blank.
-int nonBlankWords(const std::filesystem::path& hex) {
-    testing::FakeDialogs dialogs;
-    ProgramImage image(dialogs);
-    image.load(hex);
+int nonBlankWords(const ProgramImage& image) {
     int words = 0;
     for (int row = 0; row < rowsToProgram(image.End_Address()); ++row) {
         const std::string text = image.grid().row(row);
@@ -75,32 +68,29 @@ std::pair<double, long> childrenUsage() {
 // run got and how often it was taken away tell a loaded machine from a slow run.
 std::optional<std::pair<double, double>> realTimeFastRun(const std::filesystem::path& hex) {
     const auto [processorBefore, switchesBefore] = childrenUsage();
-    const ChildRun run = runChild(
-        QStringLiteral(VARNOK_SIM_PATH),
-        {QStringLiteral("--fast"), QStringLiteral("--real-time"), QString::fromStdString(hex)});
+    const std::optional<SimulatorTiming> run =
+        timedSimulatorRun(hex, {QStringLiteral("--fast")}, "varnok-sim --fast --real-time");
     const auto [processorAfter, switchesAfter] = childrenUsage();
-    const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("timing: asked_ms=([\\d.]+) elapsed_ms=([\\d.]+)"))
-            .match(run.err);
-    if (run.exitCode != 0 || !match.hasMatch()) {
-        report("varnok-sim --fast --real-time", "failed: " + run.err.toStdString(), "exit 0",
-               false);
+    if (!run) {
         return std::nullopt;
     }
     inform("  real time: processor time / elapsed",
-           fixed((processorAfter - processorBefore) / run.milliseconds, 3));
+           fixed((processorAfter - processorBefore) / run->processMs, 3));
     inform("  real time: taken from the run",
            std::to_string(switchesAfter - switchesBefore) + " times");
-    return std::pair{match.captured(1).toDouble(), match.captured(2).toDouble()};
+    return std::pair{run->askedMs, run->elapsedMs};
 }
 
 bool measure(const Image& image, const std::filesystem::path& folder) {
     const std::filesystem::path hex = folder / image.file;
     writeHexBlocks(hex, image.code);
     std::printf("  %s\n", image.name);
-    const double standard = askedMs(hex, RunSpeed::Standard);
-    const double fast = askedMs(hex, RunSpeed::Fast);
-    const int words = nonBlankWords(hex);
+    testing::FakeDialogs dialogs;
+    ProgramImage loaded(dialogs);
+    loaded.load(hex);
+    const double standard = askedMs(loaded, RunSpeed::Standard);
+    const double fast = askedMs(loaded, RunSpeed::Fast);
+    const int words = nonBlankWords(loaded);
     const double limit = kChipFixedMs + kChipWordMs * words;
     const double goal = kGoalAskedRatio * limit + kGoalAskedAllowanceMs;
     inform("  non-blank words", std::to_string(words));

@@ -1,7 +1,6 @@
 // Device-mode runs in real time, as varnok-sim --real-time runs them: how much longer they take
 // than the waits they ask for, and what a PIC16F87xA run of a full chip asks for.
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 
@@ -24,25 +23,6 @@ constexpr double kFullChipCyclesMs = (1 + kFullChipWords / 8 + 1) * 8.0;
 // the microseconds between commands.
 constexpr double kBeyondCyclesAllowanceMs = 60;
 
-struct Timing {
-    double askedMs;
-    double elapsedMs;
-};
-
-// One varnok-sim --real-time run of `hex`, or nothing (reported) when it failed.
-std::optional<Timing> timedRun(const std::filesystem::path& hex, QStringList options) {
-    static const QRegularExpression timing(
-        QStringLiteral("timing: asked_ms=([\\d.]+) elapsed_ms=([\\d.]+) writes=(\\d+)"));
-    options << QStringLiteral("--real-time") << QString::fromStdString(hex);
-    const ChildRun run = runChild(QStringLiteral(VARNOK_SIM_PATH), options);
-    const QRegularExpressionMatch match = timing.match(run.err);
-    if (run.exitCode != 0 || !match.hasMatch()) {
-        report("varnok-sim run", "failed: " + run.err.toStdString(), "exit 0", false);
-        return std::nullopt;
-    }
-    return Timing{match.captured(1).toDouble(), match.captured(2).toDouble()};
-}
-
 }  // namespace
 
 bool realTimeRun(const std::filesystem::path& folder) {
@@ -52,7 +32,7 @@ bool realTimeRun(const std::filesystem::path& folder) {
 
     double worst = 0;
     for (int i = 1; i <= kRuns; ++i) {
-        const std::optional<Timing> run = timedRun(hex, {});
+        const std::optional<SimulatorTiming> run = timedSimulatorRun(hex, {}, "varnok-sim run");
         if (!run) {
             return false;
         }
@@ -71,8 +51,8 @@ bool realTimeRunA(const std::filesystem::path& folder) {
     heading("2A. PIC16F87xA run of a full 8K-word chip in real time (varnok-sim --part 877A)");
     const std::filesystem::path hex = folder / "words8192.hex";
     writeHexImage(hex, kFullChipWords, false);
-    const std::optional<Timing> run =
-        timedRun(hex, {QStringLiteral("--part"), QStringLiteral("877A")});
+    const std::optional<SimulatorTiming> run = timedSimulatorRun(
+        hex, {QStringLiteral("--part"), QStringLiteral("877A")}, "varnok-sim run");
     if (!run) {
         return false;
     }

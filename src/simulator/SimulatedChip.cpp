@@ -324,7 +324,6 @@ void SimulatedChip::bulkErase() {
     }
 }
 
-// The cycle's write is made at once, and undone if the cycle is cut short.
 std::string SimulatedChip::hexText(unsigned value, int digits) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%0*X", digits, value);
@@ -340,6 +339,7 @@ void SimulatedChip::refuseWrite(Time now, const std::string& what) {
                          hexText(memory_.config, 4));
 }
 
+// The cycle's write is made at once, and undone if the cycle is cut short.
 void SimulatedChip::startCycle(Time now, Time length) {
     busyUntil_ = now + length;
     beforeCycle_ = memory_;

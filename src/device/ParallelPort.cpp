@@ -34,7 +34,7 @@ void ParallelPort::Wait_us(std::int32_t us) {
 
 void ParallelPort::cycleBegun(std::chrono::milliseconds length) {
     cycleEnd_ = clock_.now() + length;
-    chipChanged_ = true;
+    ++cyclesBegun_;
 }
 
 void ParallelPort::waitOutCycle() {
@@ -69,7 +69,7 @@ void ParallelPort::openFor(std::uint16_t address) {
     release();
     backend_.open(base);
     openBase_ = base;
-    chipChanged_ = false;
+    cyclesBegun_ = 0;
 }
 
 }  // namespace varnok

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -47,8 +48,10 @@ public:
 
     // The chip has just begun a self-timed cycle that lasts at most `length`.
     void cycleBegun(std::chrono::milliseconds length);
-    // Whether a self-timed cycle has begun since the port was claimed: the chip has changed.
-    bool chipChanged() const { return chipChanged_; }
+    // How many self-timed cycles have begun since the port was claimed: from the first on, the
+    // chip has changed.
+    std::size_t cyclesBegun() const { return cyclesBegun_; }
+    bool chipChanged() const { return cyclesBegun_ > 0; }
     // Returns once the last cycle begun is over, whatever a stop request says.
     void waitOutCycle();
 
@@ -71,7 +74,7 @@ private:
     PortPair pair_ = kLpt1;
     std::optional<std::uint16_t> openBase_;
     std::chrono::nanoseconds cycleEnd_{0};
-    bool chipChanged_ = false;
+    std::size_t cyclesBegun_ = 0;
     WaitListener* waitListener_ = nullptr;
     const std::atomic<bool>* stopFlag_ = nullptr;
 };

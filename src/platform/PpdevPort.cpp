@@ -74,6 +74,19 @@ std::string noPortAt(std::uint16_t base, const std::vector<ListedPort>& ports) {
            "Configuration";
 }
 
+// A node that the claim found no port behind (ENXIO), where the kernel lists no port at all: it
+// says so where its list can be read, and names both causes where it cannot, since ppdev answers
+// the same to an exclusive claim of a port another driver holds.
+[[noreturn]] void throwUnclaimedNode(std::uint16_t base, const fs::path& node, bool listReadable) {
+    if (listReadable) {
+        throw PortMissing(noPortAt(base, {}));
+    }
+    throw UserError("Port " + describePort(base) + " inaccessible : " + node.string() +
+                    " ne peut pas être réservé : aucun port parallèle derrière ce nœud, ou un "
+                    "autre pilote le tient (souvent le pilote d'imprimante lp, que « rmmod lp » "
+                    "décharge)");
+}
+
 [[noreturn]] void throwSystemFailure(const std::string& failure, int error) {
     throw PortLost(failure + " : " + std::strerror(error));
 }
@@ -147,6 +160,9 @@ void PpdevPort::open(std::uint16_t base) {
         if (::ioctl(fd, request) != 0) {
             const int error = errno;
             ::close(fd);
+            if (error == ENXIO && ports.empty()) {
+                throwUnclaimedNode(base, *node, fs::is_directory(procRoot_));
+            }
             throw UserError(portRefusal(base, *node, error, true));
         }
     }

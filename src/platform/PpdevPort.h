@@ -10,7 +10,7 @@
 namespace varnok {
 
 // The French text for a port that ppdev refused, naming the port, the cause and its remedy;
-// `claiming` when the claim itself failed, where a refusal means another driver holds the port.
+// `claiming` when the claim of a port the kernel lists failed: another driver holds the port.
 std::string portRefusal(std::uint16_t base, const std::filesystem::path& node, int error,
                         bool claiming = false);
 

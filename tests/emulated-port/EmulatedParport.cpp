@@ -3,7 +3,11 @@
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -15,14 +19,17 @@ namespace {
 constexpr std::uint8_t kControlLines = 0x0F;
 // Status inputs with nothing wired to them: pulled high, BUSY inverted by the port.
 constexpr std::uint8_t kUnwiredStatus = 0x7F;
+constexpr std::size_t kWritesReported = 4;
 
 }  // namespace
 
 EmulatedParport::EmulatedParport(std::uint16_t base, ChipPart part, Fault fault,
-                                 std::size_t writesBeforeVanishing)
+                                 std::size_t writesBeforeVanishing,
+                                 std::optional<SignalAt> signalAt)
     : base_(base),
       fault_(fault),
       writesBeforeVanishing_(writesBeforeVanishing),
+      signalAt_(signalAt),
       board_(part, clock_, base) {}
 
 int EmulatedParport::openError() const {
@@ -39,12 +46,9 @@ int EmulatedParport::openError() const {
 int EmulatedParport::ioctl(unsigned long request, unsigned char* byte) {
     switch (request) {
         case PPEXCL:
-            // Exclusivity is asked for before the claim registers the device.
+            // Only a flag for the claim's registration, asked for before it.
             if (claimed_) {
                 return exclusive_ ? 0 : EINVAL;
-            }
-            if (fault_ == Fault::Busy) {
-                return EBUSY;
             }
             exclusive_ = true;
             return 0;
@@ -52,13 +56,17 @@ int EmulatedParport::ioctl(unsigned long request, unsigned char* byte) {
             if (claimed_) {
                 return EINVAL;
             }
-            if (fault_ == Fault::Held) {
+            // No port behind the node; or an exclusive registration beside the printer driver's
+            // (held) or another program's (busy): the kernel answers ENXIO to all three.
+            if (fault_ == Fault::Orphan || (exclusive_ && (fault_ == Fault::Held ||
+                                                           fault_ == Fault::Busy))) {
                 return ENXIO;
             }
             ++claims_;
             claimed_ = true;
             control_ = savedControl_;
             board_.write(base_ + 2, control_);
+            signalIfDue();
             return 0;
         case PPRELEASE:
             if (!claimed_) {
@@ -83,7 +91,9 @@ int EmulatedParport::ioctl(unsigned long request, unsigned char* byte) {
                 ++refusedWrites_;
                 return ENODEV;
             }
-            return writeRegister(request == PPWDATA ? 0 : 2, *byte);
+            writeRegister(request == PPWDATA ? 0 : 2, *byte);
+            signalIfDue();
+            return 0;
         case PPRDATA:
         case PPRCONTROL:
         case PPRSTATUS:
@@ -97,7 +107,7 @@ int EmulatedParport::ioctl(unsigned long request, unsigned char* byte) {
     }
 }
 
-int EmulatedParport::writeRegister(std::uint16_t offset, std::uint8_t value) {
+void EmulatedParport::writeRegister(std::uint16_t offset, std::uint8_t value) {
     if (writes_++ == 0) {
         firstWrite_ = clock_.now();
     }
@@ -109,7 +119,21 @@ int EmulatedParport::writeRegister(std::uint16_t offset, std::uint8_t value) {
         value = control_;
     }
     board_.write(base_ + offset, value);
-    return 0;
+    char write[64];
+    std::snprintf(write, sizeof write, "write: %s 0x%02X at %.3f ms", offset == 0 ? "data" : "control",
+                  value, std::chrono::duration<double, std::milli>(lastWrite_ - firstWrite_).count());
+    lastWrites_.emplace_back(write);
+    if (lastWrites_.size() > kWritesReported) {
+        lastWrites_.pop_front();
+    }
+}
+
+void EmulatedParport::signalIfDue() {
+    if (signalAt_ && writes_ == signalAt_->afterWrites) {
+        signalSent_ = std::chrono::system_clock::now();
+        ::kill(::getpid(), signalAt_->signal);
+        signalAt_.reset();
+    }
 }
 
 void EmulatedParport::closed() {
@@ -129,9 +153,18 @@ void EmulatedParport::writeReport(const std::filesystem::path& hexFile,
         << "\nclaimed=" << claimed_ << "\nwrites=" << writes_
         << "\nrefused_writes=" << refusedWrites_ << "\nwrite_span_ms="
         << std::chrono::duration_cast<std::chrono::milliseconds>(lastWrite_ - firstWrite_).count()
+        << "\nchip_in_programming_mode=" << board_.chip().inProgrammingMode()
         << "\nviolations=" << board_.violations().size() << '\n';
     for (const Violation& violation : board_.violations()) {
         log << "violation: " << violation.text << '\n';
+    }
+    if (signalSent_) {
+        log << "signal_sent_ns="
+            << std::chrono::duration_cast<std::chrono::nanoseconds>(signalSent_->time_since_epoch()).count()
+            << '\n';
+    }
+    for (const std::string& write : lastWrites_) {
+        log << write << '\n';
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,8 +12,16 @@
 
 namespace varnok::emulation {
 
-// How the emulated kernel refuses the port, as a machine without it or with it taken does.
-enum class Fault { None, NoNode, Denied, Busy, Held, Vanish };
+// How the emulated kernel refuses the port, as a machine without it or with it taken does:
+// Orphan is a node with no port behind it, which the kernel does not list.
+enum class Fault { None, NoNode, Denied, Busy, Held, Orphan, Vanish };
+
+// When the emulation sends the program a signal, as a user or the desktop would at that moment:
+// right after the claim (writes 0) or right after write number `afterWrites`.
+struct SignalAt {
+    int signal;
+    std::size_t afterWrites;
+};
 
 // One /dev/parportN as the kernel's ppdev driver answers it, with the simulated target board
 // on its lines: register calls need a claim, claiming writes the saved control value, control
@@ -20,7 +29,7 @@ enum class Fault { None, NoNode, Denied, Busy, Held, Vanish };
 class EmulatedParport {
 public:
     EmulatedParport(std::uint16_t base, ChipPart part, Fault fault,
-                    std::size_t writesBeforeVanishing);
+                    std::size_t writesBeforeVanishing, std::optional<SignalAt> signalAt);
 
     // The errno an open of the node fails with, or 0.
     int openError() const;
@@ -34,11 +43,13 @@ public:
     void writeReport(const std::filesystem::path& hexFile, const std::filesystem::path& logFile);
 
 private:
-    int writeRegister(std::uint16_t offset, std::uint8_t value);
+    void writeRegister(std::uint16_t offset, std::uint8_t value);
+    void signalIfDue();
 
     std::uint16_t base_;
     Fault fault_;
     std::size_t writesBeforeVanishing_;
+    std::optional<SignalAt> signalAt_;
     SteadyTickClock clock_;
     SimulatedBoard board_;
     bool exclusive_ = false;
@@ -56,6 +67,10 @@ private:
     bool vanished_ = false;
     std::chrono::nanoseconds firstWrite_{0};
     std::chrono::nanoseconds lastWrite_{0};
+    // The last few writes, for the report: what the port's lines were left at.
+    std::deque<std::string> lastWrites_;
+    // When the signal was sent, on the system's clock, so that a test can time the process's end.
+    std::optional<std::chrono::system_clock::time_point> signalSent_;
 };
 
 // "0x378" or "888": an address as the configuration gives it.

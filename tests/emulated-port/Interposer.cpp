@@ -4,9 +4,12 @@
 //   VARNOK_EMULATION_DIR         folder for the emulated /proc files and the reports (required)
 //   VARNOK_EMULATED_PORTS        base addresses of parport0, parport1, ... (default 0x378;
 //                                empty: the kernel lists no port)
-//   VARNOK_EMULATED_FAULT        no-node, denied, busy, held or vanish (default: none)
+//   VARNOK_EMULATED_FAULT        no-node, denied, busy, held, orphan or vanish (default: none)
 //   VARNOK_EMULATED_VANISH_AFTER register writes before the port vanishes (default 100)
 //   VARNOK_EMULATED_PART         the chip on every board: 873 ... 877, 873A ... 877A (default 877)
+//   VARNOK_EMULATED_SIGNAL_AT    SIGNAL@WRITES: the program gets SIGNAL (TERM, INT, HUP) right
+//                                after that many register writes, 0 meaning right after the claim
+//                                (default: none)
 // SIGUSR1 moves the board's jumper to PRGM, SIGUSR2 back to NORMAL. Each release, close and
 // the exit write parportN.hex (the chip) and parportN.log (the port's story) in the folder.
 // Raw port I/O is always refused, so that nothing run under it can reach a real I/O port.
@@ -64,13 +67,29 @@ std::string environment(const char* name, const char* fallback) {
 Fault faultNamed(const std::string& name) {
     static const std::map<std::string, Fault> faults{
         {"", Fault::None},     {"no-node", Fault::NoNode}, {"denied", Fault::Denied},
-        {"busy", Fault::Busy}, {"held", Fault::Held},      {"vanish", Fault::Vanish}};
+        {"busy", Fault::Busy}, {"held", Fault::Held},      {"orphan", Fault::Orphan},
+        {"vanish", Fault::Vanish}};
     const auto fault = faults.find(name);
     if (fault == faults.end()) {
         std::fprintf(stderr, "VARNOK_EMULATED_FAULT inconnu : %s\n", name.c_str());
         std::abort();
     }
     return fault->second;
+}
+
+std::optional<varnok::emulation::SignalAt> signalAtNamed(const std::string& text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    static const std::map<std::string, int> signals{
+        {"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP", SIGHUP}};
+    const std::size_t at = text.find('@');
+    const auto signal = signals.find(text.substr(0, at));
+    if (at == std::string::npos || signal == signals.end()) {
+        std::fprintf(stderr, "VARNOK_EMULATED_SIGNAL_AT illisible : %s\n", text.c_str());
+        std::abort();
+    }
+    return varnok::emulation::SignalAt{signal->second, std::stoul(text.substr(at + 1))};
 }
 
 varnok::ChipPart partNamed(const std::string& name) {
@@ -104,6 +123,7 @@ public:
         const std::size_t vanishAfter =
             std::stoul(environment("VARNOK_EMULATED_VANISH_AFTER", "100"));
         const varnok::ChipPart part = partNamed(environment("VARNOK_EMULATED_PART", "877"));
+        const auto signalAt = signalAtNamed(environment("VARNOK_EMULATED_SIGNAL_AT", ""));
         std::string ioports;
         std::string bases = environment("VARNOK_EMULATED_PORTS", "0x378");
         for (std::size_t start = 0; start < bases.size();) {
@@ -114,13 +134,17 @@ public:
                 std::abort();
             }
             const std::string name = "parport" + std::to_string(ports_.size());
-            writeFile(dir_ / "proc/sys/dev/parport" / name / "base-addr",
-                      std::to_string(*base) + "\t" + std::to_string(*base + 0x400) + "\n");
-            char range[64];
-            std::snprintf(range, sizeof range, "  %04x-%04x : %s\n", *base, *base + 2u,
-                          name.c_str());
-            ioports += range;
-            ports_.push_back(std::make_unique<EmulatedParport>(*base, part, fault, vanishAfter));
+            // A node with no port behind it: the kernel lists nothing for it.
+            if (fault != Fault::Orphan) {
+                writeFile(dir_ / "proc/sys/dev/parport" / name / "base-addr",
+                          std::to_string(*base) + "\t" + std::to_string(*base + 0x400) + "\n");
+                char range[64];
+                std::snprintf(range, sizeof range, "  %04x-%04x : %s\n", *base, *base + 2u,
+                              name.c_str());
+                ioports += range;
+            }
+            ports_.push_back(
+                std::make_unique<EmulatedParport>(*base, part, fault, vanishAfter, signalAt));
             start = comma + 1;
         }
         fs::create_directories(dir_ / "proc/sys/dev/parport");

@@ -13,6 +13,7 @@
 #                                   an A part: the notice, cancelled by its default button; no
 #                                   jumper prompt, the port never opened
 #   no-node, denied, busy, held     a refused port: the French reason, no jumper prompt, no write
+#   orphan                          a node with no port behind it, which the kernel does not list
 #   vanish                          the port disappears mid-run: the system's reason, port released
 #   vanish-read                     the port is gone at the run's first access, a read of the
 #                                   control register: the system's reason, port released
@@ -130,7 +131,8 @@ case $case in
             [no-node]="Port LPT1 (0x0378) inaccessible : /dev/parport0 n'existe pas."
             [denied]="Port LPT1 (0x0378) inaccessible : accès refusé à /dev/parport0."
             [busy]="Port LPT1 (0x0378) occupé : un autre pilote ou programme le tient"
-            [held]="Port LPT1 (0x0378) occupé : un autre pilote ou programme le tient")
+            [held]="Port LPT1 (0x0378) occupé : un autre pilote ou programme le tient"
+            [orphan]="Port LPT1 (0x0378) inaccessible : le noyau ne signale aucun port parallèle.")
         [[ "$dialog_text" == "${reasons[$case]}"* ]] ||
             driver_fail "refus « ${reasons[$case]} » attendu, lu : $dialog_text"
         dialog_answer

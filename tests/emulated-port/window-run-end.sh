@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# A device run of the real VarnokLVP window through the emulated parallel port, ended otherwise
+# than by its final message, on an X server of its own. Judged on the port's report and the
+# simulated chip: the port released, the chip held in reset (control bit 0 set, then data 0x00)
+# once its self-timed cycle was over (no violation), status 1, the line on stderr, the process
+# gone within the longest cycle and 200 ms of the event. Prints the port's last writes and that
+# time. Usage: window-run-end.sh CASE VARNOKLVP PRELOAD_LIBRARY FIXTURES_DIR
+#   x-killed          the X server killed mid-run
+#   window-killed     the desktop's force-quit, XKillClient (xdotool windowkill), mid-run
+#   term-at-claim     SIGTERM right after the claim, no dialog open: the prompt never opens
+#   term-mid-row      SIGTERM right after a word's Begin Erase/Programming, in its 8 ms cycle
+#   term-last-second  SIGTERM right after the configuration word's Begin: the final message never
+#                     opens
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/window-driver.sh"
+
+case=$1 binary=$2 preload=$3 fixtures=$4
+work=$(mktemp -d)
+app="" xserver=""
+cleanup() {
+    if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; fi
+    if [[ -n "$xserver" ]]; then kill "$xserver" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export VARNOK_EMULATION_DIR="$work" XDG_RUNTIME_DIR="$work" LC_ALL=C.UTF-8
+export VARNOK_EMULATED_PORTS=0x378 VARNOK_EMULATED_FAULT=""
+# words_256.hex in the default run: the erase writes 297 times, the restart 3, then each word 68
+# (its Begin Erase/Programming ends with the 56th), and the configuration word's Begin ends with
+# its 143rd write.
+word_begun() { echo $((297 + 3 + 68 * $1 + 56)); }
+configuration_begun=$((297 + 3 + 68 * 256 + 143))
+line="Varnoklvp : signal SIGTERM reçu, "
+case $case in
+    x-killed | window-killed)
+        line="Varnoklvp : connexion à l'affichage perdue, programmation arrêtée, puce partiellement programmée et maintenue en reset, port libéré."
+        ;;
+    term-at-claim)
+        export VARNOK_EMULATED_SIGNAL_AT=TERM@0
+        line+="programmation non commencée, puce inchangée et maintenue en reset, port libéré."
+        ;;
+    term-mid-row)
+        export VARNOK_EMULATED_SIGNAL_AT=TERM@$(word_begun 100)
+        line+="programmation arrêtée, puce partiellement programmée et maintenue en reset, port libéré."
+        ;;
+    term-last-second)
+        export VARNOK_EMULATED_SIGNAL_AT=TERM@$configuration_begun
+        line+="programmation terminée, puce maintenue en reset, port libéré."
+        ;;
+    *) driver_fail "cas inconnu : $case" ;;
+esac
+
+# An X server of this test's own, so that it can be killed.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xserver=$!
+within 10 test -s "$work/display" || driver_fail "pas de serveur X"
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+
+now_ns() { date +%s%N; }
+log_value() { sed -n "s/^$1=//p" "$work/parport0.log"; }
+
+window_start "$binary" "$preload" 2>"$work/stderr"
+window_open_hex "$fixtures/words_256.hex"
+window_start_device_run
+if [[ $case != term-at-claim ]]; then
+    dialog_wait "$caption"
+    jumper_to prgm
+    dialog_answer
+fi
+if [[ $case == x-killed || $case == window-killed ]]; then
+    sleep 1.5
+    event=$(now_ns)
+    if [[ $case == x-killed ]]; then kill "$xserver"; else xdotool windowkill "$main"; fi
+fi
+status=0
+wait "$app" || status=$?
+ended=$(now_ns)
+app=""
+[[ $case == x-killed || $case == window-killed ]] || event=$(log_value signal_sent_ns)
+elapsed_ms=$(((ended - event) / 1000000))
+
+echo "--- $case : stderr"
+cat "$work/stderr"
+echo "--- $case : parport0.log"
+cat "$work/parport0.log"
+echo "--- $case : from the event to the process's end: $elapsed_ms ms"
+
+((status == 1)) || driver_fail "code de sortie $status (1 attendu)"
+grep -qxF "$line" "$work/stderr" || driver_fail "ligne « $line » absente de stderr"
+for expected in releases=1 claimed=0 violations=0 chip_in_programming_mode=0; do
+    grep -qx "$expected" "$work/parport0.log" || driver_fail "« $expected » attendu"
+done
+mapfile -t last < <(grep '^write: ' "$work/parport0.log" | tail -n 2)
+[[ ${last[0]} =~ ^write:\ control\ 0x0[13579BDF] && ${last[1]} =~ ^write:\ data\ 0x00 ]] ||
+    driver_fail "les dernières écritures ne tiennent pas le reset : ${last[*]}"
+if [[ -n ${VARNOK_EMULATED_SIGNAL_AT:-} ]]; then
+    # Nothing after the stop but the reset: the control register, then the data register.
+    [[ $(log_value writes) == $((${VARNOK_EMULATED_SIGNAL_AT#*@} + 2)) ]] ||
+        driver_fail "écritures après l'arrêt : $(log_value writes)"
+fi
+# The longest self-timed cycle, 8 ms, and 200 ms.
+((elapsed_ms <= 208)) || driver_fail "processus terminé $elapsed_ms ms après l'événement"

@@ -115,6 +115,12 @@ std::vector<ListedPort> PpdevPort::listedPorts() const {
     return ports;
 }
 
+bool PpdevPort::kernelListReadable() const {
+    std::error_code error;
+    fs::directory_iterator list(procRoot_, error);
+    return !error;
+}
+
 std::optional<fs::path> PpdevPort::nodeFor(std::uint16_t base) const {
     return nodeAmong(listedPorts(), base);
 }
@@ -161,7 +167,7 @@ void PpdevPort::open(std::uint16_t base) {
             const int error = errno;
             ::close(fd);
             if (error == ENXIO && ports.empty()) {
-                throwUnclaimedNode(base, *node, fs::is_directory(procRoot_));
+                throwUnclaimedNode(base, *node, kernelListReadable());
             }
             throw UserError(portRefusal(base, *node, error, true));
         }

@@ -46,6 +46,8 @@ private:
     // nodeFor() with the kernel's list already read.
     std::optional<std::filesystem::path> nodeAmong(const std::vector<ListedPort>& ports,
                                                    std::uint16_t base) const;
+    // Whether the kernel's list of ports can be read at all (the parport driver is loaded).
+    bool kernelListReadable() const;
     // The ioctl that reaches the register at `address` of the open port, if there is one.
     std::optional<unsigned long> registerRequest(std::uint16_t address, bool write) const;
 

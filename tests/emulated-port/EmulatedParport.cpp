@@ -1,9 +1,8 @@
 #include "EmulatedParport.h"
 
 #include <linux/ppdev.h>
-#include <sys/ioctl.h>
-
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,8 +57,8 @@ int EmulatedParport::ioctl(unsigned long request, unsigned char* byte) {
             }
             // No port behind the node; or an exclusive registration beside the printer driver's
             // (held) or another program's (busy): the kernel answers ENXIO to all three.
-            if (fault_ == Fault::Orphan || (exclusive_ && (fault_ == Fault::Held ||
-                                                           fault_ == Fault::Busy))) {
+            if (fault_ == Fault::Orphan ||
+                (exclusive_ && (fault_ == Fault::Held || fault_ == Fault::Busy))) {
                 return ENXIO;
             }
             ++claims_;
@@ -120,8 +119,9 @@ void EmulatedParport::writeRegister(std::uint16_t offset, std::uint8_t value) {
     }
     board_.write(base_ + offset, value);
     char write[64];
-    std::snprintf(write, sizeof write, "write: %s 0x%02X at %.3f ms", offset == 0 ? "data" : "control",
-                  value, std::chrono::duration<double, std::milli>(lastWrite_ - firstWrite_).count());
+    std::snprintf(write, sizeof write, "write: %s 0x%02X at %.3f ms",
+                  offset == 0 ? "data" : "control", value,
+                  std::chrono::duration<double, std::milli>(lastWrite_ - firstWrite_).count());
     lastWrites_.emplace_back(write);
     if (lastWrites_.size() > kWritesReported) {
         lastWrites_.pop_front();
@@ -160,7 +160,8 @@ void EmulatedParport::writeReport(const std::filesystem::path& hexFile,
     }
     if (signalSent_) {
         log << "signal_sent_ns="
-            << std::chrono::duration_cast<std::chrono::nanoseconds>(signalSent_->time_since_epoch()).count()
+            << std::chrono::duration_cast<std::chrono::nanoseconds>(signalSent_->time_since_epoch())
+                   .count()
             << '\n';
     }
     for (const std::string& write : lastWrites_) {

@@ -66,8 +66,8 @@ std::string environment(const char* name, const char* fallback) {
 
 Fault faultNamed(const std::string& name) {
     static const std::map<std::string, Fault> faults{
-        {"", Fault::None},     {"no-node", Fault::NoNode}, {"denied", Fault::Denied},
-        {"busy", Fault::Busy}, {"held", Fault::Held},      {"orphan", Fault::Orphan},
+        {"", Fault::None},        {"no-node", Fault::NoNode}, {"denied", Fault::Denied},
+        {"busy", Fault::Busy},    {"held", Fault::Held},      {"orphan", Fault::Orphan},
         {"vanish", Fault::Vanish}};
     const auto fault = faults.find(name);
     if (fault == faults.end()) {

@@ -6,6 +6,8 @@
 # gone within the longest cycle and 200 ms of the event. Prints the port's last writes and that
 # time. Usage: window-run-end.sh CASE VARNOKLVP PRELOAD_LIBRARY FIXTURES_DIR
 #   x-killed          the X server killed mid-run
+#   x-killed-at-prompt  the X server killed while the jumper prompt waits: the run's thread, which
+#                     waits for the prompt's answer, gives it up
 #   window-killed     the desktop's force-quit, XKillClient (xdotool windowkill), mid-run
 #   term-at-claim     SIGTERM right after the claim, no dialog open: the prompt never opens
 #   term-mid-row      SIGTERM right after a word's Begin Erase/Programming, in its 8 ms cycle
@@ -35,6 +37,9 @@ line="Varnoklvp : signal SIGTERM reçu, "
 case $case in
     x-killed | window-killed)
         line="Varnoklvp : connexion à l'affichage perdue, programmation arrêtée, puce partiellement programmée et maintenue en reset, port libéré."
+        ;;
+    x-killed-at-prompt)
+        line="Varnoklvp : connexion à l'affichage perdue, programmation non commencée, puce inchangée et maintenue en reset, port libéré."
         ;;
     term-at-claim)
         export VARNOK_EMULATED_SIGNAL_AT=TERM@0
@@ -66,19 +71,21 @@ window_open_hex "$fixtures/words_256.hex"
 window_start_device_run
 if [[ $case != term-at-claim ]]; then
     dialog_wait "$caption"
+fi
+if [[ $case != term-at-claim && $case != x-killed-at-prompt ]]; then
     jumper_to prgm
     dialog_answer
 fi
-if [[ $case == x-killed || $case == window-killed ]]; then
-    sleep 1.5
+if [[ $case == x-killed* || $case == window-killed ]]; then
+    [[ $case == x-killed-at-prompt ]] || sleep 1.5
     event=$(now_ns)
-    if [[ $case == x-killed ]]; then kill "$xserver"; else xdotool windowkill "$main"; fi
+    if [[ $case == window-killed ]]; then xdotool windowkill "$main"; else kill "$xserver"; fi
 fi
 status=0
 wait "$app" || status=$?
 ended=$(now_ns)
 app=""
-[[ $case == x-killed || $case == window-killed ]] || event=$(log_value signal_sent_ns)
+[[ $case == x-killed* || $case == window-killed ]] || event=$(log_value signal_sent_ns)
 elapsed_ms=$(((ended - event) / 1000000))
 
 echo "--- $case : stderr"
@@ -95,9 +102,12 @@ done
 mapfile -t last < <(grep '^write: ' "$work/parport0.log" | tail -n 2)
 [[ ${last[0]} =~ ^write:\ control\ 0x0[13579BDF] && ${last[1]} =~ ^write:\ data\ 0x00 ]] ||
     driver_fail "les dernières écritures ne tiennent pas le reset : ${last[*]}"
-if [[ -n ${VARNOK_EMULATED_SIGNAL_AT:-} ]]; then
-    # Nothing after the stop but the reset: the control register, then the data register.
-    [[ $(log_value writes) == $((${VARNOK_EMULATED_SIGNAL_AT#*@} + 2)) ]] ||
+# Nothing after the stop but the reset: the control register, then the data register.
+stopped_after=""
+[[ -z ${VARNOK_EMULATED_SIGNAL_AT:-} ]] || stopped_after=${VARNOK_EMULATED_SIGNAL_AT#*@}
+[[ $case != x-killed-at-prompt ]] || stopped_after=0
+if [[ -n $stopped_after ]]; then
+    [[ $(log_value writes) == $((stopped_after + 2)) ]] ||
         driver_fail "écritures après l'arrêt : $(log_value writes)"
 fi
 # The longest self-timed cycle, 8 ms, and 200 ms.

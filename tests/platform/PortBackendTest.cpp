@@ -12,33 +12,30 @@
 #include "platform/SystemPort.h"
 #include "platform/UserError.h"
 #include "support/RefusingPort.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace varnok {
 namespace {
 
-// A scratch folder that stands for /proc/sys/dev/parport and /dev.
+// A scratch folder that stands for /proc/sys/dev/parport and /dev, removed afterwards.
 class ScratchRoots : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("varnok-ports-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(proc());
         fs::create_directories(dev());
     }
-    void TearDown() override { fs::remove_all(root_); }
 
-    fs::path proc() const { return root_ / "proc"; }
-    fs::path dev() const { return root_ / "dev"; }
+    fs::path proc() const { return root_.path() / "proc"; }
+    fs::path dev() const { return root_.path() / "dev"; }
     void announce(const std::string& name, const std::string& baseAddr) {
         fs::create_directories(proc() / name);
         std::ofstream(proc() / name / "base-addr") << baseAddr << "\n";
     }
 
 private:
-    fs::path root_;
+    testing::TempFolder root_;
 };
 
 TEST_F(ScratchRoots, TheNodeIsTheOneWhoseBaseAddressMatches) {

@@ -27,16 +27,16 @@ struct BoardLine {
 // for the 40-pin parts (874, 877) and then the 28-pin ones (873, 876).
 inline constexpr std::array<BoardLine, 5> kBoardLines{{
     {"MCLR", PortRegister::Control, 0x01, 1, "Strobe, contrôle bit 0",
-     "MCLR/Vpp, broche 1 du PIC : le reset", true,
-     "5 V : PIC libéré (en programmation si le cavalier est sur PRGM)", "0 V : PIC en reset"},
+     "MCLR/Vpp (broche 1) : le reset", true,
+     "5 V : PIC en marche, ou en programmation (cavalier sur PRGM)", "0 V : PIC en reset"},
     {"PGC", PortRegister::Data, 0x08, 5, "D3, données bit 3",
-     "RB6/PGC, broche 39 ou 27 : l'horloge", false, "5 V (4 V au moins)", "0 V"},
+     "RB6/PGC (broche 39 ou 27) : l'horloge", false, "5 V (4 V au moins)", "0 V"},
     {"PGD", PortRegister::Data, 0x02, 3, "D1, données bit 1",
-     "RB7/PGD, broche 40 ou 28 : les données", false, "5 V (4 V au moins)", "0 V"},
+     "RB7/PGD (broche 40 ou 28) : les données", false, "5 V (4 V au moins)", "0 V"},
     {"D6", PortRegister::Data, 0x40, 8, "D6, données bit 6",
-     "ligne de la carte hors du PIC, mise à 1 en fin de programmation", false, "5 V", "0 V"},
+     "hors du PIC ; à 1 en fin de programmation", false, "5 V", "0 V"},
     {"D7", PortRegister::Data, 0x80, 9, "D7, données bit 7",
-     "ligne de la carte hors du PIC, mise à 1 en fin de programmation", false, "5 V", "0 V"},
+     "hors du PIC ; à 1 en fin de programmation", false, "5 V", "0 V"},
 }};
 
 // Whether the line's connector pin is high while its register bit is `bit`.

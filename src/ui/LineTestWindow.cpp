@@ -58,15 +58,15 @@ LineTestWindow::LineTestWindow(LineTest& test, QWidget* parent,
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(QStringLiteral(
         "Chaque case écrit une fois le registre du port, puis le relit. Mesurez à la broche du "
-        "PIC, "
-        "par rapport à sa masse VSS (0 V) ; VDD doit être à 5 V. « Clignoter » inverse la ligne "
-        "une fois par seconde, pour un multimètre ou une LED. À la fermeture, les lignes "
-        "reprennent leur état d'ouverture."));
+        "PIC (40 broches : 874, 877 ; 28 broches : 873, 876), par rapport à sa masse VSS ; VDD "
+        "doit être à 5 V. « Clignoter » inverse la ligne une fois par seconde, pour un "
+        "multimètre ou une LED. À la fermeture, les lignes reprennent leur état d'ouverture."));
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(14);
+    grid->setColumnStretch(MeasureColumn, 1);
     addHeader(*grid);
     rows_.reserve(kBoardLines.size());
     int gridRow = 1;
@@ -100,7 +100,7 @@ void LineTestWindow::addHeader(QGridLayout& grid) {
     const std::array<QString, 6> captions{QStringLiteral("Ligne"),
                                           QStringLiteral("Broche DB-25"),
                                           QStringLiteral("Sur la carte"),
-                                          QStringLiteral("Bit du port"),
+                                          QStringLiteral("Bit"),
                                           QString(),
                                           QStringLiteral("À mesurer")};
     for (int column = NameColumn; column <= MeasureColumn; ++column) {
@@ -127,6 +127,8 @@ void LineTestWindow::addLineRow(QGridLayout& grid, int gridRow, const BoardLine&
     QLabel* measure = addLabel(grid, gridRow, MeasureColumn, {});
     measure->setObjectName(text(line.name) + QStringLiteral("_mesure"));
     auto* timer = new QTimer(this);
+    // Never early: a coarse timer may come 5 % early.
+    timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(blinkInterval);
 
     const std::size_t index = rows_.size();
@@ -142,7 +144,7 @@ void LineTestWindow::addJumperRow(QGridLayout& grid, int gridRow) {
     addLabel(grid, gridRow, NameColumn, QStringLiteral("PGM"));
     addLabel(grid, gridRow, PinColumn, QStringLiteral("aucune"));
     addLabel(grid, gridRow, BoardColumn,
-             QStringLiteral("RB3/PGM, broche 36 ou 24 : le cavalier, pas le port"));
+             QStringLiteral("RB3/PGM (broche 36 ou 24) : par le cavalier"));
     addLabel(grid, gridRow, MeasureColumn, QStringLiteral("PRGM : 5 V ; NORMAL : 0 V"));
 }
 

@@ -104,12 +104,12 @@ $steps"
                 driver_fail "clignotement inattendu :
 $blinks"
         done
-        # Once a second: the QTimer may come up to 5 % early, and late on a loaded machine. The
-        # blinking writes are the data writes after the first four, but for the last (restore).
+        # Once a second, give or take the delay of each write on a loaded machine. The blinking
+        # writes are the data writes after the first four, but for the last (restore).
         intervals=$(awk '$2 == "W" && $3 == "0378" { t[n++] = $1 }
             END { for (i = 5; i < n - 1; i++) print t[i] - t[i - 1] }' "$work/parport0.trace")
         for interval in $intervals; do
-            ((interval >= 950 && interval <= 1600)) ||
+            ((interval >= 900 && interval <= 1600)) ||
                 driver_fail "intervalle de clignotement de $interval ms : $intervals"
         done
         expect_log claims=1

@@ -7,13 +7,13 @@
 #include "device/CommandSender.h"
 #include "image/Rounding.h"
 #include "platform/UserError.h"
+#include "programming/ConfigWordSummary.h"
 #include "programming/DeviceSequences.h"
 #include "programming/DeviceSequencesA.h"
 
 namespace varnok {
 namespace {
 
-constexpr std::int32_t kLvpBit = 0x0080;
 static_assert(WordGrid::kWordsPerRow == kBlockWords, "a grid row is a PIC16F87xA block");
 
 // Runs `end` when the scope closes, however it closes.

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <array>
 
 #include "platform/ErrorReport.h"
 #include "platform/WindowFrame.h"

@@ -27,8 +27,7 @@ struct BoardLine {
 // for the 40-pin parts (874, 877) and then the 28-pin ones (873, 876).
 inline constexpr std::array<BoardLine, 5> kBoardLines{{
     {"MCLR", PortRegister::Control, 0x01, 1, "Strobe, contrôle bit 0",
-     "MCLR/Vpp (broche 1) : le reset", true,
-     "5 V : PIC en marche, ou en programmation (cavalier sur PRGM)", "0 V : PIC en reset"},
+     "MCLR/Vpp (broche 1) : le reset", true, "5 V : PIC libéré", "0 V : PIC en reset"},
     {"PGC", PortRegister::Data, 0x08, 5, "D3, données bit 3",
      "RB6/PGC (broche 39 ou 27) : l'horloge", false, "5 V (4 V au moins)", "0 V"},
     {"PGD", PortRegister::Data, 0x02, 3, "D1, données bit 1",

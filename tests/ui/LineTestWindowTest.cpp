@@ -78,8 +78,7 @@ TEST(LineTestWindow, ShowsWhatThePortHoldsAndSetsEachLineFromTheKeyboard) {
     EXPECT_EQ(
         heldText(window),
         QStringLiteral("Relu sur le port : données 0x00 (0000 0000), contrôle 0x0C (0000 1100)"));
-    EXPECT_EQ(child<QLabel>(window, "MCLR_mesure")->text(),
-              QStringLiteral("5 V : PIC en marche, ou en programmation (cavalier sur PRGM)"));
+    EXPECT_EQ(child<QLabel>(window, "MCLR_mesure")->text(), QStringLiteral("5 V : PIC libéré"));
     EXPECT_EQ(rig.board.events(), atOpen) << "the window wrote before any change";
 
     // Space sets the line that has the focus; Tab passes over its "Clignoter".

@@ -1,11 +1,13 @@
 #include "programming/ProgrammingRun.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "device/CommandSender.h"
 #include "image/Rounding.h"
 #include "platform/UserError.h"
+#include "programming/ConfigWordSummary.h"
 #include "programming/DeviceSequences.h"
 #include "programming/DeviceSequencesA.h"
 #include "programming/StopCheckedDialogs.h"
@@ -13,7 +15,6 @@
 namespace varnok {
 namespace {
 
-constexpr std::int32_t kLvpBit = 0x0080;
 static_assert(WordGrid::kWordsPerRow == kBlockWords, "a grid row is a PIC16F87xA block");
 
 // Runs `end` when the scope closes, however it closes.

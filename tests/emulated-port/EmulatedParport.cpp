@@ -18,7 +18,6 @@ namespace {
 constexpr std::uint8_t kControlLines = 0x0F;
 // Status inputs with nothing wired to them: pulled high, BUSY inverted by the port.
 constexpr std::uint8_t kUnwiredStatus = 0x7F;
-constexpr std::size_t kWritesReported = 4;
 
 }  // namespace
 
@@ -63,6 +62,7 @@ int EmulatedParport::ioctl(unsigned long request, unsigned char* byte) {
             }
             ++claims_;
             claimed_ = true;
+            trace("claim");
             control_ = savedControl_;
             board_.write(base_ + 2, control_);
             signalIfDue();
@@ -74,6 +74,7 @@ int EmulatedParport::ioctl(unsigned long request, unsigned char* byte) {
             claimed_ = false;
             savedControl_ = control_;
             ++releases_;
+            trace("release");
             return 0;
         default:
             break;
@@ -100,6 +101,7 @@ int EmulatedParport::ioctl(unsigned long request, unsigned char* byte) {
                 return ENODEV;
             }
             *byte = request == PPRDATA ? data_ : request == PPRCONTROL ? control_ : kUnwiredStatus;
+            trace("R", request == PPRDATA ? 0 : request == PPRCONTROL ? 2 : 1, *byte);
             return 0;
         default:
             return ENOTTY;
@@ -117,15 +119,8 @@ void EmulatedParport::writeRegister(std::uint16_t offset, std::uint8_t value) {
         control_ = value & kControlLines;
         value = control_;
     }
+    trace("W", offset, value);
     board_.write(base_ + offset, value);
-    char write[64];
-    std::snprintf(write, sizeof write, "write: %s 0x%02X at %.3f ms",
-                  offset == 0 ? "data" : "control", value,
-                  std::chrono::duration<double, std::milli>(lastWrite_ - firstWrite_).count());
-    lastWrites_.emplace_back(write);
-    if (lastWrites_.size() > kWritesReported) {
-        lastWrites_.pop_front();
-    }
 }
 
 void EmulatedParport::signalIfDue() {
@@ -134,6 +129,19 @@ void EmulatedParport::signalIfDue() {
         ::kill(::getpid(), signalAt_->signal);
         signalAt_.reset();
     }
+}
+
+void EmulatedParport::trace(const char* what, std::uint16_t offset, std::uint8_t value) {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now() - setUp_).count();
+    char line[48];
+    if (what[1] == '\0' && (what[0] == 'W' || what[0] == 'R')) {
+        std::snprintf(line, sizeof line, "%lld %s %04X %02X\n", static_cast<long long>(ms), what,
+                      static_cast<unsigned>(base_ + offset), static_cast<unsigned>(value));
+    } else {
+        std::snprintf(line, sizeof line, "%lld %s\n", static_cast<long long>(ms), what);
+    }
+    trace_ += line;
 }
 
 void EmulatedParport::closed() {
@@ -146,8 +154,10 @@ void EmulatedParport::closed() {
 }
 
 void EmulatedParport::writeReport(const std::filesystem::path& hexFile,
-                                  const std::filesystem::path& logFile) {
+                                  const std::filesystem::path& logFile,
+                                  const std::filesystem::path& traceFile) {
     std::ofstream(hexFile) << chipImageHex(board_.chip().memory());
+    std::ofstream(traceFile) << trace_;
     std::ofstream log(logFile);
     log << "claims=" << claims_ << "\nreleases=" << releases_ << "\ncloses=" << closes_
         << "\nclaimed=" << claimed_ << "\nwrites=" << writes_
@@ -163,9 +173,6 @@ void EmulatedParport::writeReport(const std::filesystem::path& hexFile,
             << std::chrono::duration_cast<std::chrono::nanoseconds>(signalSent_->time_since_epoch())
                    .count()
             << '\n';
-    }
-    for (const std::string& write : lastWrites_) {
-        log << write << '\n';
     }
 }
 

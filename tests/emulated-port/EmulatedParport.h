@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,11 +38,15 @@ public:
     void closed();
 
     void setJumper(Jumper jumper) { board_.setJumper(jumper); }
-    // The board's chip as Intel HEX, and what happened at the port, as key=value lines.
-    void writeReport(const std::filesystem::path& hexFile, const std::filesystem::path& logFile);
+    // The board's chip as Intel HEX, what happened at the port as key=value lines, and every
+    // claim, release and register access in order, one a line: the milliseconds since the port
+    // was set up, then "claim", "release", "W PPPP VV" for a write or "R PPPP VV" for a read.
+    void writeReport(const std::filesystem::path& hexFile, const std::filesystem::path& logFile,
+                     const std::filesystem::path& traceFile);
 
 private:
     void writeRegister(std::uint16_t offset, std::uint8_t value);
+    void trace(const char* what, std::uint16_t offset = 0, std::uint8_t value = 0);
     void signalIfDue();
 
     std::uint16_t base_;
@@ -51,6 +54,8 @@ private:
     std::size_t writesBeforeVanishing_;
     std::optional<SignalAt> signalAt_;
     SteadyTickClock clock_;
+    std::chrono::nanoseconds setUp_ = clock_.now();
+    std::string trace_;
     SimulatedBoard board_;
     bool exclusive_ = false;
     bool claimed_ = false;
@@ -67,8 +72,6 @@ private:
     bool vanished_ = false;
     std::chrono::nanoseconds firstWrite_{0};
     std::chrono::nanoseconds lastWrite_{0};
-    // The last few writes, for the report: what the port's lines were left at.
-    std::deque<std::string> lastWrites_;
     // When the signal was sent, on the system's clock, so that a test can time the process's end.
     std::optional<std::chrono::system_clock::time_point> signalSent_;
 };

@@ -92,6 +92,8 @@ echo "--- $case : stderr"
 cat "$work/stderr"
 echo "--- $case : parport0.log"
 cat "$work/parport0.log"
+echo "--- $case : the end of parport0.trace (milliseconds, then each claim, release and access)"
+tail -n 6 "$work/parport0.trace"
 echo "--- $case : from the event to the process's end: $elapsed_ms ms"
 
 ((status == 1)) || driver_fail "code de sortie $status (1 attendu)"
@@ -99,8 +101,8 @@ grep -qxF "$line" "$work/stderr" || driver_fail "ligne « $line » absente de st
 for expected in releases=1 claimed=0 violations=0 chip_in_programming_mode=0; do
     grep -qx "$expected" "$work/parport0.log" || driver_fail "« $expected » attendu"
 done
-mapfile -t last < <(grep '^write: ' "$work/parport0.log" | tail -n 2)
-[[ ${last[0]} =~ ^write:\ control\ 0x0[13579BDF] && ${last[1]} =~ ^write:\ data\ 0x00 ]] ||
+mapfile -t last < <(grep ' W ' "$work/parport0.trace" | tail -n 2)
+[[ ${last[0]} =~ \ W\ 037A\ 0[13579BDF]$ && ${last[1]} =~ \ W\ 0378\ 00$ ]] ||
     driver_fail "les dernières écritures ne tiennent pas le reset : ${last[*]}"
 # Nothing after the stop but the reset: the control register, then the data register.
 stopped_after=""

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <semaphore>
 
 #include "platform/QtDialogs.h"
@@ -221,7 +222,7 @@ TEST(LiveRun, WindowTurnsItsEventLoopTakesNoInputAndRefusesToCloseWhileTheChipIs
 
 // --- Stop signals: each case runs in a process of its own, which the signal ends ---------------
 
-enum class Moment { Rows, Prompt };
+enum class Moment { Rows, Prompt, Notice };
 
 struct StopCase {
     int signal;
@@ -249,17 +250,22 @@ private:
     QtDialogs boxes_{QStringLiteral("VarnokLVP")};
 };
 
-// Runs words_256.hex on the board and sends the process `signal` at the moment asked. Exits with
-// the event loop's status if the board ended as it should; otherwise says what is wrong and
-// exits with status 3.
+// Runs words_256.hex on the board (at the notice: a file whose configuration word protects all of
+// a PIC16F87xA, for one) and sends the process `signal` at the moment asked. Exits with the event
+// loop's status if the board ended as it should; otherwise says what is wrong and exits with
+// status 3.
 [[noreturn]] void runUntilStopped(const StopCase& c) {
     FakeDialogs fake;
     MessageBoxes boxes(fake);
-    BoardWindows w(c.moment == Moment::Prompt ? static_cast<Dialogs&>(boxes) : fake);
-    w.open(fake, testing::fixture("words_256.hex"));
+    BoardWindows w(c.moment == Moment::Rows ? static_cast<Dialogs&>(fake) : boxes);
+    w.open(fake, testing::fixture(c.moment == Moment::Notice ? "upper_half_protected.hex"
+                                                             : "words_256.hex"));
+    if (c.moment == Moment::Notice) {
+        w.action("PIC87xA")->trigger();
+    }
     w.followDialogs(fake);
-    if (c.moment == Moment::Prompt) {
-        // Once the prompt's message box is up.
+    if (c.moment != Moment::Rows) {
+        // Once the prompt's or the notice's message box is up.
         auto* const boxUp = new QTimer(qApp);
         QObject::connect(boxUp, &QTimer::timeout, [boxUp, &c] {
             if (QApplication::activeModalWidget() != nullptr) {
@@ -278,11 +284,17 @@ private:
 
     const std::vector<PortEvent>& events = w.recording.events();
     std::string wrong;
-    if ((w.board.controlRegister() & 0x01) == 0 || w.board.chip().inProgrammingMode()) {
-        wrong += " chip not in reset;";
-    }
-    if (events.empty() || events.back().kind != PortEvent::Kind::Close) {
-        wrong += " port not released;";
+    if (c.moment == Moment::Notice) {
+        if (!events.empty()) {
+            wrong += " port touched;";
+        }
+    } else {
+        if ((w.board.controlRegister() & 0x01) == 0 || w.board.chip().inProgrammingMode()) {
+            wrong += " chip not in reset;";
+        }
+        if (events.empty() || events.back().kind != PortEvent::Kind::Close) {
+            wrong += " port not released;";
+        }
     }
     for (const Violation& violation : w.board.violations()) {
         wrong += " " + violation.text + ";";
@@ -308,6 +320,13 @@ private:
 
 class StopSignal : public ::testing::TestWithParam<StopCase> {};
 
+std::string stopCaseName(const ::testing::TestParamInfo<StopCase>& info) {
+    static const std::map<Moment, std::string> moments{{Moment::Rows, "InTheRows"},
+                                                       {Moment::Prompt, "AtThePrompt"},
+                                                       {Moment::Notice, "AtTheNotice"}};
+    return std::string(StopSignals::name(info.param.signal)) + "_" + moments.at(info.param.moment);
+}
+
 TEST_P(StopSignal, HoldsTheChipInResetReleasesThePortAndExitsWithStatusOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(runUntilStopped(GetParam()), ::testing::ExitedWithCode(1), GetParam().stderrLine);
@@ -323,8 +342,11 @@ INSTANTIATE_TEST_SUITE_P(
         // The message box waiting for OK is closed, and the run stops before its first command.
         StopCase{SIGHUP, Moment::Prompt,
                  "signal SIGHUP reçu, programmation non commencée, puce inchangée et maintenue en "
-                 "reset, port libéré"}),
-    [](const auto& info) { return std::string(StopSignals::name(info.param.signal)); });
+                 "reset, port libéré"},
+        // The notice is closed, which cancels the run before the port: nothing else opens.
+        StopCase{SIGTERM, Moment::Notice,
+                 "signal SIGTERM reçu, programmation non commencée, port non ouvert\\.\n"}),
+    stopCaseName);
 
 }  // namespace
 }  // namespace varnok

@@ -56,7 +56,7 @@ int EmulatedParport::ioctl(unsigned long request, unsigned char* byte) {
             }
             // No port behind the node; or an exclusive registration beside the printer driver's
             // (held) or another program's (busy): the kernel answers ENXIO to all three.
-            if (fault_ == Fault::Orphan ||
+            if (fault_ == Fault::Orphan || fault_ == Fault::OrphanNoList ||
                 (exclusive_ && (fault_ == Fault::Held || fault_ == Fault::Busy))) {
                 return ENXIO;
             }

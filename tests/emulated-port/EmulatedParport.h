@@ -12,8 +12,9 @@
 namespace varnok::emulation {
 
 // How the emulated kernel refuses the port, as a machine without it or with it taken does:
-// Orphan is a node with no port behind it, which the kernel does not list.
-enum class Fault { None, NoNode, Denied, Busy, Held, Orphan, Vanish };
+// Orphan is a node with no port behind it, which the kernel does not list; OrphanNoList the same
+// where the kernel's list of ports cannot be read at all (no /proc/sys/dev/parport).
+enum class Fault { None, NoNode, Denied, Busy, Held, Orphan, OrphanNoList, Vanish };
 
 // When the emulation sends the program a signal, as a user or the desktop would at that moment:
 // right after the claim (writes 0) or right after write number `afterWrites`.

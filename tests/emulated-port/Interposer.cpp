@@ -4,7 +4,8 @@
 //   VARNOK_EMULATION_DIR         folder for the emulated /proc files and the reports (required)
 //   VARNOK_EMULATED_PORTS        base addresses of parport0, parport1, ... (default 0x378;
 //                                empty: the kernel lists no port)
-//   VARNOK_EMULATED_FAULT        no-node, denied, busy, held, orphan or vanish (default: none)
+//   VARNOK_EMULATED_FAULT        no-node, denied, busy, held, orphan, orphan-no-list or vanish
+//                                (default: none)
 //   VARNOK_EMULATED_VANISH_AFTER register writes before the port vanishes (default 100)
 //   VARNOK_EMULATED_PART         the chip on every board: 873 ... 877, 873A ... 877A (default 877)
 //   VARNOK_EMULATED_SIGNAL_AT    SIGNAL@WRITES: the program gets SIGNAL (TERM, INT, HUP) right
@@ -66,10 +67,14 @@ std::string environment(const char* name, const char* fallback) {
 }
 
 Fault faultNamed(const std::string& name) {
-    static const std::map<std::string, Fault> faults{
-        {"", Fault::None},        {"no-node", Fault::NoNode}, {"denied", Fault::Denied},
-        {"busy", Fault::Busy},    {"held", Fault::Held},      {"orphan", Fault::Orphan},
-        {"vanish", Fault::Vanish}};
+    static const std::map<std::string, Fault> faults{{"", Fault::None},
+                                                     {"no-node", Fault::NoNode},
+                                                     {"denied", Fault::Denied},
+                                                     {"busy", Fault::Busy},
+                                                     {"held", Fault::Held},
+                                                     {"orphan", Fault::Orphan},
+                                                     {"orphan-no-list", Fault::OrphanNoList},
+                                                     {"vanish", Fault::Vanish}};
     const auto fault = faults.find(name);
     if (fault == faults.end()) {
         std::fprintf(stderr, "VARNOK_EMULATED_FAULT inconnu : %s\n", name.c_str());
@@ -136,7 +141,7 @@ public:
             }
             const std::string name = "parport" + std::to_string(ports_.size());
             // A node with no port behind it: the kernel lists nothing for it.
-            if (fault != Fault::Orphan) {
+            if (fault != Fault::Orphan && fault != Fault::OrphanNoList) {
                 writeFile(dir_ / "proc/sys/dev/parport" / name / "base-addr",
                           std::to_string(*base) + "\t" + std::to_string(*base + 0x400) + "\n");
                 char range[64];
@@ -148,7 +153,9 @@ public:
                 std::make_unique<EmulatedParport>(*base, part, fault, vanishAfter, signalAt));
             start = comma + 1;
         }
-        fs::create_directories(dir_ / "proc/sys/dev/parport");
+        if (fault != Fault::OrphanNoList) {
+            fs::create_directories(dir_ / "proc/sys/dev/parport");
+        }
         writeFile(dir_ / "proc/ioports", "0000-0cf7 : PCI Bus 0000:00\n" + ioports);
     }
 

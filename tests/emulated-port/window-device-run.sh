@@ -14,6 +14,7 @@
 #                                   jumper prompt, the port never opened
 #   no-node, denied, busy, held     a refused port: the French reason, no jumper prompt, no write
 #   orphan                          a node with no port behind it, which the kernel does not list
+#   orphan-no-list                  the same where the kernel's list cannot be read: both causes
 #   vanish                          the port disappears mid-run: the system's reason, port released
 #   vanish-read                     the port is gone at the run's first access, a read of the
 #                                   control register: the system's reason, port released
@@ -132,7 +133,8 @@ case $case in
             [denied]="Port LPT1 (0x0378) inaccessible : accès refusé à /dev/parport0."
             [busy]="Port LPT1 (0x0378) occupé : un autre pilote ou programme le tient"
             [held]="Port LPT1 (0x0378) occupé : un autre pilote ou programme le tient"
-            [orphan]="Port LPT1 (0x0378) inaccessible : le noyau ne signale aucun port parallèle.")
+            [orphan]="Port LPT1 (0x0378) inaccessible : le noyau ne signale aucun port parallèle."
+            [orphan-no-list]="Port LPT1 (0x0378) inaccessible : /dev/parport0 ne peut pas être réservé : aucun port parallèle derrière ce nœud, ou un autre pilote le tient")
         [[ "$dialog_text" == "${reasons[$case]}"* ]] ||
             driver_fail "refus « ${reasons[$case]} » attendu, lu : $dialog_text"
         dialog_answer

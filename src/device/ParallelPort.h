@@ -82,8 +82,9 @@ private:
     const std::atomic<bool>* stopFlag_ = nullptr;
 };
 
-// The selected port claimed for a scope, as a run and the line test claim it: claimed at once, so
-// that a refusal comes before anything is written, and given back however the scope ends.
+// The selected port claimed for a scope, as the line test claims it: claimed at once, so that a
+// refusal comes before anything is written, and given back however the scope ends. (A device run
+// claims and releases it itself: its end holds the chip in reset before the release.)
 class PortClaim {
 public:
     explicit PortClaim(ParallelPort& port) : port_(port) { port_.open(); }

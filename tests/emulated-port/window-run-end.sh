@@ -3,8 +3,9 @@
 # than by its final message, on an X server of its own. Judged on the port's report and the
 # simulated chip: the port released, the chip held in reset (control bit 0 set, then data 0x00)
 # once its self-timed cycle was over (no violation), status 1, the line on stderr, the process
-# gone within the longest cycle and 200 ms of the event. Prints the port's last writes and that
-# time. Usage: window-run-end.sh CASE VARNOKLVP PRELOAD_LIBRARY FIXTURES_DIR
+# gone within the longest cycle and 200 ms of a lost display (within a second of a signal).
+# Prints the port's last writes and that time.
+# Usage: window-run-end.sh CASE VARNOKLVP PRELOAD_LIBRARY FIXTURES_DIR
 #   x-killed          the X server killed mid-run
 #   x-killed-at-prompt  the X server killed while the jumper prompt waits: the run's thread, which
 #                     waits for the prompt's answer, gives it up
@@ -112,5 +113,9 @@ if [[ -n $stopped_after ]]; then
     [[ $(log_value writes) == $((stopped_after + 2)) ]] ||
         driver_fail "écritures après l'arrêt : $(log_value writes)"
 fi
-# The longest self-timed cycle, 8 ms, and 200 ms.
-((elapsed_ms <= 208)) || driver_fail "processus terminé $elapsed_ms ms après l'événement"
+# A lost display: the longest self-timed cycle, 8 ms, and 200 ms. After a signal the program
+# ends as it always does, its windows and Qt taken down in order: about the same on a quiet
+# machine, but over 200 ms on a loaded one, so that only a hang fails it.
+limit_ms=208
+[[ $case == x-killed* || $case == window-killed ]] || limit_ms=1000
+((elapsed_ms <= limit_ms)) || driver_fail "processus terminé $elapsed_ms ms après l'événement"

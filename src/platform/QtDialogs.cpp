@@ -46,6 +46,15 @@ bool QtDialogs::acceptNotice(const std::string& text) {
     return box.exec() == QMessageBox::Ok;
 }
 
+bool QtDialogs::question(const std::string& text) {
+    CentredMessageBox box(QMessageBox::Question, title_, QString::fromStdString(text),
+                          QMessageBox::Yes | QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Oui"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Non"));
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void QtDialogs::error(const std::string& text) {
     showBox(QMessageBox::Critical, title_, text);
 }

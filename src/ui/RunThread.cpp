@@ -50,6 +50,11 @@ public:
         callOnThreadOf(window_, [&] { accepted = dialogs_.acceptNotice(text); });
         return accepted;
     }
+    bool question(const std::string& text) override {
+        bool yes = false;
+        callOnThreadOf(window_, [&] { yes = dialogs_.question(text); });
+        return yes;
+    }
     void error(const std::string& text) override {
         callOnThreadOf(window_, [&] { dialogs_.error(text); });
     }

@@ -15,7 +15,7 @@ namespace varnok::testing {
 class FakeDialogs final : public Dialogs {
 public:
     struct Shown {
-        enum class Kind { Message, Confirmation, Notice, Error };
+        enum class Kind { Message, Confirmation, Notice, Question, Error };
         Kind kind;
         std::string text;
         friend bool operator==(const Shown&, const Shown&) = default;
@@ -26,6 +26,10 @@ public:
     bool acceptNotice(const std::string& text) override {
         show({Shown::Kind::Notice, text});
         return acceptsNotices;
+    }
+    bool question(const std::string& text) override {
+        show({Shown::Kind::Question, text});
+        return answersYes;
     }
     void error(const std::string& text) override { show({Shown::Kind::Error, text}); }
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
@@ -39,6 +43,7 @@ public:
     std::vector<Shown> shown;
     std::optional<std::string> nextFile;  // what the open-file dialog answers; empty = cancel
     bool acceptsNotices = true;           // OK, or Annuler
+    bool answersYes = true;               // Oui, or Non
     std::string lastPathOffered;
     std::function<void(const Shown&)> onShown;
 

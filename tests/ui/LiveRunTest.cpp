@@ -259,6 +259,7 @@ public:
     void message(const std::string& text) override { boxes_.message(text); }
     void confirmation(const std::string& text) override { boxes_.confirmation(text); }
     bool acceptNotice(const std::string& text) override { return boxes_.acceptNotice(text); }
+    bool question(const std::string& text) override { return boxes_.question(text); }
     void error(const std::string& text) override { boxes_.error(text); }
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
         return files_.chooseHexFile(lastPath);

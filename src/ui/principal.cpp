@@ -77,7 +77,7 @@ void quitOnStopSignal(bool stoppedBeforeItsEnd) {
 
 struct TForm1::RunState {
     RunState(TForm1& form, RunMode mode)
-        : form(form), lock(form, form.QUITTER1), countdown(form.port_.waitListener()) {
+        : form(form), lock(form, form.QUITTER1, form.Memo2), countdown(form.port_.waitListener()) {
         if (mode == RunMode::Device) {
             stopSignals.emplace();
             signalWake.emplace(stopSignals->wakeDescriptor(), QSocketNotifier::Read);

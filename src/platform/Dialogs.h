@@ -26,6 +26,9 @@ public:
     virtual void error(const std::string& text) = 0;
     // Open-file dialog for HEX files, starting on the last path; empty when cancelled.
     virtual std::optional<std::string> chooseHexFile(const std::string& lastPath) = 0;
+    // Save-file dialog for a listing's text file, starting on the last path (a replaced file is
+    // confirmed first); empty when cancelled.
+    virtual std::optional<std::string> chooseListingFile(const std::string& lastPath) = 0;
 };
 
 }  // namespace varnok

@@ -59,6 +59,19 @@ void QtDialogs::error(const std::string& text) {
     showBox(QMessageBox::Critical, title_, text);
 }
 
+namespace {
+
+// Qt's own dialog speaks the application's French whatever the desktop's language.
+std::optional<std::string> chosenFile(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+}  // namespace
+
 std::optional<std::string> QtDialogs::chooseHexFile(const std::string& lastPath) {
     QFileDialog dialog(nullptr, title_, QFile::decodeName(lastPath.c_str()),
                        QStringLiteral("Fichier intel hex (*.hex)"));
@@ -66,12 +79,17 @@ std::optional<std::string> QtDialogs::chooseHexFile(const std::string& lastPath)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Any typed name is taken: one that names no file ends in the loader's own French report.
     dialog.setFileMode(QFileDialog::AnyFile);
-    // Qt's own dialog speaks the application's French whatever the desktop's language.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
-    }
-    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+    return chosenFile(dialog);
+}
+
+std::optional<std::string> QtDialogs::chooseListingFile(const std::string& lastPath) {
+    QFileDialog dialog(nullptr, QStringLiteral("Enregistrer sous"),
+                       QFile::decodeName(lastPath.c_str()),
+                       QStringLiteral("Fichier texte (*.txt);;Tous les fichiers (*)"));
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    return chosenFile(dialog);
 }
 
 }  // namespace varnok

@@ -20,6 +20,7 @@ public:
     bool question(const std::string& text) override;
     void error(const std::string& text) override;
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override;
+    std::optional<std::string> chooseListingFile(const std::string& lastPath) override;
 
 private:
     QString title_;

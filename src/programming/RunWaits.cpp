@@ -26,6 +26,7 @@ public:
     bool question(const std::string&) override { return true; }
     void error(const std::string&) override {}
     std::optional<std::string> chooseHexFile(const std::string&) override { return {}; }
+    std::optional<std::string> chooseListingFile(const std::string&) override { return {}; }
 };
 
 class UnseenRunView final : public RunView {

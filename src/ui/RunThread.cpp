@@ -63,6 +63,11 @@ public:
         callOnThreadOf(window_, [&] { chosen = dialogs_.chooseHexFile(lastPath); });
         return chosen;
     }
+    std::optional<std::string> chooseListingFile(const std::string& lastPath) override {
+        std::optional<std::string> chosen;
+        callOnThreadOf(window_, [&] { chosen = dialogs_.chooseListingFile(lastPath); });
+        return chosen;
+    }
 
 private:
     QObject& window_;

@@ -20,6 +20,9 @@ public:
     bool question(const std::string& text) override { return shown_.question(text); }
     void error(const std::string& text) override { shown_.error(text); }
     std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> chooseListingFile(const std::string&) override {
+        return std::nullopt;
+    }
 
 private:
     Dialogs& shown_;

@@ -102,6 +102,9 @@ public:
         err_ << "erreur: " << terminalText(text) << '\n';
     }
     std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> chooseListingFile(const std::string&) override {
+        return std::nullopt;
+    }
 
 private:
     std::ostream& err_;

@@ -36,14 +36,19 @@ public:
         lastPathOffered = lastPath;
         return nextFile;
     }
+    std::optional<std::string> chooseListingFile(const std::string& lastPath) override {
+        lastPathOffered = lastPath;
+        return nextListingFile;
+    }
 
     std::vector<std::string> errors() const { return textsOf(Shown::Kind::Error); }
     std::vector<std::string> messages() const { return textsOf(Shown::Kind::Message); }
 
     std::vector<Shown> shown;
     std::optional<std::string> nextFile;  // what the open-file dialog answers; empty = cancel
-    bool acceptsNotices = true;           // OK, or Annuler
-    bool answersYes = true;               // Oui, or Non
+    std::optional<std::string> nextListingFile;  // the same for the save-file dialog
+    bool acceptsNotices = true;                  // OK, or Annuler
+    bool answersYes = true;                      // Oui, or Non
     std::string lastPathOffered;
     std::function<void(const Shown&)> onShown;
 

@@ -291,6 +291,9 @@ public:
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
         return files_.chooseHexFile(lastPath);
     }
+    std::optional<std::string> chooseListingFile(const std::string& lastPath) override {
+        return files_.chooseListingFile(lastPath);
+    }
 
 private:
     FakeDialogs& files_;

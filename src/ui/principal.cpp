@@ -343,9 +343,8 @@ void TForm1::loadFile(const std::string& chosen) {
 void TForm1::prog_btnClick() {
     if (run_ == nullptr) {
         runHandler(dialogs_, [this] {
-            // A copy: loadFile sets the path it is given as the last one.
-            const std::string source = image_.sourcePath().string();
-            if (!confirmImageIsCurrent(image_, dialogs_, [&] { loadFile(source); })) {
+            if (!confirmImageIsCurrent(image_, dialogs_,
+                                       [this] { loadFile(image_.sourcePath().string()); })) {
                 return;
             }
             runOnItsThread(listingMode_ ? RunMode::Listing : RunMode::Device,

@@ -87,7 +87,7 @@ public:
     }
     bool question(const std::string& text) override {
         bool yes = false;
-        callOnThreadOf(window_, [&] { yes = dialogs_.question(text); });
+        dialogOnThreadOf(window_, [&] { yes = dialogs_.question(text); });
         return yes;
     }
     void error(const std::string& text) override {
@@ -100,7 +100,7 @@ public:
     }
     std::optional<std::string> chooseListingFile(const std::string& lastPath) override {
         std::optional<std::string> chosen;
-        callOnThreadOf(window_, [&] { chosen = dialogs_.chooseListingFile(lastPath); });
+        dialogOnThreadOf(window_, [&] { chosen = dialogs_.chooseListingFile(lastPath); });
         return chosen;
     }
 

@@ -67,6 +67,13 @@ fi
 [[ $case == fast ]] && window_check_fast
 window_start_device_run
 dialog_wait "$caption"
+if [[ $case == fast ]]; then
+    # Its file has no configuration word: the notice comes first, and "Programmer" goes on.
+    [[ "$dialog_text" == "Le fichier ne contient pas de mot de configuration : la puce recevra 0x3FFF (oscillateur RC, chien de garde actif). Programmer quand même ?" ]] ||
+        driver_fail "avis sans mot de configuration attendu, lu : $dialog_text"
+    dialog_press alt+p
+    dialog_wait "$caption"
+fi
 
 case $case in
     lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast)
@@ -91,7 +98,7 @@ case $case in
         grep -x 'write_span_ms=.*' "$work/$node.log"
         ;;
     notice-a)
-        [[ "$dialog_text" == "Le mot de configuration 0x1FD2 protège toute la mémoire d'un PIC16F87xA." ]] ||
+        [[ "$dialog_text" == "Le mot de configuration 0x1FD2 protège toute la mémoire d'un PIC16F87xA. Programmer quand même ?" ]] ||
             driver_fail "avis de protection attendu, lu : $dialog_text"
         # Return answers the default button, "Annuler": the run ends before the port is claimed.
         dialog_answer

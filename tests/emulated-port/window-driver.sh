@@ -9,7 +9,8 @@
 #   window_check_fast             "Programmation" > "Programmation rapide"
 #   window_start_device_run       "Programmation" > "Lancer programmation"
 #   dialog_wait CAPTION           waits for a dialog box ($dialog) and reads its text ($dialog_text)
-#   dialog_answer                 presses OK and waits for the box to close
+#   dialog_answer                 presses Return (its default button) and waits for the box to close
+#   dialog_press KEY...           the same with other keys (alt+p: "Programmer", Escape)
 #   jumper_to prgm|normal         moves the simulated board's jumper
 
 # The main window's caption at start, as an xdotool pattern.
@@ -110,10 +111,14 @@ dialog_closed() {
         ! xdotool search --onlyvisible --name . 2>/dev/null | grep -qx "$dialog"
 }
 
-dialog_answer() {
+dialog_press() {
     xdotool windowfocus --sync "$dialog"
-    xdotool key Return
+    xdotool key "$@"
     within 10 dialog_closed || driver_fail "la boîte ne se ferme pas"
+}
+
+dialog_answer() {
+    dialog_press Return
 }
 
 jumper_to() {

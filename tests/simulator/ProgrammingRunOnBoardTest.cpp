@@ -8,6 +8,7 @@
 
 #include "platform/RecordingPort.h"
 #include "platform/VirtualTickClock.h"
+#include "programming/ConfigWordSummary.h"
 #include "programming/DeviceSequences.h"
 #include "programming/ProgrammingRun.h"
 #include "simulator/ChipImageHex.h"
@@ -284,7 +285,7 @@ protected:
 TEST_F(ProtectingFile, WrittenBeforeTheProgramTheConfigurationWordLeavesItUnwritten) {
     board.setJumper(Jumper::Prgm);
     Erase_PIC(port);
-    Write_Config(port, image.Config_Word() | 0x0080);
+    Write_Config(port, writtenConfigWord(image.Config_Word()));
     restartProgrammingMode(port);
     for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {
         programmation(port, image.grid().word(0, cell));

@@ -6,6 +6,7 @@
 #include "image/ProgramImage.h"
 #include "platform/Dialogs.h"
 #include "programming/ProgrammingRun.h"
+#include "ui/UserSettings.h"
 
 class QAction;
 class QLabel;
@@ -19,8 +20,8 @@ class TAboutBox;
 class TForm2;
 class TForm3;
 
-// The main window: title label, the raw HEX text under the word grid, the progress bar and
-// the main menu whose handlers drive the core.
+// The main window: title label, the raw HEX text under the word grid, the progress bar, the
+// status line at its foot and the main menu whose handlers drive the core.
 class TForm1 : public QMainWindow, private RunView {
     Q_OBJECT
 
@@ -34,9 +35,9 @@ public:
     const ProgramImage& image() const { return image_; }
     // Listing mode: the check state of "Programmer dans un fichier".
     bool listingMode() const { return listingMode_; }
-    // The family chosen in "&Configuration", PIC16F87x at every start.
+    // The family chosen in "&Configuration", kept between starts (PIC16F87x at the first).
     ChipFamily chipFamily() const { return family_; }
-    // The check state of "Programmation rapide".
+    // The check state of "Programmation rapide", kept between starts.
     bool fastMode() const { return fastMode_; }
 
 public slots:
@@ -63,6 +64,7 @@ private:
     void createControls();
     void createMenu();
     void showGrid();
+    void showStatus();
     void runOnItsThread(RunMode mode, RunSpeed speed);
     // A close request during a run: refused, with why and when the run ends.
     void refuseCloseDuringRun();
@@ -78,9 +80,10 @@ private:
     Dialogs& dialogs_;
     ParallelPort& port_;
     ProgramImage& image_;
+    UserSettings settings_;
     bool listingMode_ = false;
-    ChipFamily family_ = ChipFamily::PIC16F87x;
-    bool fastMode_ = false;
+    ChipFamily family_ = settings_.chipFamily();
+    bool fastMode_ = settings_.fastMode();
     std::string lastPath_;
     RunState* run_ = nullptr;
     TAboutBox& AboutBox;
@@ -91,6 +94,7 @@ private:
     QPlainTextEdit* Memo1 = nullptr;
     QPlainTextEdit* Memo2 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    QLabel* StatusLine = nullptr;
     QAction* QUITTER1 = nullptr;
     QAction* LPT1 = nullptr;
     QAction* LPT2 = nullptr;

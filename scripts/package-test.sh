@@ -85,7 +85,7 @@ command=$(sed -n 's/^Exec=//p' "$desktop_file")
 Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 eventually test -s "$work/display" || fail "le serveur X virtuel ne démarre pas"
-export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR="$work"
+export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config"
 PATH=/usr/bin:/bin "$command" &
 app=$!
 

@@ -312,5 +312,16 @@ TEST_F(ProtectingFile, ARunOfAFileWithoutEepromDataAfterItLeavesTheEepromAndIdWo
     EXPECT_TRUE(board.violations().empty());
 }
 
+// Nothing of the protected file reaches the chip: the file without a configuration record gives
+// the erased word, LVP on, and every word of the program is written and readable.
+TEST_F(ProtectingFile, AFileWithoutConfigurationWordLoadedAfterItGivesTheChip3FFF) {
+    image.load(testing::fixture("no_config.hex"));
+    runProgramming(image, port, user, view, RunMode::Device);
+    EXPECT_EQ(board.chip().memory().config, 0x3FFF);
+    EXPECT_EQ(board.chip().memory().program[0], 0x3001);
+    EXPECT_EQ(dialogs.notices(), (std::vector<std::string>{std::string(kNoConfigWordNotice)}));
+    EXPECT_TRUE(board.violations().empty());
+}
+
 }  // namespace
 }  // namespace varnok

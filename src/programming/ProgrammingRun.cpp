@@ -130,8 +130,6 @@ void writeConfiguration(const ProgramImage& image, ParallelPort& port, ChipFamil
     }
 }
 
-// Everything the file gives reaches the chip before the configuration word, which may protect
-// program memory or the EEPROM from any later write.
 // The jumper prompt: false when the user cancels the run there, before anything is written.
 bool jumperInPlace(Dialogs& dialogs, RunView& view, ChipFamily family) {
     bool goOn = false;
@@ -142,6 +140,8 @@ bool jumperInPlace(Dialogs& dialogs, RunView& view, ChipFamily family) {
     return goOn;
 }
 
+// Everything the file gives reaches the chip before the configuration word, which may protect
+// program memory or the EEPROM from any later write.
 void programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                    ChipFamily family, const DevicePace& pace) {
     if (!jumperInPlace(dialogs, view, family)) {

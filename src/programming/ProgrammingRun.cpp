@@ -1,6 +1,7 @@
 #include "programming/ProgrammingRun.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "device/CommandSender.h"
@@ -206,14 +207,14 @@ void runProgramming(const ProgramImage& image, ParallelPort& port, Dialogs& dial
         throw UserError(std::string(image.fileLoaded() ? kNoProgramWords : kNothingToProgram));
     }
     // The port is given back however the run ends; its lines keep their last state.
-    const AtScopeEnd release([&port] { port.release(); });
+    std::optional<PortClaim> claim;
     if (mode == RunMode::Device) {
         // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
         if (!configurationAccepted(image, dialogs, family)) {
             return;
         }
         // Claimed before the jumper prompt, so that a refusal comes before anything is written.
-        port.open();
+        claim.emplace(port);
         programDevice(image, port, dialogs, view, family, devicePace(speed, family));
     } else {
         listRows(image.grid(), rowsToProgram(image.End_Address()), dialogs, view);

@@ -91,25 +91,18 @@ if [[ $case == id-eeprom-a || $case == notice-a ]]; then
 fi
 [[ $case == fast ]] && window_check_fast
 window_start_device_run
-dialog_wait "$caption"
-expect_no_config_notice() {
-    [[ "$dialog_text" == "$no_config_notice" ]] ||
-        driver_fail "avis sans mot de configuration attendu, lu : $dialog_text"
-}
 if [[ $case == fast || $case == no-config ]]; then
     # The file has no configuration word: the notice comes first.
-    expect_no_config_notice
+    dialog_wait_text "$caption" "$no_config_notice"
     if [[ $case == no-config ]]; then
         # Return answers the default button, "Annuler"; the same notice comes with the next run.
         dialog_answer
-        last_dialog_text=""
         window_start_device_run
-        dialog_wait "$caption"
-        expect_no_config_notice
+        dialog_wait_text "$caption" "$no_config_notice"
     fi
     dialog_press alt+p
-    dialog_wait "$caption"
 fi
+dialog_wait "$caption"
 
 case $case in
     lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast | no-config | remembered)

@@ -40,6 +40,10 @@ public:
     // The check state of "Programmation rapide", kept between starts.
     bool fastMode() const { return fastMode_; }
 
+    // Opens a HEX file as "&Ouvrir Fichier" does once the file is chosen: the file given on the
+    // command line, or dropped on the window.
+    void openFile(const std::string& path);
+
 public slots:
     void QUITTER1Click();
     void lpt1Click();
@@ -56,6 +60,8 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // What stands while a run is on: the window's input lock, the countdown of the run's
@@ -66,6 +72,7 @@ private:
     void createMenu();
     void showGrid();
     void showStatus();
+    void loadFile(const std::string& path);
     void runOnItsThread(RunMode mode, RunSpeed speed);
     // A close request during a run: refused, with why and when the run ends.
     void refuseCloseDuringRun();
@@ -81,10 +88,9 @@ private:
     Dialogs& dialogs_;
     ParallelPort& port_;
     ProgramImage& image_;
-    UserSettings settings_;
     bool listingMode_ = false;
-    ChipFamily family_ = settings_.chipFamily();
-    bool fastMode_ = settings_.fastMode();
+    ChipFamily family_ = UserSettings().chipFamily();
+    bool fastMode_ = UserSettings().fastMode();
     std::string lastPath_;
     RunState* run_ = nullptr;
     TAboutBox& AboutBox;

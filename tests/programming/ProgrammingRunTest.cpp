@@ -190,7 +190,7 @@ TEST_F(ProgrammingRunTest, AnnulerAtTheJumperPromptEndsTheRunWithNothingWrittenA
     run(RunMode::Device);
     EXPECT_EQ(view.journal(),
               (std::vector<std::string>{"port opened", "picture shown", kPrompt, "picture closed",
-                                        "position 1", "port closed"}));
+                                        "port closed", "position 1"}));
 }
 
 TEST_F(ProgrammingRunTest, ListingRunsAccumulateInTheListing) {

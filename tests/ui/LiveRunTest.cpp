@@ -294,9 +294,8 @@ private:
     BoardWindows w(c.moment == Moment::Rows ? static_cast<Dialogs&>(fake) : boxes);
     w.open(fake, testing::fixture(c.moment == Moment::Notice ? "upper_half_protected.hex"
                                                              : "words_256.hex"));
-    if (c.moment == Moment::Notice) {
-        w.action("PIC87xA")->trigger();
-    }
+    // Whatever family an earlier case left remembered.
+    w.action(c.moment == Moment::Notice ? "PIC87xA" : "PIC87x")->trigger();
     w.followDialogs(fake);
     if (c.moment != Moment::Rows) {
         // Once the prompt's or the notice's message box is up.

@@ -27,7 +27,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-export VARNOK_EMULATION_DIR="$work" XDG_RUNTIME_DIR="$work" LC_ALL=C.UTF-8
+export VARNOK_EMULATION_DIR="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work" LC_ALL=C.UTF-8
 export VARNOK_EMULATED_PORTS=0x378 VARNOK_EMULATED_FAULT=""
 # words_256.hex in the default run: the erase writes 297 times, the restart 3, then each word 68
 # (its Begin Erase/Programming ends with the 56th), and the configuration word's Begin ends with

@@ -69,13 +69,13 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright
 set(CPACK_PACKAGE_NAME ${VARNOK_PACKAGE_NAME})
 set(CPACK_PACKAGE_CONTACT "VarnokLVP developers <dev@varnoklvp.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "In-circuit programmer for PIC16F87x (LVP, 5 V) through the parallel port")
+    "In-circuit programmer for PIC16F87x and 87xA (LVP, 5 V) through the parallel port")
 set(CPACK_PACKAGE_DESCRIPTION
-    "VarnokLVP programs PIC16F873/874/876/877 microcontrollers in circuit, in low-voltage\n\
-programming mode, by clocking their serial programming lines through the PC's parallel\n\
-port (Linux ppdev). It opens Intel HEX files and shows the program image as a grid of\n\
-words. The interface is in French. varnok-sim runs the same programming against a\n\
-simulated chip and prints what the chip would hold.")
+    "VarnokLVP programs PIC16F873/874/876/877 and PIC16F873A/874A/876A/877A microcontrollers\n\
+in circuit, in low-voltage programming mode, by clocking their serial programming lines\n\
+through the PC's parallel port (Linux ppdev). It opens Intel HEX files and shows the\n\
+program image as a grid of words. The interface is in French. varnok-sim runs the same\n\
+programming against a simulated chip and prints what the chip would hold.")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

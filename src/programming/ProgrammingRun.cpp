@@ -1,6 +1,7 @@
 #include "programming/ProgrammingRun.h"
 
 #include <array>
+#include <span>
 #include <utility>
 
 #include "device/CommandSender.h"
@@ -37,17 +38,20 @@ void withJumperPicture(RunView& view, Dialog&& dialog) {
 }
 
 // The waits of a device run, how it programs a word at that pace, and the Begin cycle of its
-// EEPROM bytes and ID words.
+// EEPROM bytes and PIC16F87x ID words; how a PIC16F87xA run writes its blocks and ID words.
 struct DevicePace {
     const Pacing& pacing;
     void (*programWord)(ParallelPort&, std::int32_t, const Pacing&);
     std::int32_t beginCycle;
+    LatchWrite latchWrite = LatchWrite::EraseAndProgram;
 };
 
 DevicePace devicePace(RunSpeed speed, ChipFamily family) {
-    // A PIC16F87xA goes at the chip's pace whatever the speed; its rows go by blocks.
+    // A PIC16F87xA goes at the chip's pace whatever the speed; its rows go by blocks, written at
+    // the chip's limit in a fast run.
     if (family == ChipFamily::PIC16F87xA) {
-        return {chipPacing(), programmation, kBeginEraseProgramming};
+        return {chipPacingA(), programmation, kBeginEraseProgramming,
+                speed == RunSpeed::Fast ? LatchWrite::ProgramOnly : LatchWrite::EraseAndProgram};
     }
     if (speed == RunSpeed::Fast) {
         return {chipPacing(), programmationRapide, kBeginProgrammingOnly};
@@ -105,7 +109,7 @@ void programRows(const WordGrid& grid, int rows, ParallelPort& port, ChipFamily 
             words[static_cast<std::size_t>(cell)] = WordGrid::cellWord(row, cell);
         }
         if (family == ChipFamily::PIC16F87xA) {
-            programBlock(port, words);
+            programBlock(port, words, pace.latchWrite);
         } else {
             for (const std::int32_t word : words) {
                 pace.programWord(port, word, pace.pacing);
@@ -115,13 +119,21 @@ void programRows(const WordGrid& grid, int rows, ParallelPort& port, ChipFamily 
     }
 }
 
+// The four ID words: one at a time on a PIC16F87x, by one cycle of four latches on a PIC16F87xA.
+void programIds(const std::vector<std::uint16_t>& ids, ParallelPort& port, bool partA,
+                const DevicePace& pace) {
+    if (partA) {
+        programIdWordsA(port, std::span<const std::uint16_t, kIdWords>(ids), pace.latchWrite);
+    } else {
+        programIdWords(port, ids, pace.pacing, pace.beginCycle);
+    }
+}
+
 void writeConfiguration(ProgramImage& image, ParallelPort& port, ChipFamily family,
                         const DevicePace& pace) {
     image.setConfig_Word(image.Config_Word() | kLvpBit);
     if (family == ChipFamily::PIC16F87xA) {
-        // Its cycle writes ID word 0 again, from what Load Configuration carries.
-        const std::vector<std::uint16_t>& ids = image.idEeprom().idWords();
-        Write_Config_A(port, image.Config_Word(), ids.empty() ? kErasedWord : ids.front());
+        Write_Config_A(port, image.Config_Word());
     } else {
         Write_Config(port, image.Config_Word(), pace.pacing);
     }
@@ -146,7 +158,7 @@ void programDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, Ru
     Progress progress(view, eepromRows(data) + (hasIdWords ? 1 : 0) + rows + 1);
     programEeprom(data, port, pace, progress);
     if (hasIdWords) {
-        programIdWords(port, data.idWords(), pace.pacing, pace.beginCycle);
+        programIds(data.idWords(), port, partA, pace);
         progress.stepDone();
     }
     programRows(image.grid(), rows, port, family, pace, progress);

@@ -43,9 +43,10 @@ public:
 
 enum class RunMode { Device, Listing };
 
-// How a PIC16F87x device run programs the words: each one with the fixed waits, or, for
-// "Programmation rapide", only those that are not blank, at the chip's own pace. A listing run
-// and a PIC16F87xA run, already at the chip's pace, ignore it.
+// How a device run programs the words. A PIC16F87x run: each one with the fixed waits, or, for
+// "Programmation rapide", only those that are not blank, at the chip's own pace. A PIC16F87xA run,
+// at the chip's pace either way: each block that is not blank and the ID words by 8 ms cycles, or
+// at the chip's limit, 1 ms each. A listing run ignores it.
 enum class RunSpeed { Standard, Fast };
 
 // The number of rows a run walks for an image ending at `endAddress`: endAddress / 8 + 0.5,

@@ -9,15 +9,18 @@
 namespace {
 
 constexpr const char* kHelp =
-    "Programme un PIC16F87x simulé comme le ferait VarnokLVP : la mémoire du composant après\n"
-    "programmation sort en Intel HEX sur la sortie standard, les messages sur l'erreur standard.\n"
+    "Programme un PIC16F87x ou PIC16F87xA simulé comme le ferait VarnokLVP : la mémoire du\n"
+    "composant après programmation sort en Intel HEX sur la sortie standard, les messages sur\n"
+    "l'erreur standard.\n"
     "\n"
     "  --listing            mode fichier : la liste des mots, sans toucher le port\n"
     "  --lpt2               LPT2 (0x278) au lieu de LPT1 (0x378)\n"
-    "  --part NUMÉRO        composant simulé : 873, 874, 876 ou 877 (par défaut)\n"
+    "  --part NUMÉRO        composant simulé : 873, 874, 876, 877 (par défaut), 873A, 874A,\n"
+    "                       876A ou 877A ; la programmation est celle de sa famille\n"
     "  --trace FICHIER      chaque accès au port et chaque attente, dans FICHIER\n"
     "  --real-time          de vraies attentes au lieu du temps virtuel\n"
     "  --fast               programmation rapide : les mots non vierges, au rythme du composant\n"
+    "                       (PIC16F87xA : chaque bloc en 1 ms au lieu de 8 ms)\n"
     "  -h, --help           cette aide\n"
     "  --version            la version\n"
     "  --                   fin des options : ce qui suit est le nom du fichier\n";

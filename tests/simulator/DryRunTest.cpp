@@ -460,6 +460,8 @@ TEST(VarnokSimProgram, PrintsItsUsageOrVersionWhenAsked) {
         EXPECT_EQ(outcome.status, 0) << help;
         EXPECT_TRUE(outcome.out.starts_with(std::string(kDryRunUsage) + "\n\n")) << outcome.out;
         EXPECT_NE(outcome.out.find("--trace FICHIER"), std::string::npos);
+        EXPECT_NE(outcome.out.find("873A, 874A,\n                       876A ou 877A"),
+                  std::string::npos);
         EXPECT_EQ(outcome.err, "");
     }
     const Outcome version = runTool("--version", temp);

@@ -161,6 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "two_rows.expected.hex",
                  "message: " + std::string(kJumperPromptA) +
                      "\nmessage: " + std::string(kDeviceRunDone) + "\n"},
+        ChipCase{"IdWordsAndEepromDataOn877AFast",
+                 {"--part", "877A", "--fast", fixture("eeprom_id_after_config.hex")},
+                 "eeprom_id_after_config.expected.hex",
+                 "message: " + std::string(kJumperPromptA) +
+                     "\nmessage: " + std::string(kDeviceRunDone) + "\n"},
         ChipCase{"RowPastTheGridOnLpt2",
                  {"--lpt2", fixture("one_record.hex")},
                  "one_record.expected.hex",

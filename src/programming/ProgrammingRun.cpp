@@ -1,19 +1,20 @@
 #include "programming/ProgrammingRun.h"
 
 #include <array>
+#include <optional>
 #include <span>
 #include <utility>
 
 #include "device/CommandSender.h"
 #include "image/Rounding.h"
 #include "platform/UserError.h"
+#include "programming/ConfigWordSummary.h"
 #include "programming/DeviceSequences.h"
 #include "programming/DeviceSequencesA.h"
 
 namespace varnok {
 namespace {
 
-constexpr std::int32_t kLvpBit = 0x0080;
 static_assert(WordGrid::kWordsPerRow == kBlockWords, "a grid row is a PIC16F87xA block");
 
 // Runs `end` when the scope closes, however it closes.
@@ -200,14 +201,14 @@ void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, R
         throw UserError(std::string(image.fileLoaded() ? kNoProgramWords : kNothingToProgram));
     }
     // The port is given back however the run ends; its lines keep their last state.
-    const AtScopeEnd release([&port] { port.release(); });
+    std::optional<PortClaim> claim;
     if (mode == RunMode::Device) {
         // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
         if (!protectionAccepted(image, dialogs, family)) {
             return;
         }
         // Claimed before the jumper prompt, so that a refusal comes before anything is written.
-        port.open();
+        claim.emplace(port);
         programDevice(image, port, dialogs, view, family, devicePace(speed, family));
     } else {
         listRows(image.grid(), rowsToProgram(image.End_Address()), dialogs, view);

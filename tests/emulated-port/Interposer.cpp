@@ -8,7 +8,8 @@
 //   VARNOK_EMULATED_VANISH_AFTER register writes before the port vanishes (default 100)
 //   VARNOK_EMULATED_PART         the chip on every board: 873 ... 877, 873A ... 877A (default 877)
 // SIGUSR1 moves the board's jumper to PRGM, SIGUSR2 back to NORMAL. Each release, close and
-// the exit write parportN.hex (the chip) and parportN.log (the port's story) in the folder.
+// the exit write parportN.hex (the chip), parportN.log (the port's story) and parportN.trace
+// (every claim, release and register access, with its time) in the folder.
 // Raw port I/O is always refused, so that nothing run under it can reach a real I/O port.
 
 #include <dirent.h>
@@ -213,7 +214,8 @@ private:
 
     void report(std::size_t number) {
         const std::string name = "parport" + std::to_string(number);
-        ports_[number]->writeReport(dir_ / (name + ".hex"), dir_ / (name + ".log"));
+        ports_[number]->writeReport(dir_ / (name + ".hex"), dir_ / (name + ".log"),
+                                    dir_ / (name + ".trace"));
     }
 
     fs::path dir_;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "programming/ChipFamily.h"
+
+namespace varnok {
+
+// The configuration word's LVP bit: every run sets it, so that the chip stays programmable in
+// low-voltage mode.
+inline constexpr std::int32_t kLvpBit = 0x0080;
+
+// The configuration word a run writes: the file's, or the erased word when the file gives none,
+// with LVP on.
+std::int32_t writtenConfigWord(std::optional<std::int32_t> fileWord);
+
+// What that word sets on a chip of the family, in short French, as the window's status line and
+// the terminal programs show it: "Configuration 0x3FF2 : oscillateur HS, chien de garde
+// inactif, …". A file without a configuration word says so first. The debugger and self-write
+// protection are named only when on.
+std::string describeConfigWord(std::optional<std::int32_t> fileWord, ChipFamily family);
+
+}  // namespace varnok

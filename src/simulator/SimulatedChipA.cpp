@@ -55,6 +55,7 @@ void SimulatedChipA::commandReceived(int code, Time now) {
             beginCycle(true, now);
             return;
         case kBeginProgrammingOnly:
+            // Timed by the programmer: the write waits for End Programming.
             programOnlySince_ = now;
             return;
         case kEndProgramming:

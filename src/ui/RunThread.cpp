@@ -50,12 +50,22 @@ public:
         callOnThreadOf(window_, [&] { accepted = dialogs_.acceptNotice(text); });
         return accepted;
     }
+    bool question(const std::string& text) override {
+        bool yes = false;
+        callOnThreadOf(window_, [&] { yes = dialogs_.question(text); });
+        return yes;
+    }
     void error(const std::string& text) override {
         callOnThreadOf(window_, [&] { dialogs_.error(text); });
     }
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
         std::optional<std::string> chosen;
         callOnThreadOf(window_, [&] { chosen = dialogs_.chooseHexFile(lastPath); });
+        return chosen;
+    }
+    std::optional<std::string> chooseListingFile(const std::string& lastPath) override {
+        std::optional<std::string> chosen;
+        callOnThreadOf(window_, [&] { chosen = dialogs_.chooseListingFile(lastPath); });
         return chosen;
     }
 

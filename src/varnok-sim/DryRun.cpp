@@ -93,10 +93,18 @@ public:
         err_ << "avis: " << text << '\n';
         return true;
     }
+    // Asked of no dry run, which loads its file once, just before the run.
+    bool question(const std::string& text) override {
+        err_ << "question: " << terminalText(text) << '\n';
+        return true;
+    }
     void error(const std::string& text) override {
         err_ << "erreur: " << terminalText(text) << '\n';
     }
     std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> chooseListingFile(const std::string&) override {
+        return std::nullopt;
+    }
 
 private:
     std::ostream& err_;

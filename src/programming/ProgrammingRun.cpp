@@ -60,9 +60,12 @@ DevicePace devicePace(RunSpeed speed, ChipFamily family) {
     return {fixedPacing(), programmation, kBeginEraseProgramming};
 }
 
-// False when the user cancels the run at the notice on its configuration word.
-bool protectionAccepted(const ProgramImage& image, Dialogs& dialogs, ChipFamily family) {
-    const std::optional<std::string> notice = protectionNotice(image.Config_Word(), family);
+// False when the user cancels the run at the notice on its configuration word: a file without
+// one, or a word that protects the family's chip otherwise than its bits say.
+bool configurationAccepted(const ProgramImage& image, Dialogs& dialogs, ChipFamily family) {
+    const std::optional<std::int32_t> fileWord = image.Config_Word();
+    const std::optional<std::string> notice =
+        fileWord ? protectionNotice(*fileWord, family) : std::string(kNoConfigWordNotice);
     return !notice || dialogs.acceptNotice(*notice);
 }
 
@@ -130,24 +133,39 @@ void programIds(const std::vector<std::uint16_t>& ids, ParallelPort& port, bool 
     }
 }
 
-void writeConfiguration(ProgramImage& image, ParallelPort& port, ChipFamily family,
+void writeConfiguration(const ProgramImage& image, ParallelPort& port, ChipFamily family,
                         const DevicePace& pace) {
-    image.setConfig_Word(image.Config_Word() | kLvpBit);
+    const std::int32_t word = writtenConfigWord(image.Config_Word());
     if (family == ChipFamily::PIC16F87xA) {
-        Write_Config_A(port, image.Config_Word());
+        Write_Config_A(port, word);
     } else {
-        Write_Config(port, image.Config_Word(), pace.pacing);
+        Write_Config(port, word, pace.pacing);
     }
+}
+
+// The jumper prompt: false when the user cancels the run there, before anything is written.
+bool jumperInPlace(Dialogs& dialogs, RunView& view, ChipFamily family) {
+    bool goOn = false;
+    withJumperPicture(view, [&] {
+        goOn = dialogs.promptWithCancel(
+            std::string(family == ChipFamily::PIC16F87xA ? kJumperPromptA : kJumperPrompt));
+    });
+    return goOn;
 }
 
 // Everything the file gives reaches the chip before the configuration word, which may protect
 // program memory or the EEPROM from any later write.
-void programDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
+void programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                    ChipFamily family, const DevicePace& pace) {
-    const bool partA = family == ChipFamily::PIC16F87xA;
-    withJumperPicture(
-        view, [&] { dialogs.message(std::string(partA ? kJumperPromptA : kJumperPrompt)); });
-    if (partA) {
+    if (!jumperInPlace(dialogs, view, family)) {
+        // A prompt closed by a stop signal is no Annuler: the run stops as before any command,
+        // the chip held in reset (RunStopped).
+        if (port.stopRequested()) {
+            Send_Command(port, kHoldReset);
+        }
+        return;
+    }
+    if (family == ChipFamily::PIC16F87xA) {
         Chip_Erase(port);
     } else {
         Erase_PIC(port, pace.pacing);
@@ -195,7 +213,7 @@ std::string listingLine(std::string_view rowText, int cell) {
            std::to_string(WordGrid::cellWord(rowText, cell));
 }
 
-void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
+void runProgramming(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                     RunMode mode, RunSpeed speed, ChipFamily family) {
     if (image.End_Address() == 0) {
         throw UserError(std::string(image.fileLoaded() ? kNoProgramWords : kNothingToProgram));
@@ -204,7 +222,7 @@ void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, R
     std::optional<PortClaim> claim;
     if (mode == RunMode::Device) {
         // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
-        if (!protectionAccepted(image, dialogs, family)) {
+        if (!configurationAccepted(image, dialogs, family)) {
             return;
         }
         // Claimed before the jumper prompt, so that a refusal comes before anything is written.

@@ -22,6 +22,9 @@ inline constexpr std::string_view kNothingToProgram =
     "Aucun mot à programmer : ouvrez d'abord un fichier HEX";
 inline constexpr std::string_view kNoProgramWords =
     "Le fichier ne contient aucun mot de mémoire programme";
+inline constexpr std::string_view kNoConfigWordNotice =
+    "Le fichier ne contient pas de mot de configuration : la puce recevra 0x3FFF (oscillateur RC, "
+    "chien de garde actif). Programmer quand même ?";
 
 // What a run shows on its way besides its dialogs: the main window, or a command-line dry run.
 class RunView {
@@ -63,10 +66,12 @@ std::string listingLine(std::string_view rowText, int cell);
 // EEPROM row, the ID row, each program row and the configuration word; or writes one listing
 // line per program word (listing mode).
 // Refuses an empty image (no file loaded, or one without program words), and in device mode a
-// port that cannot be claimed, before anything is written; before the port, a configuration word
-// that protects the family's chip otherwise than its bits say is shown, and the run ends there
-// unless the user goes on.
-void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
+// port that cannot be claimed, before anything is written. Before the port, a file without a
+// configuration word, or one whose word protects the family's chip otherwise than its bits say,
+// gets a notice, and the run ends there unless the user goes on; so it does, the port released
+// and nothing written, when the user cancels the jumper prompt. The configuration word written
+// is the file's with LVP on (writtenConfigWord); the image is left as it is.
+void runProgramming(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                     RunMode mode, RunSpeed speed = RunSpeed::Standard,
                     ChipFamily family = ChipFamily::PIC16F87x);
 

@@ -124,9 +124,9 @@ void programRows(const WordGrid& grid, int rows, ParallelPort& port, ChipFamily 
 }
 
 // The four ID words: one at a time on a PIC16F87x, by one cycle of four latches on a PIC16F87xA.
-void programIds(const std::vector<std::uint16_t>& ids, ParallelPort& port, bool partA,
+void programIds(const std::vector<std::uint16_t>& ids, ParallelPort& port, ChipFamily family,
                 const DevicePace& pace) {
-    if (partA) {
+    if (family == ChipFamily::PIC16F87xA) {
         programIdWordsA(port, std::span<const std::uint16_t, kIdWords>(ids), pace.latchWrite);
     } else {
         programIdWords(port, ids, pace.pacing, pace.beginCycle);
@@ -177,7 +177,7 @@ void programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialo
     Progress progress(view, eepromRows(data) + (hasIdWords ? 1 : 0) + rows + 1);
     programEeprom(data, port, pace, progress);
     if (hasIdWords) {
-        programIds(data.idWords(), port, partA, pace);
+        programIds(data.idWords(), port, family, pace);
         progress.stepDone();
     }
     programRows(image.grid(), rows, port, family, pace, progress);

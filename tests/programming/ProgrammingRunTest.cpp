@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -231,12 +232,16 @@ TEST_F(ProgrammingRunTest, AskedWaitsAreTheRunsOwnAndLeaveTheImageAsItWas) {
     EXPECT_EQ(askedWaits(image, RunMode::Listing, RunSpeed::Standard).count(), 0);
     // 0x1FDF protects all of a PIC16F87xA otherwise than its bits say: the plan is that of the
     // run the user lets go on after the notice.
-    for (const std::int32_t config : {0x3F72, 0x1FDF}) {
+    const std::filesystem::path protecting =
+        folder.write("protects.hex", ":020000000528D1\n:02400E00DF1FB2\n:00000001FF\n");
+    for (const std::filesystem::path& file :
+         {std::filesystem::path(testing::fixture("crlf.hex")), protecting}) {
+        image.load(file);
+        const std::optional<std::int32_t> config = image.Config_Word();
         for (const auto& [speed, family] : {std::pair{RunSpeed::Standard, ChipFamily::PIC16F87x},
                                             std::pair{RunSpeed::Fast, ChipFamily::PIC16F87x},
                                             std::pair{RunSpeed::Standard, ChipFamily::PIC16F87xA},
                                             std::pair{RunSpeed::Fast, ChipFamily::PIC16F87xA}}) {
-            image.setConfig_Word(config);
             const std::chrono::microseconds planned =
                 askedWaits(image, RunMode::Device, speed, family);
             EXPECT_EQ(image.Config_Word(), config);
@@ -244,8 +249,8 @@ TEST_F(ProgrammingRunTest, AskedWaitsAreTheRunsOwnAndLeaveTheImageAsItWas) {
             recording.clear();
             runProgramming(image, port, dialogs, view, RunMode::Device, speed, family);
             EXPECT_EQ(planned, recording.waitsRecorded())
-                << std::hex << config << std::dec << ", speed " << static_cast<int>(speed)
-                << ", family " << static_cast<int>(family);
+                << file << ", speed " << static_cast<int>(speed) << ", family "
+                << static_cast<int>(family);
             EXPECT_GT(planned.count(), 0);
         }
     }

@@ -1,0 +1,59 @@
+#include "frontend/TerminalDialogs.h"
+
+#include <ostream>
+
+#include "frontend/TerminalText.h"
+#include "programming/ProgrammingRun.h"
+
+namespace varnok {
+namespace {
+
+// The window's "…appuyez sur OK !" prompt as a terminal asks it: "…appuyez sur Entrée", with
+// whatever follows the window's text (the family).
+std::string terminalJumperPrompt(const std::string& text) {
+    constexpr std::string_view kWindowEnd = "OK !";
+    const std::string_view prompt = kJumperPrompt;
+    return std::string(prompt.substr(0, prompt.size() - kWindowEnd.size())) + "Entrée" +
+           text.substr(prompt.size()) + " ";
+}
+
+bool isYes(const std::string& answer) {
+    return answer == "o" || answer == "O" || answer == "oui" || answer == "OUI";
+}
+
+}  // namespace
+
+void TerminalDialogs::message(const std::string& text) {
+    if (terminal_ == nullptr || !text.starts_with(kJumperPrompt)) {
+        err_ << "message: " << text << '\n' << std::flush;
+        return;
+    }
+    const std::optional<std::string> answer = terminal_->ask(terminalJumperPrompt(text));
+    if (!answer || !answer->empty()) {
+        throw RunDeclined();
+    }
+}
+
+void TerminalDialogs::confirmation(const std::string& text) {
+    if (terminal_ == nullptr) {
+        message(text);
+        return;
+    }
+    terminal_->ask(text + " (Entrée) ");
+}
+
+bool TerminalDialogs::acceptNotice(const std::string& text) {
+    err_ << "avis: " << text << '\n' << std::flush;
+    if (terminal_ == nullptr) {
+        return true;
+    }
+    const std::optional<std::string> answer = terminal_->ask(kGoOnQuestion);
+    declined_ = !answer || !isYes(*answer);
+    return !declined_;
+}
+
+void TerminalDialogs::error(const std::string& text) {
+    printError(err_, text);
+}
+
+}  // namespace varnok

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "frontend/Terminal.h"
+#include "platform/Dialogs.h"
+#include "platform/UserError.h"
+
+namespace varnok {
+
+// The user declined a notice or the jumper prompt: the run ends before anything is written.
+class RunDeclined : public UserError {
+public:
+    RunDeclined() : UserError("Programmation annulée") {}
+};
+
+inline constexpr const char* kGoOnQuestion = "Continuer ? [o/N] ";
+
+// The run's dialogs at a terminal: notices, errors and messages as lines on `err` ("avis: …",
+// "erreur: …", "message: …"), the questions on `terminal`: a notice asks kGoOnQuestion, the
+// jumper prompt waits for Enter (any other answer, or the end of input, declines it: RunDeclined),
+// the final message too. Without a terminal (--yes) every question is answered yes at once and
+// the prompts are lines on `err`.
+class TerminalDialogs final : public Dialogs {
+public:
+    TerminalDialogs(Terminal* terminal, std::ostream& err) : terminal_(terminal), err_(err) {}
+
+    void message(const std::string& text) override;
+    void confirmation(const std::string& text) override;
+    bool acceptNotice(const std::string& text) override;
+    void error(const std::string& text) override;
+    std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
+
+    // True once the user has declined a notice.
+    bool declined() const { return declined_; }
+
+private:
+    Terminal* terminal_;
+    std::ostream& err_;
+    bool declined_ = false;
+};
+
+}  // namespace varnok

@@ -30,6 +30,7 @@ void TerminalDialogs::message(const std::string& text) {
     }
     const std::optional<std::string> answer = terminal_->ask(terminalJumperPrompt(text));
     if (!answer || !answer->empty()) {
+        declined_ = "invite du cavalier refusée";
         throw RunDeclined();
     }
 }
@@ -48,8 +49,11 @@ bool TerminalDialogs::acceptNotice(const std::string& text) {
         return true;
     }
     const std::optional<std::string> answer = terminal_->ask(kGoOnQuestion);
-    declined_ = !answer || !isYes(*answer);
-    return !declined_;
+    if (answer && isYes(*answer)) {
+        return true;
+    }
+    declined_ = "avis refusé";
+    return false;
 }
 
 void TerminalDialogs::error(const std::string& text) {

@@ -31,13 +31,13 @@ public:
     void error(const std::string& text) override;
     std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
 
-    // True once the user has declined a notice.
-    bool declined() const { return declined_; }
+    // What the user declined ("avis refusé", "invite du cavalier refusée"), empty while nothing.
+    const std::string& declined() const { return declined_; }
 
 private:
     Terminal* terminal_;
     std::ostream& err_;
-    bool declined_ = false;
+    std::string declined_;
 };
 
 }  // namespace varnok

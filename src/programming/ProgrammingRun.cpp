@@ -9,6 +9,7 @@
 #include "programming/ConfigWordSummary.h"
 #include "programming/DeviceSequences.h"
 #include "programming/DeviceSequencesA.h"
+#include "programming/StopCheckedDialogs.h"
 
 namespace varnok {
 namespace {
@@ -64,11 +65,16 @@ bool protectionAccepted(const ProgramImage& image, Dialogs& dialogs, ChipFamily 
 // Moves the progress bar on by one step, showing the index of the step just done.
 class Progress {
 public:
-    Progress(RunView& view, int steps) : view_(view) { view_.setProgressMaximum(steps); }
+    Progress(RunView& view, int steps) : view_(view), steps_(steps) {
+        view_.setProgressMaximum(steps);
+    }
     void stepDone() { view_.setProgressPosition(done_++); }
+    // The bar full, for the final message.
+    void complete() { view_.setProgressPosition(steps_); }
 
 private:
     RunView& view_;
+    int steps_;
     int done_ = 0;
 };
 
@@ -130,7 +136,7 @@ void writeConfiguration(ProgramImage& image, ParallelPort& port, ChipFamily fami
 // Everything the file gives reaches the chip before the configuration word, which may protect
 // program memory or the EEPROM from any later write.
 void programDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                   ChipFamily family, const DevicePace& pace) {
+                   ChipFamily family, const DevicePace& pace, RunEnd& end) {
     const bool partA = family == ChipFamily::PIC16F87xA;
     withJumperPicture(
         view, [&] { dialogs.message(std::string(partA ? kJumperPromptA : kJumperPrompt)); });
@@ -152,7 +158,9 @@ void programDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, Ru
     programRows(image.grid(), rows, port, family, pace, progress);
     writeConfiguration(image, port, family, pace);
     progress.stepDone();
+    end.reached = RunEnd::Reached::Done;
 
+    progress.complete();
     withJumperPicture(view, [&] { dialogs.confirmation(std::string(kDeviceRunDone)); });
 }
 
@@ -168,7 +176,57 @@ void listRows(const WordGrid& grid, int rows, Dialogs& dialogs, RunView& view) {
     }
     view.addListingLines(std::move(listing));
     view.showListing();
+    progress.complete();
     dialogs.message(std::string(kListingRunDone));
+}
+
+// The end of a device run that did not finish: never raises, so that what ended the run is what
+// the caller gets.
+void settleUnfinished(ParallelPort& port, RunEnd& end) {
+    if (port.isOpen()) {
+        if (end.reached != RunEnd::Reached::Done) {
+            end.reached = port.chipChanged() ? RunEnd::Reached::Chip : RunEnd::Reached::Port;
+        }
+        try {
+            holdResetAfterCycle(port);
+            end.resetHeld = true;
+        } catch (const std::exception&) {
+            // The port failed: the line says the chip is not held.
+        }
+    }
+    port.release();
+    end.settled = true;
+}
+
+// Claims the port and programs the chip; whatever ends the run early, the chip is left in reset.
+// False when the user cancelled the run at the notice.
+bool runDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
+               RunSpeed speed, ChipFamily family, RunEnd& end) {
+    try {
+        // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
+        if (protectionAccepted(image, dialogs, family)) {
+            // Claimed before the jumper prompt, so that a refusal comes before anything is
+            // written.
+            port.open();
+            end.reached = RunEnd::Reached::Port;
+            programDevice(image, port, dialogs, view, family, devicePace(speed, family), end);
+            end.reached = RunEnd::Reached::Finished;
+        }
+    } catch (const PortLost& lost) {
+        const bool changed = port.chipChanged();
+        settleUnfinished(port, end);
+        if (changed) {
+            throw PortLost(std::string(lost.what()) + " : " + std::string(kPartlyProgrammed));
+        }
+        throw;
+    } catch (...) {
+        settleUnfinished(port, end);
+        throw;
+    }
+    // A finished run gives the port back with its lines as the run left them.
+    port.release();
+    end.settled = true;
+    return end.reached == RunEnd::Reached::Finished;
 }
 
 }  // namespace
@@ -183,20 +241,17 @@ std::string listingLine(std::string_view rowText, int cell) {
 }
 
 void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                    RunMode mode, RunSpeed speed, ChipFamily family) {
+                    RunMode mode, RunSpeed speed, ChipFamily family, RunEnd* end) {
     if (image.End_Address() == 0) {
         throw UserError(std::string(image.fileLoaded() ? kNoProgramWords : kNothingToProgram));
     }
-    // The port is given back however the run ends; its lines keep their last state.
-    const AtScopeEnd release([&port] { port.release(); });
     if (mode == RunMode::Device) {
-        // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
-        if (!protectionAccepted(image, dialogs, family)) {
+        StopCheckedDialogs runDialogs(dialogs, port);
+        RunEnd unread;
+        if (!runDevice(image, port, runDialogs, view, speed, family,
+                       end != nullptr ? *end : unread)) {
             return;
         }
-        // Claimed before the jumper prompt, so that a refusal comes before anything is written.
-        port.open();
-        programDevice(image, port, dialogs, view, family, devicePace(speed, family));
     } else {
         listRows(image.grid(), rowsToProgram(image.End_Address()), dialogs, view);
     }

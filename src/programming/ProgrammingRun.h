@@ -8,6 +8,7 @@
 #include "image/ProgramImage.h"
 #include "platform/Dialogs.h"
 #include "programming/ChipFamily.h"
+#include "programming/RunEnd.h"
 
 namespace varnok {
 
@@ -22,6 +23,9 @@ inline constexpr std::string_view kNothingToProgram =
     "Aucun mot à programmer : ouvrez d'abord un fichier HEX";
 inline constexpr std::string_view kNoProgramWords =
     "Le fichier ne contient aucun mot de mémoire programme";
+// Added to the system's reason when the port fails once the chip has changed.
+inline constexpr std::string_view kPartlyProgrammed =
+    "la puce est partiellement programmée ; relancez la programmation une fois le port rétabli";
 
 // What a run shows on its way besides its dialogs: the main window, or a command-line dry run.
 class RunView {
@@ -65,8 +69,14 @@ std::string listingLine(std::string_view rowText, int cell);
 // port that cannot be claimed, before anything is written; before the port, a configuration word
 // that protects the family's chip otherwise than its bits say is shown, and the run ends there
 // unless the user goes on.
+// A device run that does not finish, whatever ends it (a stop request, a port failure, any
+// exception), ends the same way once it has claimed the port: the chip's self-timed cycle in
+// progress waited out, the chip held in reset, the port released; `end`, when given, then says
+// how far it got; what ended it is raised again. A port failure once the chip has changed says so
+// (kPartlyProgrammed). Once the port's stop flag is set, the run's dialogs end it (RunStopped)
+// instead of opening.
 void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                     RunMode mode, RunSpeed speed = RunSpeed::Standard,
-                    ChipFamily family = ChipFamily::PIC16F87x);
+                    ChipFamily family = ChipFamily::PIC16F87x, RunEnd* end = nullptr);
 
 }  // namespace varnok

@@ -28,12 +28,4 @@ QString runGoesOnText(std::chrono::milliseconds left, QTime now) {
     return refused + ends + QStringLiteral(" La fenêtre reste ouverte.");
 }
 
-QString stoppedBySignalText(const QString& program, const char* signal, bool stoppedBeforeItsEnd) {
-    const QString what = stoppedBeforeItsEnd
-                             ? QStringLiteral("programmation arrêtée, composant maintenu en reset")
-                             : QStringLiteral("programmation déjà terminée");
-    return QStringLiteral("%1 : signal %2 reçu, %3, port libéré.")
-        .arg(program, QString::fromLatin1(signal), what);
-}
-
 }  // namespace varnok

@@ -8,10 +8,12 @@
 #include "frontend/ProgressLine.h"
 #include "frontend/RunSummary.h"
 #include "frontend/TerminalDialogs.h"
+#include "frontend/TerminalText.h"
 #include "image/ProgramImage.h"
 #include "platform/ErrorReport.h"
 #include "platform/StopSignals.h"
 #include "platform/VirtualTickClock.h"
+#include "programming/RunEnd.h"
 #include "programming/RunWaits.h"
 
 namespace varnok {
@@ -19,52 +21,22 @@ namespace {
 
 constexpr const char* kProgram = "varnok-prog";
 
-// How far a run got when it ended before its end.
-enum class Reached {
-    PortNotOpened,  // it ended at a notice
-    PortClaimed,    // it ended at the jumper prompt: nothing written
-    Stopped,        // stopped between two commands, the chip held in reset
-    Finished,       // every command sent
-};
-
-// What a run's end left: the chip and the port.
-std::string_view leftText(Reached reached) {
-    switch (reached) {
-        case Reached::PortNotOpened:
-            return "port non ouvert";
-        case Reached::PortClaimed:
-            return "rien n'a été écrit, port libéré";
-        case Reached::Stopped:
-            return "composant maintenu en reset, port libéré";
-        case Reached::Finished:
-            return "port libéré";
-    }
-    return {};
-}
-
-std::string_view stoppedText(Reached reached) {
-    switch (reached) {
-        case Reached::PortNotOpened:
-        case Reached::PortClaimed:
-            return "programmation non commencée";
-        case Reached::Stopped:
-            return "programmation arrêtée";
-        case Reached::Finished:
-            return "programmation déjà terminée";
-    }
-    return {};
-}
-
-// The line that ends a run the user declined or a signal stopped, and its status.
-int endedRun(std::ostream& err, Reached reached) {
+// The line that ends a device run the user declined or a stop signal ended, and its status.
+int endedRun(std::ostream& err, const std::string& declined, const RunEnd& end) {
     const int signal = StopSignals::caught();
-    if (signal == 0) {
-        err << kProgram << " : programmation annulée, " << leftText(reached) << ".\n";
-        return kDeclined;
+    const std::string cause = signal != 0 ? stopSignalCause(StopSignals::name(signal)) : declined;
+    err << runEndLine(kProgram, cause, end) << '\n';
+    return signal != 0 ? kSignalBase + signal : kDeclined;
+}
+
+// A run that failed: its reason, and once the port was claimed, what the run left.
+int failedRun(std::ostream& err, const std::exception& failure, const RunEnd& end) {
+    if (end.reached == RunEnd::Reached::Nothing) {
+        printError(err, failure.what());
+    } else {
+        err << runEndLine(kProgram, terminalText(failure.what()), end) << '\n';
     }
-    err << kProgram << " : signal " << StopSignals::name(signal) << " reçu, "
-        << stoppedText(reached) << ", " << leftText(reached) << ".\n";
-    return kSignalBase + signal;
+    return kPortFailed;
 }
 
 int listingRun(ProgramImage& image, const ProgOptions& options, ProgServices& services,
@@ -112,8 +84,10 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
         reportError(dialogs, failure);
         return kRefused;
     }
+    RunEnd end;
     if (!partFitAccepted(image, part, dialogs)) {
-        return endedRun(services.err, Reached::PortNotOpened);
+        end.settled = true;
+        return endedRun(services.err, dialogs.declined(), end);
     }
 
     ParallelPort port(services.port, services.clock);
@@ -125,20 +99,15 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
     ProgressLine view(services.out, services.err, services.errIsTerminal, services.clock,
                       countdown);
     try {
-        runProgramming(image, port, dialogs, view, RunMode::Device, plan.speed, familyOf(part));
+        runProgramming(image, port, dialogs, view, RunMode::Device, plan.speed, familyOf(part),
+                       &end);
     } catch (const RunStopped&) {
-        return endedRun(services.err, Reached::Stopped);
     } catch (const RunDeclined&) {
-        return endedRun(services.err, Reached::PortClaimed);
     } catch (const std::exception& failure) {
-        reportError(dialogs, failure);
-        return kPortFailed;
+        return failedRun(services.err, failure, end);
     }
-    if (dialogs.declined()) {
-        return endedRun(services.err, Reached::PortNotOpened);
-    }
-    if (StopSignals::caught() != 0) {
-        return endedRun(services.err, Reached::Finished);
+    if (StopSignals::caught() != 0 || !dialogs.declined().empty()) {
+        return endedRun(services.err, dialogs.declined(), end);
     }
     return kProgrammed;
 }

@@ -18,7 +18,7 @@ Usage: prog-device-run.py CASE VARNOK_PROG PRELOAD_LIBRARY FIXTURES_DIR
   sigint        SIGINT mid-run: status 130, the chip held in reset, the port released
   notice        the protection notice of an A part, declined: status 3, the port never opened
   notice-4k     a file past a 4K part's EEPROM: the notice for its single byte, accepted
-  jumper-no     the jumper prompt answered "n": status 3, nothing written after the claim
+  jumper-no     the jumper prompt answered "n": status 3, the chip unchanged and held in reset
 """
 
 import fcntl
@@ -242,7 +242,7 @@ def main(case, program, preload, fixtures):
             os.kill(run.process.pid, signal.SIGUSR1)
             run.answer("")
             expect_status(run.finish(), 2, run)
-            wanted = "erreur: Écriture impossible sur le port LPT1 (0x0378) : No such device"
+            wanted = "Écriture impossible sur le port LPT1 (0x0378) : No such device"
             check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
             log = read_log(work)
             expect_released(log)
@@ -255,8 +255,8 @@ def main(case, program, preload, fixtures):
             run.expect("err", r"progression : [1-9]\d %")
             os.kill(run.process.pid, signal.SIGINT)
             expect_status(run.finish(), 130, run)
-            wanted = ("varnok-prog : signal SIGINT reçu, programmation arrêtée, composant maintenu "
-                      "en reset, port libéré.")
+            wanted = ("varnok-prog : signal SIGINT reçu, programmation arrêtée, puce partiellement "
+                      "programmée et maintenue en reset, port libéré.")
             check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
             log = read_log(work)
             expect_released(log)
@@ -271,7 +271,8 @@ def main(case, program, preload, fixtures):
             expect_status(run.finish(), 3, run)
             err = run.text("err")
             for wanted in ("avis: Le mot de configuration 0x1FD2 protège toute la mémoire d'un "
-                           "PIC16F87xA", "varnok-prog : programmation annulée, port non ouvert."):
+                           "PIC16F87xA",
+                           "varnok-prog : avis refusé, programmation non commencée, port non ouvert."):
                 check(wanted in err, f"« {wanted} » attendu :\n{err}")
             check(read_log(work) is None, "port ouvert après l'avis refusé")
         elif case == "notice-4k":
@@ -289,11 +290,15 @@ def main(case, program, preload, fixtures):
             run.expect("tty", re.escape(JUMPER_PROMPT))
             run.answer("n")
             expect_status(run.finish(), 3, run)
-            check("varnok-prog : programmation annulée, rien n'a été écrit, port libéré."
-                  in run.text("err"), f"fin attendue :\n{run.text('err')}")
+            check("varnok-prog : invite du cavalier refusée, programmation non commencée, puce "
+                  "inchangée et maintenue en reset, port libéré." in run.text("err"),
+                  f"fin attendue :\n{run.text('err')}")
             log = read_log(work)
             expect_released(log)
-            check(log["writes"] == "0", f"écrit après l'invite refusée : {log}")
+            # The chip is only held in reset, as at every end once the port is claimed.
+            check(int(log["control"], 16) & 1 and log["data"] == "0x00", f"pas en reset : {log}")
+            with open(os.path.join(work, "parport0.hex")) as chip:
+                check(chip.read() == ":02400E00FF3F72\n:00000001FF\n", "puce modifiée")
         else:
             raise Fault(f"cas inconnu : {case}")
         print(f"{case} : en ordre")

@@ -1,0 +1,46 @@
+#include "programming/StopCheckedDialogs.h"
+
+namespace varnok {
+
+template <class Call>
+auto StopCheckedDialogs::unlessStopped(Call&& call) {
+    if (port_.stopRequested()) {
+        throw RunStopped();
+    }
+    auto answer = call();
+    if (port_.stopRequested()) {
+        throw RunStopped();
+    }
+    return answer;
+}
+
+void StopCheckedDialogs::message(const std::string& text) {
+    unlessStopped([&] {
+        dialogs_.message(text);
+        return true;
+    });
+}
+
+void StopCheckedDialogs::confirmation(const std::string& text) {
+    unlessStopped([&] {
+        dialogs_.confirmation(text);
+        return true;
+    });
+}
+
+bool StopCheckedDialogs::acceptNotice(const std::string& text) {
+    return unlessStopped([&] { return dialogs_.acceptNotice(text); });
+}
+
+void StopCheckedDialogs::error(const std::string& text) {
+    unlessStopped([&] {
+        dialogs_.error(text);
+        return true;
+    });
+}
+
+std::optional<std::string> StopCheckedDialogs::chooseHexFile(const std::string& lastPath) {
+    return unlessStopped([&] { return dialogs_.chooseHexFile(lastPath); });
+}
+
+}  // namespace varnok

@@ -24,8 +24,15 @@ bool isYes(const std::string& answer) {
 }  // namespace
 
 void TerminalDialogs::message(const std::string& text) {
-    if (terminal_ == nullptr || !text.starts_with(kJumperPrompt)) {
+    if (!text.starts_with(kJumperPrompt)) {
         err_ << "message: " << text << '\n' << std::flush;
+        return;
+    }
+    if (terminal_ == nullptr) {
+        // A switch or a test jig holds the board's PGM line.
+        err_ << "message: cavalier supposé en mode PRGM (--yes)"
+             << text.substr(kJumperPrompt.size()) << '\n'
+             << std::flush;
         return;
     }
     const std::optional<std::string> answer = terminal_->ask(terminalJumperPrompt(text));

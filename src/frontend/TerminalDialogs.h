@@ -19,8 +19,8 @@ inline constexpr const char* kGoOnQuestion = "Continuer ? [o/N] ";
 // The run's dialogs at a terminal: notices, errors and messages as lines on `err` ("avis: …",
 // "erreur: …", "message: …"), the questions on `terminal`: a notice asks kGoOnQuestion, the
 // jumper prompt waits for Enter (any other answer, or the end of input, declines it: RunDeclined),
-// the final message too. Without a terminal (--yes) every question is answered yes at once and
-// the prompts are lines on `err`.
+// the final message too. Without a terminal (--yes) every question is answered yes at once, the
+// jumper taken for in PRGM, and the prompts are lines on `err`.
 class TerminalDialogs final : public Dialogs {
 public:
     TerminalDialogs(Terminal* terminal, std::ostream& err) : terminal_(terminal), err_(err) {}

@@ -12,7 +12,6 @@
 #include "image/ProgramImage.h"
 #include "platform/ErrorReport.h"
 #include "platform/StopSignals.h"
-#include "platform/VirtualTickClock.h"
 #include "programming/RunEnd.h"
 #include "programming/RunWaits.h"
 
@@ -41,9 +40,8 @@ int failedRun(std::ostream& err, const std::exception& failure, const RunEnd& en
 
 int listingRun(ProgramImage& image, const ProgOptions& options, ProgServices& services,
                Dialogs& dialogs) {
-    VirtualTickClock unused;
     const WaitCountdown noWaits;
-    ProgressLine view(services.out, services.err, false, unused, noWaits);
+    ProgressLine view(services.out, services.err, false, services.clock, noWaits);
     try {
         image.load(options.hexFile);
         ParallelPort untouched(services.port, services.clock);
@@ -102,7 +100,9 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
         runProgramming(image, port, dialogs, view, RunMode::Device, plan.speed, familyOf(part),
                        &end);
     } catch (const RunStopped&) {
+        // A stop signal: told below, as one that came after the last command.
     } catch (const RunDeclined&) {
+        // The jumper prompt declined: told below.
     } catch (const std::exception& failure) {
         return failedRun(services.err, failure, end);
     }

@@ -60,18 +60,14 @@ std::int32_t sendDeviceCommand(ParallelPort& port, const Pacing& pacing, std::in
     return kCommandSent;
 }
 
-// Read-modify-write, so that the other control bits keep the value read back.
-void setResetLine(ParallelPort& port, std::uint16_t ctrlPort, bool held) {
-    const std::uint8_t control = port.Port_In(ctrlPort);
-    const auto written =
-        static_cast<std::uint8_t>(held ? control | kResetLine : control & ~kResetLine);
-    port.Port_Out(ctrlPort, written);
+void setResetLine(ParallelPort& port, bool held) {
+    port.setControlBits(kResetLine, held);
     port.Wait_ms(1);
 }
 
 void holdResetWithLines(ParallelPort& port, std::uint8_t lines) {
     const std::uint16_t dataPort = port.Port_Data();
-    setResetLine(port, port.Port_Ctrl(), true);
+    setResetLine(port, true);
     port.Port_Out(dataPort, lines);
     port.Wait_ms(1);
 }
@@ -113,7 +109,7 @@ std::int32_t Send_Command(ParallelPort& port, const Pacing& pacing, std::int32_t
             holdResetWithLines(port, 0x00);
             return kCommandSent;
         case kReleaseReset:
-            setResetLine(port, port.Port_Ctrl(), false);
+            setResetLine(port, false);
             return kCommandSent;
         case kHoldResetParked:
             holdResetWithLines(port, kBoardLines);

@@ -13,6 +13,11 @@ std::uint8_t ParallelPort::Port_In(std::uint16_t port) {
     return backend_.read(port);
 }
 
+void ParallelPort::setControlBits(std::uint8_t mask, bool set) {
+    const std::uint8_t control = Port_In(pair_.ctrl);
+    Port_Out(pair_.ctrl, static_cast<std::uint8_t>(set ? control | mask : control & ~mask));
+}
+
 void ParallelPort::Wait_ms(std::int32_t ms) {
     if (waitListener_ != nullptr) {
         waitListener_->waited(ms);

@@ -33,6 +33,9 @@ public:
     // One write of the whole byte to the register; the port is claimed on its first access.
     bool Port_Out(std::uint16_t port, std::uint8_t value);
     std::uint8_t Port_In(std::uint16_t port);
+    // Sets or clears the `mask` bits of the selected control register by read-modify-write, so
+    // that its other bits keep the value read back: one read, one write.
+    void setControlBits(std::uint8_t mask, bool set);
     // Returns once at least `ms` milliseconds have passed; 0 or less returns at once. A stop
     // request, there at its start or coming during it, ends it at once with RunStopped.
     void Wait_ms(std::int32_t ms);
@@ -74,6 +77,19 @@ private:
     bool chipChanged_ = false;
     WaitListener* waitListener_ = nullptr;
     const std::atomic<bool>* stopFlag_ = nullptr;
+};
+
+// The selected port claimed for a scope, as a run and the line test claim it: claimed at once, so
+// that a refusal comes before anything is written, and given back however the scope ends.
+class PortClaim {
+public:
+    explicit PortClaim(ParallelPort& port) : port_(port) { port_.open(); }
+    ~PortClaim() { port_.release(); }
+    PortClaim(const PortClaim&) = delete;
+    PortClaim& operator=(const PortClaim&) = delete;
+
+private:
+    ParallelPort& port_;
 };
 
 }  // namespace varnok

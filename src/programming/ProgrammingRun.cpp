@@ -1,6 +1,7 @@
 #include "programming/ProgrammingRun.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "device/CommandSender.h"

@@ -21,6 +21,7 @@
 #include "ui/Fonts.h"
 #include "ui/Geometry.h"
 #include "ui/InputLock.h"
+#include "ui/LineTestWindow.h"
 #include "ui/MainWindowTitle.h"
 #include "ui/RunEndOnExit.h"
 #include "ui/RunTexts.h"
@@ -227,6 +228,12 @@ void TForm1::createMenu() {
     PIC87x->setChecked(true);
     connect(PIC87x, &QAction::triggered, this, &TForm1::pic87xClick);
     connect(PIC87xA, &QAction::triggered, this, &TForm1::pic87xAClick);
+    Configuration1->addSeparator()->setObjectName(QStringLiteral("N3"));
+    QAction* TestLignes1 = addMenuAction(
+        Configuration1, QStringLiteral("Test des lignes…"),
+        QStringLiteral("Règle une à une les lignes du port, pour les mesurer sur la carte"));
+    TestLignes1->setObjectName(QStringLiteral("TestLignes1"));
+    connect(TestLignes1, &QAction::triggered, this, &TForm1::TestLignes1Click);
 
     QAction* OuvrirFichier1 = addMenuAction(MainMenu1, QStringLiteral("&Ouvrir Fichier"),
                                             QStringLiteral("Ouvrir un fichier (*.hex)"));
@@ -290,6 +297,11 @@ void TForm1::pic87xClick() {
 void TForm1::pic87xAClick() {
     family_ = ChipFamily::PIC16F87xA;
     PIC87xA->setChecked(true);
+}
+
+// Disabled during a run, like every item but "&QUITTER" (InputLock).
+void TForm1::TestLignes1Click() {
+    LineTestWindow::run(dialogs_, port_, this);
 }
 
 void TForm1::proginfile_menuClick() {

@@ -45,6 +45,7 @@ public slots:
     void lpt2Click();
     void pic87xClick();
     void pic87xAClick();
+    void TestLignes1Click();
     void proginfile_menuClick();
     void prograpide_menuClick();
     void OuvrirFichier1Click();

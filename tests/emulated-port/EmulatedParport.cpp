@@ -58,6 +58,7 @@ int EmulatedParport::ioctl(unsigned long request, unsigned char* byte) {
             }
             ++claims_;
             claimed_ = true;
+            trace("claim");
             control_ = savedControl_;
             board_.write(base_ + 2, control_);
             return 0;
@@ -68,6 +69,7 @@ int EmulatedParport::ioctl(unsigned long request, unsigned char* byte) {
             claimed_ = false;
             savedControl_ = control_;
             ++releases_;
+            trace("release");
             return 0;
         default:
             break;
@@ -92,6 +94,7 @@ int EmulatedParport::ioctl(unsigned long request, unsigned char* byte) {
                 return ENODEV;
             }
             *byte = request == PPRDATA ? data_ : request == PPRCONTROL ? control_ : kUnwiredStatus;
+            trace("R", request == PPRDATA ? 0 : request == PPRCONTROL ? 2 : 1, *byte);
             return 0;
         default:
             return ENOTTY;
@@ -109,8 +112,22 @@ int EmulatedParport::writeRegister(std::uint16_t offset, std::uint8_t value) {
         control_ = value & kControlLines;
         value = control_;
     }
+    trace("W", offset, value);
     board_.write(base_ + offset, value);
     return 0;
+}
+
+void EmulatedParport::trace(const char* what, std::uint16_t offset, std::uint8_t value) {
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now() - setUp_).count();
+    char line[48];
+    if (what[1] == '\0' && (what[0] == 'W' || what[0] == 'R')) {
+        std::snprintf(line, sizeof line, "%lld %s %04X %02X\n", static_cast<long long>(ms), what,
+                      static_cast<unsigned>(base_ + offset), static_cast<unsigned>(value));
+    } else {
+        std::snprintf(line, sizeof line, "%lld %s\n", static_cast<long long>(ms), what);
+    }
+    trace_ += line;
 }
 
 void EmulatedParport::closed() {
@@ -123,8 +140,10 @@ void EmulatedParport::closed() {
 }
 
 void EmulatedParport::writeReport(const std::filesystem::path& hexFile,
-                                  const std::filesystem::path& logFile) {
+                                  const std::filesystem::path& logFile,
+                                  const std::filesystem::path& traceFile) {
     std::ofstream(hexFile) << chipImageHex(board_.chip().memory());
+    std::ofstream(traceFile) << trace_;
     std::ofstream log(logFile);
     log << "claims=" << claims_ << "\nreleases=" << releases_ << "\ncloses=" << closes_
         << "\nclaimed=" << claimed_ << "\nwrites=" << writes_

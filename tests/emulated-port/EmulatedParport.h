@@ -30,16 +30,22 @@ public:
     void closed();
 
     void setJumper(Jumper jumper) { board_.setJumper(jumper); }
-    // The board's chip as Intel HEX, and what happened at the port, as key=value lines.
-    void writeReport(const std::filesystem::path& hexFile, const std::filesystem::path& logFile);
+    // The board's chip as Intel HEX, what happened at the port as key=value lines, and every
+    // claim, release and register access in order, one a line: the milliseconds since the port
+    // was set up, then "claim", "release", "W PPPP VV" for a write or "R PPPP VV" for a read.
+    void writeReport(const std::filesystem::path& hexFile, const std::filesystem::path& logFile,
+                     const std::filesystem::path& traceFile);
 
 private:
     int writeRegister(std::uint16_t offset, std::uint8_t value);
+    void trace(const char* what, std::uint16_t offset = 0, std::uint8_t value = 0);
 
     std::uint16_t base_;
     Fault fault_;
     std::size_t writesBeforeVanishing_;
     SteadyTickClock clock_;
+    std::chrono::nanoseconds setUp_ = clock_.now();
+    std::string trace_;
     SimulatedBoard board_;
     bool exclusive_ = false;
     bool claimed_ = false;

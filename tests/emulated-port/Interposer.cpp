@@ -10,7 +10,8 @@
 //   VARNOK_EMULATED_JUMPER       prgm: the jumper in PRGM from the start, as a switch or a test
 //                                jig holds it (default: NORMAL)
 // SIGUSR1 moves the board's jumper to PRGM, SIGUSR2 back to NORMAL. Each release, close and
-// the exit write parportN.hex (the chip) and parportN.log (the port's story) in the folder.
+// the exit write parportN.hex (the chip), parportN.log (the port's story) and parportN.trace
+// (every claim, release and register access, with its time) in the folder.
 // Raw port I/O is always refused, so that nothing run under it can reach a real I/O port.
 
 #include <dirent.h>
@@ -218,7 +219,8 @@ private:
 
     void report(std::size_t number) {
         const std::string name = "parport" + std::to_string(number);
-        ports_[number]->writeReport(dir_ / (name + ".hex"), dir_ / (name + ".log"));
+        ports_[number]->writeReport(dir_ / (name + ".hex"), dir_ / (name + ".log"),
+                                    dir_ / (name + ".trace"));
     }
 
     fs::path dir_;

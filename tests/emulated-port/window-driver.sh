@@ -8,6 +8,7 @@
 #   window_choose_87xa            "Configuration" > "PIC16F87xA"
 #   window_check_fast             "Programmation" > "Programmation rapide"
 #   window_start_device_run       "Programmation" > "Lancer programmation"
+#   window_open_line_test         "Configuration" > "Test des lignes…" (its window, if any: $found)
 #   dialog_wait CAPTION           waits for a dialog box ($dialog) and reads its text ($dialog_text)
 #   dialog_answer                 presses OK and waits for the box to close
 #   jumper_to prgm|normal         moves the simulated board's jumper
@@ -75,6 +76,11 @@ window_choose_lpt2() {
 window_choose_87xa() {
     # LPT1, LPT2, then the separator that the keyboard passes over, PIC16F87x, PIC16F87xA.
     window_menu alt+c Down Down Down Return
+}
+
+window_open_line_test() {
+    # LPT1, LPT2, PIC16F87x, PIC16F87xA, then "Test des lignes…": the separators are passed over.
+    window_menu alt+c Down Down Down Down Return
 }
 
 window_check_fast() {

@@ -16,6 +16,7 @@
 #include "support/QtPrinters.h"
 #include "support/WindowsRig.h"
 #include "ui/Geometry.h"
+#include "ui/LineTestWindow.h"
 
 namespace varnok {
 namespace {
@@ -74,6 +75,19 @@ TEST_F(FramedWindows, MessageBoxesAreCentredOnTheScreen) {
     dialogs.message("Placer le cavalier en mode PRGM et appuyez sur OK !");
     EXPECT_EQ(placed, centredOnScreen(placed.size()));
     EXPECT_GT(placed.height(), 50);
+}
+
+TEST_F(FramedWindows, LineTestIsCentredOnTheScreenAndFitsIt) {
+    LineTest test(program.port);
+    LineTestWindow window(test, &form);
+    window.show();
+    waitFor([&] {
+        return window.windowHandle()->frameMargins().top() > 0 &&
+               window.frameGeometry() == centredOnScreen(window.frameGeometry().size());
+    });
+    EXPECT_EQ(window.frameGeometry(), centredOnScreen(window.frameGeometry().size()));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(window.frameGeometry()))
+        << window.frameGeometry().width() << " x " << window.frameGeometry().height();
 }
 
 }  // namespace

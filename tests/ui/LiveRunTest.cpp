@@ -136,9 +136,9 @@ TEST(LiveRun, WindowTurnsItsEventLoopTakesNoInputAndRefusesToCloseWhileTheChipIs
         mid.reached = true;
         mid.timerFired = timerFired;
         mid.timeLeft = w.progress()->isTextVisible() ? w.progress()->text() : QString();
-        mid.menuItemsDisabled = !w.action("OuvrirFichier1")->isEnabled() &&
-                                !w.action("proginfile_menu")->isEnabled() &&
-                                !w.action("Apropos1")->isEnabled();
+        mid.menuItemsDisabled =
+            !w.action("OuvrirFichier1")->isEnabled() && !w.action("proginfile_menu")->isEnabled() &&
+            !w.action("Apropos1")->isEnabled() && !w.action("TestLignes1")->isEnabled();
         mid.quitItemEnabled = w.action("QUITTER1")->isEnabled();
 
         dialogs.lastPathOffered = "(not asked)";
@@ -214,6 +214,7 @@ TEST(LiveRun, WindowTurnsItsEventLoopTakesNoInputAndRefusesToCloseWhileTheChipIs
 
     // Once the run is over the window is its usual self.
     EXPECT_TRUE(w.action("OuvrirFichier1")->isEnabled());
+    EXPECT_TRUE(w.action("TestLignes1")->isEnabled());
     EXPECT_FALSE(w.progress()->isTextVisible());
     EXPECT_TRUE(w.form.isVisible());
 }

@@ -94,7 +94,8 @@ TEST_F(MainWindow, FamilyItemsFollowThePortItemsAndStartOnThePic16F87x) {
          form.findChild<QMenu*>(QStringLiteral("Configuration1"))->actions()) {
         items << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    EXPECT_EQ(items, (QStringList{"LPT1", "LPT2", "-", "PIC16F87x", "PIC16F87xA"}));
+    EXPECT_EQ(items, (QStringList{"LPT1", "LPT2", "-", "PIC16F87x", "PIC16F87xA", "-",
+                                  "Test des lignes…"}));
     EXPECT_EQ(
         action("PIC87x")->statusTip(),
         QStringLiteral("PIC16F873, PIC16F874, PIC16F876 et PIC16F877, sans A après le numéro"));

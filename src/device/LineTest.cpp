@@ -1,0 +1,41 @@
+#include "device/LineTest.h"
+
+namespace varnok {
+
+LineTest::LineTest(ParallelPort& port)
+    : port_(port), claim_(port), portName_(describePort(portBase(port.Port_Data()))) {
+    for (const PortRegister portRegister : {PortRegister::Data, PortRegister::Control}) {
+        held_[index(portRegister)] = port_.Port_In(address(portRegister));
+    }
+    atClaim_ = held_;
+}
+
+std::uint8_t LineTest::held(PortRegister portRegister) const {
+    return held_[index(portRegister)];
+}
+
+std::uint16_t LineTest::address(PortRegister portRegister) const {
+    return portRegister == PortRegister::Data ? port_.Port_Data() : port_.Port_Ctrl();
+}
+
+void LineTest::set(const BoardLine& line, bool bit) {
+    if (line.portRegister == PortRegister::Control) {
+        port_.setControlBits(line.mask, bit);
+    } else {
+        const std::uint8_t data = held(PortRegister::Data);
+        port_.Port_Out(port_.Port_Data(),
+                       static_cast<std::uint8_t>(bit ? data | line.mask : data & ~line.mask));
+    }
+    held_[index(line.portRegister)] = port_.Port_In(address(line.portRegister));
+}
+
+void LineTest::restore() {
+    for (const PortRegister portRegister : {PortRegister::Data, PortRegister::Control}) {
+        if (held(portRegister) != atClaim_[index(portRegister)]) {
+            port_.Port_Out(address(portRegister), atClaim_[index(portRegister)]);
+            held_[index(portRegister)] = atClaim_[index(portRegister)];
+        }
+    }
+}
+
+}  // namespace varnok

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "device/BoardLines.h"
+#include "device/ParallelPort.h"
+
+namespace varnok {
+
+// The board's wiring checked line by line: the selected port claimed as a run claims it, each
+// change of a line one register write read back through the driver, and the lines given back as
+// they were at the claim.
+class LineTest {
+public:
+    // Claims the port (a refusal raises before anything is written) and reads what it holds.
+    explicit LineTest(ParallelPort& port);
+
+    // The port whose lines are tested, as texts name it: "LPT1 (0x0378)".
+    const std::string& portName() const { return portName_; }
+    // What the register held at its last reading.
+    std::uint8_t held(PortRegister portRegister) const;
+    bool bit(const BoardLine& line) const { return (held(line.portRegister) & line.mask) != 0; }
+
+    // One write of the line's register with the line's bit set or cleared (the control register
+    // by read-modify-write), then one read of what the register holds.
+    void set(const BoardLine& line, bool bit);
+    void toggle(const BoardLine& line) { set(line, !bit(line)); }
+    // Writes back each register that no longer holds what it held at the claim.
+    void restore();
+
+private:
+    std::uint16_t address(PortRegister portRegister) const;
+    static std::size_t index(PortRegister portRegister) {
+        return portRegister == PortRegister::Data ? 0 : 1;
+    }
+
+    ParallelPort& port_;
+    // Released however the test ends, after restore() or without it.
+    PortClaim claim_;
+    std::string portName_;
+    std::array<std::uint8_t, 2> atClaim_{};
+    std::array<std::uint8_t, 2> held_{};
+};
+
+}  // namespace varnok

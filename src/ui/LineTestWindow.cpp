@@ -1,0 +1,202 @@
+#include "ui/LineTestWindow.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <array>
+
+#include "platform/ErrorReport.h"
+#include "platform/WindowFrame.h"
+
+namespace varnok {
+namespace {
+
+enum Column { NameColumn, PinColumn, BoardColumn, LevelColumn, BlinkColumn, MeasureColumn };
+
+QString text(std::string_view view) {
+    return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
+}
+
+QLabel* addLabel(QGridLayout& grid, int row, int column, const QString& caption) {
+    auto* label = new QLabel(caption);
+    grid.addWidget(label, row, column);
+    return label;
+}
+
+// "0x0D (0000 1101)": a register's value in hex and in bits, high nibble first.
+QString registerValue(std::uint8_t value) {
+    const QString bits = QString::number(value, 2).rightJustified(8, QLatin1Char('0'));
+    return QStringLiteral("0x%1 (%2 %3)")
+        .arg(QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0')), bits.left(4),
+             bits.mid(4));
+}
+
+}  // namespace
+
+void LineTestWindow::run(Dialogs& dialogs, ParallelPort& port, QWidget* parent) {
+    runHandler(dialogs, [&] {
+        LineTest test(port);
+        LineTestWindow window(test, parent);
+        window.exec();
+        // A lost port is only released, then reported, the window gone.
+        if (window.failure()) {
+            std::rethrow_exception(window.failure());
+        }
+        test.restore();
+    });
+}
+
+LineTestWindow::LineTestWindow(LineTest& test, QWidget* parent,
+                               std::chrono::milliseconds blinkInterval)
+    : QDialog(parent), test_(test) {
+    setObjectName(QStringLiteral("TestLignes"));
+    setWindowTitle(QStringLiteral("Test des lignes — ") + QString::fromStdString(test.portName()));
+
+    auto* layout = new QVBoxLayout(this);
+    auto* intro = new QLabel(QStringLiteral(
+        "Chaque case écrit une fois le registre du port, puis le relit. Mesurez à la broche du "
+        "PIC (40 broches : 874, 877 ; 28 broches : 873, 876), par rapport à sa masse VSS ; VDD "
+        "doit être à 5 V. « Clignoter » inverse la ligne une fois par seconde, pour un "
+        "multimètre ou une LED. À la fermeture, les lignes reprennent leur état d'ouverture."));
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(14);
+    grid->setColumnStretch(MeasureColumn, 1);
+    addHeader(*grid);
+    rows_.reserve(kBoardLines.size());
+    int gridRow = 1;
+    for (const BoardLine& line : kBoardLines) {
+        addLineRow(*grid, gridRow++, line, blinkInterval);
+    }
+    addJumperRow(*grid, gridRow);
+    layout->addLayout(grid);
+
+    held_ = new QLabel;
+    held_->setObjectName(QStringLiteral("held"));
+    held_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(held_);
+
+    auto* close = new QPushButton(QStringLiteral("Fermer"), this);
+    close->setObjectName(QStringLiteral("Fermer"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+
+    showHeld();
+    rows_.front().level->setFocus();
+}
+
+LineTestWindow::~LineTestWindow() = default;
+
+void LineTestWindow::addHeader(QGridLayout& grid) {
+    const std::array<QString, 6> captions{QStringLiteral("Ligne"),
+                                          QStringLiteral("Broche DB-25"),
+                                          QStringLiteral("Sur la carte"),
+                                          QStringLiteral("Bit"),
+                                          QString(),
+                                          QStringLiteral("À mesurer")};
+    for (int column = NameColumn; column <= MeasureColumn; ++column) {
+        QLabel* header = addLabel(grid, 0, column, captions[static_cast<std::size_t>(column)]);
+        QFont bold = header->font();
+        bold.setBold(true);
+        header->setFont(bold);
+    }
+}
+
+void LineTestWindow::addLineRow(QGridLayout& grid, int gridRow, const BoardLine& line,
+                                std::chrono::milliseconds blinkInterval) {
+    addLabel(grid, gridRow, NameColumn, text(line.name));
+    addLabel(grid, gridRow, PinColumn,
+             QStringLiteral("%1 (%2)").arg(line.connectorPin).arg(text(line.portSignal)));
+    addLabel(grid, gridRow, BoardColumn, text(line.onBoard));
+
+    auto* level = new QCheckBox(QStringLiteral("à 1"), this);
+    level->setObjectName(text(line.name) + QStringLiteral("_bit"));
+    grid.addWidget(level, gridRow, LevelColumn);
+    auto* blinking = new QCheckBox(QStringLiteral("Clignoter"), this);
+    blinking->setObjectName(text(line.name) + QStringLiteral("_clignoter"));
+    grid.addWidget(blinking, gridRow, BlinkColumn);
+    QLabel* measure = addLabel(grid, gridRow, MeasureColumn, {});
+    measure->setObjectName(text(line.name) + QStringLiteral("_mesure"));
+    auto* timer = new QTimer(this);
+    // Never early: a coarse timer may come 5 % early.
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(blinkInterval);
+
+    const std::size_t index = rows_.size();
+    rows_.push_back({&line, level, blinking, measure, timer});
+    connect(level, &QCheckBox::toggled, this,
+            [this, &line](bool bit) { onPort([&] { test_.set(line, bit); }); });
+    connect(blinking, &QCheckBox::toggled, this,
+            [this, index](bool on) { blink(rows_[index], on); });
+    connect(timer, &QTimer::timeout, this, [this, &line] { onPort([&] { test_.toggle(line); }); });
+}
+
+void LineTestWindow::addJumperRow(QGridLayout& grid, int gridRow) {
+    addLabel(grid, gridRow, NameColumn, QStringLiteral("PGM"));
+    addLabel(grid, gridRow, PinColumn, QStringLiteral("aucune"));
+    addLabel(grid, gridRow, BoardColumn,
+             QStringLiteral("RB3/PGM (broche 36 ou 24) : par le cavalier"));
+    addLabel(grid, gridRow, MeasureColumn, QStringLiteral("PRGM : 5 V ; NORMAL : 0 V"));
+}
+
+// The line toggles at once, then once per interval; the check box that sets it waits meanwhile.
+void LineTestWindow::blink(Row& row, bool on) {
+    row.level->setEnabled(!on);
+    if (!on) {
+        row.timer->stop();
+        return;
+    }
+    onPort([&] { test_.toggle(*row.line); });
+    row.timer->start();
+}
+
+template <class Access>
+void LineTestWindow::onPort(Access&& access) {
+    if (failure_) {
+        return;
+    }
+    try {
+        access();
+    } catch (const std::exception&) {
+        failure_ = std::current_exception();
+        for (Row& row : rows_) {
+            row.timer->stop();
+        }
+        reject();
+        return;
+    }
+    showHeld();
+}
+
+void LineTestWindow::showHeld() {
+    for (Row& row : rows_) {
+        const bool bit = test_.bit(*row.line);
+        const QSignalBlocker quiet(row.level);
+        row.level->setChecked(bit);
+        row.measure->setText(
+            text(pinHigh(*row.line, bit) ? row.line->whenHigh : row.line->whenLow));
+    }
+    held_->setText(QStringLiteral("Relu sur le port : données %1, contrôle %2")
+                       .arg(registerValue(test_.held(PortRegister::Data)),
+                            registerValue(test_.held(PortRegister::Control))));
+}
+
+void LineTestWindow::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        centreFrameOnScreen(*this);
+        placed_ = true;
+    }
+    QDialog::showEvent(event);
+}
+
+}  // namespace varnok

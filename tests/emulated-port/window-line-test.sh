@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The real VarnokLVP window's "Test des lignes" through the emulated parallel port, on the X
+# server of $DISPLAY (run it under xvfb-run -a), driven from the keyboard. Exits non-zero with the
+# reason on the first fault. Usage: window-line-test.sh CASE VARNOKLVP PRELOAD_LIBRARY
+#   lines    each line set in turn, then one blinking, then Escape: the port's trace must hold
+#            exactly one write per change, each read back, the blinking line's writes alternating
+#            once a second, and the lines given back before the port is released
+#   busy     the port held by another program: the run's refusal, no window, nothing written
+#   vanish   the port disappears while a line blinks: the system's reason once the window has
+#            gone, the port released, no write tried after the failure
+# With LINE_TEST_SCREENSHOT=FILE.png, the lines case also takes the window's picture once the
+# lines are set.
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR
+source "$(dirname "$0")/window-driver.sh"
+
+case=$1 binary=$2 preload=$3
+work=$(mktemp -d)
+app=""
+cleanup() {
+    if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export VARNOK_EMULATION_DIR="$work" XDG_RUNTIME_DIR="$work" LC_ALL=C.UTF-8
+export VARNOK_EMULATED_PORTS=0x378 VARNOK_EMULATED_FAULT="" VARNOK_EMULATED_VANISH_AFTER=1000
+case $case in
+    busy) VARNOK_EMULATED_FAULT=busy ;;
+    vanish) VARNOK_EMULATED_FAULT=vanish VARNOK_EMULATED_VANISH_AFTER=2 ;;
+esac
+line_title='^Test des lignes — LPT1 \(0x0378\)$'
+
+expect_log() {
+    grep -qx "$1" "$work/parport0.log" || driver_fail "« $1 » attendu ; journal :
+$(cat "$work/parport0.log" 2>/dev/null)"
+}
+
+# The keys, one after the other, to the line test's window.
+line_keys() {
+    xdotool windowfocus --sync "$lines"
+    for key in "$@"; do
+        xdotool key --clearmodifiers "$key"
+        sleep 0.1
+    done
+}
+
+# The port's trace without the times: "claim", "W 0378 08", "R 037A 0D", "release".
+trace_steps() {
+    cut -d' ' -f2- "$work/parport0.trace"
+}
+
+line_window_gone() {
+    ! visible_window "$line_title"
+}
+
+window_start "$binary" "$preload"
+window_open_line_test
+
+case $case in
+    lines)
+        within 20 visible_window "$line_title" || driver_fail "pas de fenêtre « Test des lignes »"
+        lines=$found
+        # The focus starts on MCLR's check box; Tab passes over each line's "Clignoter".
+        line_keys space Tab Tab space Tab Tab space Tab Tab space Tab Tab space
+        if [[ -n "${LINE_TEST_SCREENSHOT:-}" ]]; then
+            sleep 0.5
+            import -window "$lines" "$LINE_TEST_SCREENSHOT"
+        fi
+        # D7 blinks: at once, then once a second.
+        line_keys Tab space
+        sleep 3.3
+        line_keys Escape
+        within 10 line_window_gone || driver_fail "Échap ne ferme pas la fenêtre"
+        window_quit
+        expected="claim
+R 0378 00
+R 037A 0C
+R 037A 0C
+W 037A 0D
+R 037A 0D
+W 0378 08
+R 0378 08
+W 0378 0A
+R 0378 0A
+W 0378 4A
+R 0378 4A
+W 0378 CA
+R 0378 CA"
+        steps=$(trace_steps)
+        [[ "$(head -n 14 <<<"$steps")" == "$expected" ]] ||
+            driver_fail "écritures des lignes inattendues :
+$steps"
+        # The blinking: D7 cleared, set, cleared, ... each write read back; then the lines as
+        # they were at the claim, and the release.
+        blinks=$(tail -n +15 <<<"$steps" | head -n -3)
+        [[ "$(tail -n 3 <<<"$steps")" == $'W 0378 00\nW 037A 0C\nrelease' ]] ||
+            driver_fail "lignes non rendues à la fermeture :
+$steps"
+        count=$(($(wc -l <<<"$blinks") / 2))
+        ((count >= 3)) || driver_fail "$count changements en clignotant, 3 au moins attendus"
+        for ((i = 0; i < count; i++)); do
+            value=$([[ $((i % 2)) == 0 ]] && echo 4A || echo CA)
+            [[ "$(sed -n "$((2 * i + 1)),$((2 * i + 2))p" <<<"$blinks")" == $'W 0378 '"$value"$'\nR 0378 '"$value" ]] ||
+                driver_fail "clignotement inattendu :
+$blinks"
+        done
+        # Once a second, give or take the delay of each write on a loaded machine. The blinking
+        # writes are the data writes after the first four, but for the last (restore).
+        intervals=$(awk '$2 == "W" && $3 == "0378" { t[n++] = $1 }
+            END { for (i = 5; i < n - 1; i++) print t[i] - t[i - 1] }' "$work/parport0.trace")
+        for interval in $intervals; do
+            ((interval >= 900 && interval <= 1600)) ||
+                driver_fail "intervalle de clignotement de $interval ms : $intervals"
+        done
+        expect_log claims=1
+        expect_log releases=1
+        expect_log claimed=0
+        dialog_text="$(head -n 14 <<<"$steps" | grep -c '^W') écritures, $count en clignotant"
+        ;;
+    busy)
+        dialog_wait "$caption"
+        [[ "$dialog_text" == "Port LPT1 (0x0378) occupé : un autre pilote ou programme le tient"* ]] ||
+            driver_fail "refus du port attendu, lu : $dialog_text"
+        line_window_gone || driver_fail "fenêtre « Test des lignes » ouverte sur un port refusé"
+        dialog_answer
+        window_quit
+        [[ ! -e "$work/parport0.log" ]] || expect_log writes=0
+        ;;
+    vanish)
+        within 20 visible_window "$line_title" || driver_fail "pas de fenêtre « Test des lignes »"
+        lines=$found
+        # PGC blinks; the port goes at its second change, when it is read back.
+        line_keys Tab Tab Tab space
+        dialog_wait "$caption"
+        [[ "$dialog_text" == "Lecture impossible sur le port LPT1 (0x0378) : No such device." ]] ||
+            driver_fail "échec de lecture attendu, lu : $dialog_text"
+        line_window_gone || driver_fail "fenêtre « Test des lignes » encore ouverte"
+        # Read while the error is still shown: the port was given back before the report.
+        expect_log releases=1
+        expect_log claimed=0
+        expect_log writes=2
+        expect_log refused_writes=0
+        dialog_answer
+        window_quit
+        ;;
+esac
+echo "$case : $dialog_text"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Benchmarks.h"
+#include "support/TemporarySettings.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ int main(int argc, char* argv[]) {
     }
     QTemporaryDir temporary;
     const std::filesystem::path folder = temporary.path().toStdString();
+    // The windows remember the last folder opened: not in the user's settings.
+    const varnok::testing::TemporarySettings settings;
 
     const std::map<std::string, std::function<bool()>> benchmarks = {
         {"wait", waitAccuracy},

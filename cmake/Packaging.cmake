@@ -1,6 +1,7 @@
 # Desktop integration and the Debian package: `cpack -G DEB` in the build folder.
 # Installs, besides the three programs: the menu entry and its icon (SVG and PNG sizes in the hicolor
-# theme), the man pages, the modules-load file for the parallel-port drivers and the copyright.
+# theme), the Intel HEX file type, the AppStream metainfo, the man pages, the modules-load file for
+# the parallel-port drivers and the copyright.
 # Linux only: a Windows build would be packaged its own way (docs/windows.md).
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return()
@@ -9,11 +10,16 @@ include(GNUInstallDirs)
 
 set(VARNOK_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(VARNOK_PACKAGE_NAME varnoklvp)
+# Where the project is published: the metainfo's home page, and its screenshots under docs/.
+set(VARNOK_HOMEPAGE "https://varnoklvp.invalid" CACHE STRING "The project's public address")
 
 install(FILES ${VARNOK_PACKAGING_DIR}/varnoklvp.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${VARNOK_PACKAGING_DIR}/varnoklvp.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# Debian's shared-mime-info and desktop-file-utils rebuild their caches from these by triggers.
+install(FILES ${VARNOK_PACKAGING_DIR}/varnoklvp-mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME ${VARNOK_PACKAGE_NAME}.xml)
 # systemd reads /usr/lib/modules-load.d, whatever the library folder of the architecture.
 install(FILES ${VARNOK_PACKAGING_DIR}/modules-load.conf
         DESTINATION lib/modules-load.d RENAME ${VARNOK_PACKAGE_NAME}.conf)
@@ -51,6 +57,12 @@ foreach(page VarnokLVP.1 varnok-sim.1 varnok-prog.1)
 endforeach()
 
 add_custom_target(varnok_desktop_files ALL DEPENDS ${icon_pngs} ${man_pages})
+
+# What software centres show, named after its component id.
+configure_file(${VARNOK_PACKAGING_DIR}/varnoklvp.metainfo.xml.in
+               ${CMAKE_CURRENT_BINARY_DIR}/invalid.varnoklvp.VarnokLVP.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/invalid.varnoklvp.VarnokLVP.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The Debian copyright file, from LICENSE: its copyright line, and its terms as a License
 # paragraph (each line indented by one space, blank lines as " .").

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it on this machine and checks it the way a user meets it:
-# the menu entry's command brings the main window up on a virtual X server (its screenshot is
-# kept in the build folder), "&QUITTER" closes it, the installed window burns a fixture into the
-# simulated chip behind the emulated parallel port (tests/emulated-port), so does the installed
-# varnok-prog with its prompts answered on a pseudo-terminal, and the installed varnok-sim
-# programs a simulated chip. Then removes the package. Exits non-zero as soon as a
+# the desktop knows a .hex file as Intel HEX and the menu entry as its handler, the menu entry
+# and the AppStream metainfo are valid, the entry's command opens a .hex file in the main window
+# on a virtual X server (its screenshot is kept in the build folder), "&QUITTER" closes it, the
+# installed window burns a fixture into the simulated chip behind the emulated parallel port
+# (tests/emulated-port), so does the installed varnok-prog with its prompts answered on a
+# pseudo-terminal, and the installed varnok-sim programs a simulated chip. Then removes the
+# package. Exits non-zero as soon as a
 # step fails.
 # Run as root or through sudo. Builds with the default preset, in build/.
 #
 # Packages it asks scripts/setup.sh for, besides the usual ones:
 #   dpkg-dev            dpkg-shlibdeps, which computes the package's dependencies
 #   file                how CPack tells which installed files dpkg-shlibdeps must read
-#   desktop-file-utils  desktop-file-validate, to check the menu entry
+#   desktop-file-utils  desktop-file-validate, to check the menu entry, and the trigger that
+#                       lists the entry as a handler of its file types (mimeinfo.cache)
+#   appstream           appstreamcli validate, to check the metainfo
+#   xdg-utils           xdg-mime, to ask the file type and its handler as a desktop does
+#   libfile-mimeinfo-perl  mimetype, which xdg-mime asks outside a known desktop; it reads the
+#                       shared-mime-info database (with "file" alone, every .hex is text/plain)
 #   xdotool             finds the window by its title and types the menu's Alt+Q
 #   xclip               reads the text of the run's message boxes
 #   imagemagick         import and identify, for the window's screenshot
@@ -20,10 +27,12 @@ cd "$(dirname "$0")/.."
 
 build=build
 package=varnoklvp
-title=$(scripts/window-title.sh)
 desktop_file=/usr/share/applications/$package.desktop
+metainfo=/usr/share/metainfo/invalid.varnoklvp.VarnokLVP.metainfo.xml
+hex_type=text/x-hex
 
-scripts/setup.sh dpkg-dev file desktop-file-utils xdotool xclip imagemagick
+scripts/setup.sh dpkg-dev file desktop-file-utils appstream xdg-utils libfile-mimeinfo-perl \
+    xdotool xclip imagemagick
 sudo=()
 if ((EUID != 0)); then
     sudo=(sudo)
@@ -72,30 +81,50 @@ for file in /usr/bin/VarnokLVP /usr/bin/varnok-sim /usr/bin/varnok-prog "$deskto
     /usr/share/icons/hicolor/scalable/apps/$package.svg \
     /usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/$package.png \
     /usr/share/man/man1/{VarnokLVP,varnok-sim,varnok-prog}.1.gz /usr/lib/modules-load.d/$package.conf \
-    /usr/share/doc/$package/copyright; do
+    /usr/share/doc/$package/copyright /usr/share/mime/packages/$package.xml "$metainfo"; do
     [[ -f "$file" ]] || fail "$file n'est pas installé"
 done
 desktop-file-validate "$desktop_file" || fail "entrée de menu invalide"
+# The screenshots' addresses are not fetched: the check needs no network.
+appstreamcli validate --no-net "$metainfo" || fail "métadonnées AppStream invalides"
 grep -qx ppdev /usr/lib/modules-load.d/$package.conf || fail "ppdev n'est pas chargé au démarrage"
 
-step "La fenêtre, lancée par la commande de l'entrée de menu"
-command=$(sed -n 's/^Exec=//p' "$desktop_file")
-[[ "$(PATH=/usr/bin:/bin command -v "$command")" == /usr/bin/VarnokLVP ]] ||
-    fail "la commande « $command » de l'entrée de menu n'est pas /usr/bin/VarnokLVP"
+step "Le type des fichiers .hex et son programme, vus par le bureau"
+# A user's own choices of handlers would override the system's: none here.
+export XDG_CONFIG_HOME="$work" XDG_DATA_HOME="$work"
+hex_file="$work/mon programme.hex"
+cp tests/fixtures/lvp_off.hex "$hex_file"
+cp tests/fixtures/lvp_off.hex "$work/sans-extension"
+for file in "$hex_file" "$work/sans-extension"; do
+    type=$(xdg-mime query filetype "$file")
+    [[ "$type" == "$hex_type" ]] || fail "type de $(basename "$file") : « $type », $hex_type attendu"
+done
+handler=$(xdg-mime query default "$hex_type")
+[[ "$handler" == "$package.desktop" ]] || fail "programme de $hex_type : « $handler »"
+grep -q "^$hex_type=.*$package.desktop" /usr/share/applications/mimeinfo.cache ||
+    fail "l'entrée de menu n'est pas listée pour $hex_type"
+grep -qx "MimeType=$hex_type;" "$desktop_file" || fail "l'entrée de menu ne déclare pas $hex_type"
+
+step "La fenêtre, lancée par la commande de l'entrée de menu sur un fichier .hex"
+read -r -a command <<<"$(sed -n 's/^Exec=//p' "$desktop_file")"
+[[ "$(PATH=/usr/bin:/bin command -v "${command[0]}")" == /usr/bin/VarnokLVP ]] ||
+    fail "la commande « ${command[0]} » de l'entrée de menu n'est pas /usr/bin/VarnokLVP"
+[[ "${command[*]:1}" == "%f" ]] || fail "l'entrée de menu ne passe pas le fichier (%f) : ${command[*]}"
 
 Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 eventually test -s "$work/display" || fail "le serveur X virtuel ne démarre pas"
 export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR="$work"
-PATH=/usr/bin:/bin "$command" &
+# As a file manager's double click does: the entry's command, its %f the file.
+PATH=/usr/bin:/bin "${command[0]}" "$hex_file" &
 app=$!
 
-title_pattern="^$(sed 's/[][().*+?^$|{}\\]/\\&/g' <<<"$title")\$"
+title_pattern="^$(sed 's/[][().*+?^$|{}\\]/\\&/g' <<<"$hex_file")\$"
 find_window() {
     window=$(xdotool search --onlyvisible --name "$title_pattern" 2>/dev/null | head -n 1)
     [[ -n "$window" ]]
 }
-eventually find_window || fail "aucune fenêtre « $title »"
+eventually find_window || fail "aucune fenêtre « $hex_file »"
 
 # Painted once the picture holds more than a few colours (text, grid, menu bar).
 screenshot="$build/package-test.png"
@@ -103,7 +132,7 @@ painted() {
     import -window "$window" "$screenshot" 2>/dev/null &&
         (($(identify -format %k "$screenshot") >= 16))
 }
-eventually painted || fail "la fenêtre « $title » reste vide"
+eventually painted || fail "la fenêtre « $hex_file » reste vide"
 echo "Capture : $screenshot ($(identify -format '%wx%h' "$screenshot"))"
 
 xdotool windowfocus --sync "$window"

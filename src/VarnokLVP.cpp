@@ -1,11 +1,15 @@
 // VarnokLVP: programs PIC16F87x chips in circuit, in low-voltage mode, through the parallel port.
 
 #include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include <iostream>
 
 #include "platform/QtDialogs.h"
 #include "platform/SystemPort.h"
 #include "platform/TickClock.h"
 #include "ui/ApplicationWindows.h"
+#include "ui/CommandLine.h"
 #include "ui/Geometry.h"
 #include "ui/Translations.h"
 
@@ -13,6 +17,16 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const QString title = varnok::applicationTitle(QCoreApplication::applicationFilePath());
     QApplication::setApplicationName(title);
+    const varnok::CommandLine line = varnok::parseCommandLine(QCoreApplication::arguments());
+    if (!line.refusal.isEmpty()) {
+        std::cerr << qPrintable(title) << " : " << line.refusal.toLocal8Bit().constData() << '\n'
+                  << qPrintable(varnok::usageText()) << std::endl;
+        return 2;
+    }
+    if (line.help) {
+        std::cout << qPrintable(varnok::usageText()) << std::endl;
+        return 0;
+    }
     varnok::installFrenchTranslations(application);
 
     varnok::QtDialogs dialogs(title);
@@ -21,6 +35,12 @@ int main(int argc, char* argv[]) {
 
     varnok::ApplicationWindows windows(dialogs, port, clock);
     varnok::showAtStartGeometry(windows.Form1);
+    if (line.file) {
+        // Once the window is up, so that the file's boxes come over it.
+        QTimer::singleShot(0, &windows.Form1, [&windows, &line] {
+            windows.Form1.openFile(QFile::encodeName(*line.file).toStdString());
+        });
+    }
 
     return QApplication::exec();
 }

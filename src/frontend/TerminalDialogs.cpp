@@ -63,6 +63,15 @@ bool TerminalDialogs::acceptNotice(const std::string& text) {
     return false;
 }
 
+bool TerminalDialogs::question(const std::string& text) {
+    err_ << "question: " << terminalText(text) << '\n' << std::flush;
+    if (terminal_ == nullptr) {
+        return true;
+    }
+    const std::optional<std::string> answer = terminal_->ask("[O/n] ");
+    return answer && *answer != "n" && *answer != "N" && *answer != "non";
+}
+
 void TerminalDialogs::error(const std::string& text) {
     printError(err_, text);
 }

@@ -28,8 +28,13 @@ public:
     void message(const std::string& text) override;
     void confirmation(const std::string& text) override;
     bool acceptNotice(const std::string& text) override;
+    // "question: TEXT" on `err`, then "[O/n] " on the terminal: anything but "n" or "non" is yes.
+    bool question(const std::string& text) override;
     void error(const std::string& text) override;
     std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> chooseListingFile(const std::string&) override {
+        return std::nullopt;
+    }
 
     // What the user declined ("avis refusé", "invite du cavalier refusée"), empty while nothing.
     const std::string& declined() const { return declined_; }

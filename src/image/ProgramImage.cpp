@@ -45,10 +45,12 @@ ProgramImage::ProgramImage(Dialogs& dialogs) : dialogs_(dialogs) {}
 
 void ProgramImage::load(const std::filesystem::path& path, const std::function<void()>& accepted) {
     loadOwnText(readTextFile(path, kRawTextCapacity), accepted);
+    sourcePath_ = path;
 }
 
 void ProgramImage::loadText(std::string_view text) {
     loadOwnText(std::string(text.substr(0, text.find('\0'))), {});
+    sourcePath_.clear();
 }
 
 // The records are read straight from the text, line by line, so that blank lines cost nothing.

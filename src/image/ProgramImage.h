@@ -37,8 +37,12 @@ public:
     // any word is read, so what it shows is up during the notices.
     void load(const std::filesystem::path& path, const std::function<void()>& accepted = {});
     // Loads a HEX file's text, already read, exactly as load() does once it has read the file
-    // (the text ends at its first NUL byte; no length limit applies).
+    // (the text ends at its first NUL byte; no length limit applies). The image then has no
+    // source file.
     void loadText(std::string_view text);
+
+    // The file the image was loaded from, as given to load(); empty when it came from no file.
+    const std::filesystem::path& sourcePath() const { return sourcePath_; }
 
     // The text of the file loaded last, up to its first NUL byte; empty before the first load.
     const std::string& rawText() const { return rawText_; }
@@ -63,6 +67,7 @@ private:
     void showOverflowOnce();
 
     Dialogs& dialogs_;
+    std::filesystem::path sourcePath_;
     std::string rawText_;
     WordGrid grid_;
     IdEepromImage idEeprom_;

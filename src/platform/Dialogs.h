@@ -18,11 +18,17 @@ public:
     // A notice before a run: application title, warning icon, OK and Annuler buttons.
     // True when the user goes on.
     virtual bool acceptNotice(const std::string& text) = 0;
+    // A question: application title, question icon, "Oui" (the default) and "Non" buttons.
+    // True for "Oui".
+    virtual bool question(const std::string& text) = 0;
     // The application's error report: application title, stop icon, one OK button.
     // The text arrives already completed by errorReportText().
     virtual void error(const std::string& text) = 0;
     // Open-file dialog for HEX files, starting on the last path; empty when cancelled.
     virtual std::optional<std::string> chooseHexFile(const std::string& lastPath) = 0;
+    // Save-file dialog for a listing's text file, starting on the last path (a replaced file is
+    // confirmed first); empty when cancelled.
+    virtual std::optional<std::string> chooseListingFile(const std::string& lastPath) = 0;
 };
 
 }  // namespace varnok

@@ -46,9 +46,31 @@ bool QtDialogs::acceptNotice(const std::string& text) {
     return box.exec() == QMessageBox::Ok;
 }
 
+bool QtDialogs::question(const std::string& text) {
+    CentredMessageBox box(QMessageBox::Question, title_, QString::fromStdString(text),
+                          QMessageBox::Yes | QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Oui"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Non"));
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void QtDialogs::error(const std::string& text) {
     showBox(QMessageBox::Critical, title_, text);
 }
+
+namespace {
+
+// Qt's own dialog speaks the application's French whatever the desktop's language.
+std::optional<std::string> chosenFile(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+}
+
+}  // namespace
 
 std::optional<std::string> QtDialogs::chooseHexFile(const std::string& lastPath) {
     QFileDialog dialog(nullptr, title_, QFile::decodeName(lastPath.c_str()),
@@ -57,12 +79,17 @@ std::optional<std::string> QtDialogs::chooseHexFile(const std::string& lastPath)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Any typed name is taken: one that names no file ends in the loader's own French report.
     dialog.setFileMode(QFileDialog::AnyFile);
-    // Qt's own dialog speaks the application's French whatever the desktop's language.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
-    }
-    return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+    return chosenFile(dialog);
+}
+
+std::optional<std::string> QtDialogs::chooseListingFile(const std::string& lastPath) {
+    QFileDialog dialog(nullptr, QStringLiteral("Enregistrer sous"),
+                       QFile::decodeName(lastPath.c_str()),
+                       QStringLiteral("Fichier texte (*.txt);;Tous les fichiers (*)"));
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    return chosenFile(dialog);
 }
 
 }  // namespace varnok

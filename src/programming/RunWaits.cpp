@@ -23,8 +23,10 @@ public:
     void confirmation(const std::string&) override {}
     // The whole run is planned; a run the user cancels needs no plan.
     bool acceptNotice(const std::string&) override { return true; }
+    bool question(const std::string&) override { return true; }
     void error(const std::string&) override {}
     std::optional<std::string> chooseHexFile(const std::string&) override { return {}; }
+    std::optional<std::string> chooseListingFile(const std::string&) override { return {}; }
 };
 
 class UnseenRunView final : public RunView {

@@ -32,6 +32,10 @@ bool StopCheckedDialogs::acceptNotice(const std::string& text) {
     return unlessStopped([&] { return dialogs_.acceptNotice(text); });
 }
 
+bool StopCheckedDialogs::question(const std::string& text) {
+    return unlessStopped([&] { return dialogs_.question(text); });
+}
+
 void StopCheckedDialogs::error(const std::string& text) {
     unlessStopped([&] {
         dialogs_.error(text);
@@ -41,6 +45,10 @@ void StopCheckedDialogs::error(const std::string& text) {
 
 std::optional<std::string> StopCheckedDialogs::chooseHexFile(const std::string& lastPath) {
     return unlessStopped([&] { return dialogs_.chooseHexFile(lastPath); });
+}
+
+std::optional<std::string> StopCheckedDialogs::chooseListingFile(const std::string& lastPath) {
+    return unlessStopped([&] { return dialogs_.chooseListingFile(lastPath); });
 }
 
 }  // namespace varnok

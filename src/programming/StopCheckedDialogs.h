@@ -16,8 +16,10 @@ public:
     void message(const std::string& text) override;
     void confirmation(const std::string& text) override;
     bool acceptNotice(const std::string& text) override;
+    bool question(const std::string& text) override;
     void error(const std::string& text) override;
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override;
+    std::optional<std::string> chooseListingFile(const std::string& lastPath) override;
 
 private:
     template <class Call>

@@ -20,6 +20,7 @@ public:
     ApplicationWindows(Dialogs& dialogs, PortBackend& backend, TickClock& clock)
         : port(backend, clock),
           image(dialogs),
+          Form2(dialogs),
           Form1(dialogs, port, image, AboutBox, Form2, Form3) {}
 
     ApplicationWindows(const ApplicationWindows&) = delete;

@@ -85,12 +85,22 @@ public:
         dialogOnThreadOf(window_, [&] { accepted = dialogs_.acceptNotice(text); });
         return accepted;
     }
+    bool question(const std::string& text) override {
+        bool yes = false;
+        dialogOnThreadOf(window_, [&] { yes = dialogs_.question(text); });
+        return yes;
+    }
     void error(const std::string& text) override {
         dialogOnThreadOf(window_, [&] { dialogs_.error(text); });
     }
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
         std::optional<std::string> chosen;
         dialogOnThreadOf(window_, [&] { chosen = dialogs_.chooseHexFile(lastPath); });
+        return chosen;
+    }
+    std::optional<std::string> chooseListingFile(const std::string& lastPath) override {
+        std::optional<std::string> chosen;
+        dialogOnThreadOf(window_, [&] { chosen = dialogs_.chooseListingFile(lastPath); });
         return chosen;
     }
 

@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,14 +13,18 @@
 #include <QProgressBar>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <iostream>
 #include <optional>
 
+#include "image/SourceFile.h"
 #include "platform/ErrorReport.h"
 #include "platform/StopSignals.h"
 #include "programming/RunWaits.h"
 #include "programming/StopCheckedDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/Geometry.h"
+#include "ui/HexFileDrop.h"
 #include "ui/InputLock.h"
 #include "ui/LineTestWindow.h"
 #include "ui/MainWindowTitle.h"
@@ -28,6 +33,7 @@
 #include "ui/RunThread.h"
 #include "ui/TextViews.h"
 #include "ui/Unit3.h"
+#include "ui/UserSettings.h"
 #include "ui/about.h"
 #include "ui/visu_prog.h"
 
@@ -75,7 +81,7 @@ void quitOnStopSignal(const RunEnd& end) {
 
 struct TForm1::RunState {
     RunState(TForm1& form, RunMode mode)
-        : form(form), lock(form, form.QUITTER1), countdown(form.port_.waitListener()) {
+        : form(form), lock(form, form.QUITTER1, form.Memo2), countdown(form.port_.waitListener()) {
         if (mode == RunMode::Device) {
             stopSignals.emplace();
             signalWake.emplace(stopSignals->wakeDescriptor(), QSocketNotifier::Read);
@@ -117,7 +123,9 @@ TForm1::TForm1(Dialogs& dialogs, ParallelPort& port, ProgramImage& image, TAbout
       AboutBox(aboutBox),
       Form2(listing),
       Form3(jumperPicture) {
+    lastPath_ = QFile::encodeName(UserSettings().lastFolder()).toStdString();
     setObjectName(QStringLiteral("Form1"));
+    setAcceptDrops(true);
     setWindowTitle(QString::fromUtf8(kMainWindowTitle));
     setMinimumSize(470, 300);
     resize(kDesignSize);
@@ -317,23 +325,34 @@ void TForm1::prograpide_menuClick() {
 
 void TForm1::OuvrirFichier1Click() {
     runHandler(dialogs_, [this] {
-        const std::optional<std::string> chosen = dialogs_.chooseHexFile(lastPath_);
-        if (!chosen) {
-            return;
+        if (const std::optional<std::string> chosen = dialogs_.chooseHexFile(lastPath_)) {
+            loadFile(*chosen);
         }
-        lastPath_ = *chosen;
-        Label1->repaint();
-        const std::filesystem::path path = std::filesystem::absolute(*chosen).lexically_normal();
-        image_.load(path, [&] { setWindowTitle(QFile::decodeName(path.c_str())); });
-        setViewFirstLines(Memo1, image_.rawText());
-        showGrid();
-        Memo2->setFocus();
     });
+}
+
+void TForm1::openFile(const std::string& path) {
+    runHandler(dialogs_, [&] { loadFile(path); });
+}
+
+void TForm1::loadFile(const std::string& chosen) {
+    lastPath_ = chosen;
+    Label1->repaint();
+    const std::filesystem::path path = std::filesystem::absolute(chosen).lexically_normal();
+    UserSettings().setLastFolder(QFile::decodeName(path.parent_path().c_str()));
+    image_.load(path, [&] { setWindowTitle(QFile::decodeName(path.c_str())); });
+    setViewFirstLines(Memo1, image_.rawText());
+    showGrid();
+    Memo2->setFocus();
 }
 
 void TForm1::prog_btnClick() {
     if (run_ == nullptr) {
         runHandler(dialogs_, [this] {
+            if (!confirmImageIsCurrent(image_, dialogs_,
+                                       [this] { loadFile(image_.sourcePath().string()); })) {
+                return;
+            }
             runOnItsThread(listingMode_ ? RunMode::Listing : RunMode::Device,
                            fastMode_ ? RunSpeed::Fast : RunSpeed::Standard);
         });
@@ -428,6 +447,26 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         anchors_->apply(centralWidget()->size());
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (run_ == nullptr && droppedHexFile(*event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+// The file opens once the drop is over, so that its boxes do not hold the file manager's drag.
+void TForm1::dropEvent(QDropEvent* event) {
+    const std::optional<QString> file = droppedHexFile(*event->mimeData());
+    if (run_ != nullptr || !file) {
+        return;
+    }
+    event->acceptProposedAction();
+    QTimer::singleShot(0, this, [this, path = QFile::encodeName(*file).toStdString()] {
+        if (run_ == nullptr) {
+            openFile(path);
+        }
+    });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -39,6 +39,10 @@ public:
     // The check state of "Programmation rapide".
     bool fastMode() const { return fastMode_; }
 
+    // Opens a HEX file as "&Ouvrir Fichier" does once the file is chosen: the file given on the
+    // command line, or dropped on the window.
+    void openFile(const std::string& path);
+
 public slots:
     void QUITTER1Click();
     void lpt1Click();
@@ -55,6 +59,8 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // What stands while a run is on: the window's input lock, the countdown of the run's
@@ -64,6 +70,7 @@ private:
     void createControls();
     void createMenu();
     void showGrid();
+    void loadFile(const std::string& path);
     void runOnItsThread(RunMode mode, RunSpeed speed);
     // A close request during a run: refused, with why and when the run ends.
     void refuseCloseDuringRun();

@@ -1,16 +1,38 @@
 #include "ui/visu_prog.h"
 
+#include <QAction>
+#include <QFile>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "platform/ErrorReport.h"
+#include "platform/UserError.h"
 #include "platform/WindowFrame.h"
 #include "ui/Fonts.h"
 
 namespace varnok {
+namespace {
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
+// Written whole to a new file that replaces the chosen one only once complete: a failed write
+// leaves the file as it was.
+void writeLines(const QString& path, const QStringList& lines) {
+    QSaveFile file(path);
+    const QByteArray text =
+        lines.isEmpty() ? QByteArray() : (lines.join(QLatin1Char('\n')) + '\n').toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        throw UserError(QStringLiteral("Impossible d'écrire le fichier %1 : %2")
+                            .arg(path, file.errorString())
+                            .toStdString());
+    }
+}
+
+}  // namespace
+
+TForm2::TForm2(Dialogs& dialogs, QWidget* parent) : QWidget(parent, Qt::Window), dialogs_(dialogs) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Fichier de programmation"));
     resize(242, 430);
@@ -26,9 +48,26 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
     Memo1->setCenterOnScroll(true);
     // Fixed pitch, so that the two spaces and the decimal column line up.
     Memo1->setFont(listingFont());
+    auto* MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    QAction* Enregistrersous1 = MainMenu1->addAction(QStringLiteral("&Enregistrer sous…"));
+    Enregistrersous1->setObjectName(QStringLiteral("Enregistrersous1"));
+    Enregistrersous1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    Enregistrersous1->setStatusTip(QStringLiteral("Enregistrer la liste dans un fichier texte"));
+    connect(Enregistrersous1, &QAction::triggered, this, &TForm2::Enregistrersous1Click);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setMenuBar(MainMenu1);
     layout->addWidget(Memo1);
+}
+
+void TForm2::Enregistrersous1Click() {
+    runHandler(dialogs_, [this] {
+        if (const std::optional<std::string> chosen = dialogs_.chooseListingFile(lastPath_)) {
+            lastPath_ = *chosen;
+            writeLines(QFile::decodeName(chosen->c_str()), lines());
+        }
+    });
 }
 
 void TForm2::addLines(const QStringList& lines) {

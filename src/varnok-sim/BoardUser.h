@@ -17,8 +17,12 @@ public:
     void message(const std::string& text) override;
     void confirmation(const std::string& text) override;
     bool acceptNotice(const std::string& text) override { return shown_.acceptNotice(text); }
+    bool question(const std::string& text) override { return shown_.question(text); }
     void error(const std::string& text) override { shown_.error(text); }
     std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> chooseListingFile(const std::string&) override {
+        return std::nullopt;
+    }
 
 private:
     Dialogs& shown_;

@@ -38,8 +38,16 @@ public:
         err_ << "avis: " << text << '\n';
         return true;
     }
+    // Asked of no dry run, which loads its file once, just before the run.
+    bool question(const std::string& text) override {
+        err_ << "question: " << terminalText(text) << '\n';
+        return true;
+    }
     void error(const std::string& text) override { printError(err_, text); }
     std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> chooseListingFile(const std::string&) override {
+        return std::nullopt;
+    }
 
 private:
     std::ostream& err_;

@@ -16,6 +16,12 @@
 #   vanish                          the port disappears mid-run: the system's reason, port released
 #   vanish-read                     the port is gone at the run's first access, a read of the
 #                                   control register: the system's reason, port released
+#   argument                        the file given on the command line: its caption and grid
+#                                   with no dialog typed, then burnt as lpt1
+#   stale-oui, stale-non            the file opened is rewritten before the run: the question,
+#                                   answered "Oui" (the default) the new file is burnt, "Non" the
+#                                   image shown
+# With SCREENSHOTS=FOLDER, the main window is captured there once its file is shown.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/window-driver.sh"
@@ -28,10 +34,11 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-export VARNOK_EMULATION_DIR="$work" XDG_RUNTIME_DIR="$work" LC_ALL=C.UTF-8
+export VARNOK_EMULATION_DIR="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work" LC_ALL=C.UTF-8
 export VARNOK_EMULATED_PORTS=0x378 VARNOK_EMULATED_FAULT="" VARNOK_EMULATED_VANISH_AFTER=1000
 node=parport0
-image=lvp_off
+image=lvp_off # what the chip must hold
+source=""     # the file opened, when not that image's fixture
 case $case in
     lpt2)
         export VARNOK_EMULATED_PORTS=0x378,0x278
@@ -48,6 +55,11 @@ case $case in
         export VARNOK_EMULATED_FAULT=vanish VARNOK_EMULATED_VANISH_AFTER=0
         ;;
     notice-a) image=upper_half_protected ;;
+    argument | stale-non) source="$work/mon programme.hex" ;;
+    stale-oui)
+        source="$work/mon programme.hex"
+        image=id_eeprom
+        ;;
     *) VARNOK_EMULATED_FAULT=$case ;;
 esac
 
@@ -56,8 +68,25 @@ expect_log() {
 $(cat "$work/$node.log" 2>/dev/null)"
 }
 
-window_start "$binary" "$preload"
-window_open_hex "$fixtures/$image.hex"
+if [[ -n "$source" ]]; then
+    cp "$fixtures/lvp_off.hex" "$source"
+else
+    source="$fixtures/$image.hex"
+fi
+if [[ $case == argument ]]; then
+    window_start "$binary" "$preload" "$source"
+    within 20 main_window_named "$source" || driver_fail "$source n'est pas chargé au démarrage"
+    ! visible_window . || driver_fail "une boîte est ouverte : $(xdotool getwindowname "$found")"
+    grid_first_line
+    [[ "${grid_text:0:45}" == "0000: 2805 0000 0000 0000 0009 1683 0186 1283" ]] ||
+        driver_fail "grille de $source attendue, lu : $grid_text"
+else
+    window_start "$binary" "$preload"
+    window_open_hex "$source"
+fi
+if [[ -n "${SCREENSHOTS:-}" ]]; then
+    import -window "$main" "$SCREENSHOTS/window-$case.png"
+fi
 [[ $case == lpt2 ]] && window_choose_lpt2
 prompt="Placer le cavalier en mode PRGM et appuyez sur OK !"
 if [[ $case == id-eeprom-a || $case == notice-a ]]; then
@@ -65,11 +94,21 @@ if [[ $case == id-eeprom-a || $case == notice-a ]]; then
     prompt="$prompt (PIC16F87xA)"
 fi
 [[ $case == fast ]] && window_check_fast
+if [[ $case == stale-* ]]; then
+    cp "$fixtures/id_eeprom.hex" "$source"
+fi
 window_start_device_run
 dialog_wait "$caption"
+if [[ $case == stale-* ]]; then
+    [[ "$dialog_text" == "Le fichier $source a été modifié depuis son ouverture. Le recharger avant de programmer ?" ]] ||
+        driver_fail "question du fichier modifié attendue, lu : $dialog_text"
+    [[ -z "${SCREENSHOTS:-}" ]] || import -window root "$SCREENSHOTS/window-$case-question.png"
+    if [[ $case == stale-oui ]]; then dialog_answer; else dialog_answer alt+n; fi
+    dialog_wait "$caption"
+fi
 
 case $case in
-    lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast)
+    lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast | argument | stale-*)
         [[ "$dialog_text" == "$prompt" ]] ||
             driver_fail "invite du cavalier attendue, lu : $dialog_text"
         jumper_to prgm

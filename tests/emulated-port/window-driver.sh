@@ -2,7 +2,7 @@
 # Drives the VarnokLVP window as a user does, with the keyboard and the mouse, on the X server of
 # $DISPLAY, its port answered by the emulated parallel port. Sourced by the end-to-end tests and
 # scripts/package-test.sh; needs xdotool and xclip. Every wait polls, with a time limit.
-#   window_start BINARY PRELOAD   starts the program (its process: $app, its window: $main)
+#   window_start BINARY PRELOAD [ARG]  starts the program (its process: $app, its window: $main)
 #   window_open_hex FILE          "Ouvrir Fichier", types the path, waits for it in the caption
 #   window_choose_lpt2            "Configuration" > "LPT2"
 #   window_choose_87xa            "Configuration" > "PIC16F87xA"
@@ -10,7 +10,9 @@
 #   window_start_device_run       "Programmation" > "Lancer programmation"
 #   window_open_line_test         "Configuration" > "Test des lignes…" (its window, if any: $found)
 #   dialog_wait CAPTION           waits for a dialog box ($dialog) and reads its text ($dialog_text)
-#   dialog_answer                 presses OK and waits for the box to close
+#   dialog_answer [KEY]           presses OK, the default button (or KEY), and waits for the box
+#                                 to close
+#   grid_first_line               reads the grid's first line ($grid_text)
 #   jumper_to prgm|normal         moves the simulated board's jumper
 
 # The main window's caption at start, as an xdotool pattern.
@@ -41,12 +43,16 @@ visible_window() {
 
 window_start() {
     local binary=$1 preload=$2
+    shift 2
     caption=$(basename "$binary")
     caption="${caption:0:1}$(tr '[:upper:]' '[:lower:]' <<<"${caption:1}")"
-    QT_QPA_PLATFORM=xcb LD_PRELOAD="$preload" "$binary" &
+    QT_QPA_PLATFORM=xcb LD_PRELOAD="$preload" "$binary" "$@" &
     app=$!
     main=""
-    within 20 visible_window "$main_title_pattern" || driver_fail "aucune fenêtre"
+    # A file given at start may have replaced the caption by the time the window is found.
+    local pattern=$main_title_pattern
+    (($# == 0)) || pattern="^($(sed 's/[][().*+?^$|{}\\]/\\&/g' <<<"$1")|${main_title_pattern:1:-1})\$"
+    within 20 visible_window "$pattern" || driver_fail "aucune fenêtre"
     main=$found
 }
 
@@ -118,8 +124,21 @@ dialog_closed() {
 
 dialog_answer() {
     xdotool windowfocus --sync "$dialog"
-    xdotool key Return
+    xdotool key --clearmodifiers "${1:-Return}"
     within 10 dialog_closed || driver_fail "la boîte ne se ferme pas"
+}
+
+# The grid's first line, selected by a triple click near the top left of the grid.
+grid_line_selected() {
+    # shellcheck disable=SC2034  # all that getwindowgeometry sets, kept local
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    xdotool mousemove $((X + 60)) $((Y + 90)) click --repeat 3 --delay 50 1
+    grid_text=$(xclip -o -selection primary 2>/dev/null) && [[ "$grid_text" == 0000:* ]]
+}
+
+grid_first_line() {
+    within 10 grid_line_selected || driver_fail "grille illisible"
 }
 
 jumper_to() {

@@ -15,7 +15,7 @@ namespace varnok::testing {
 class FakeDialogs final : public Dialogs {
 public:
     struct Shown {
-        enum class Kind { Message, Confirmation, Notice, Error };
+        enum class Kind { Message, Confirmation, Notice, Question, Error };
         Kind kind;
         std::string text;
         friend bool operator==(const Shown&, const Shown&) = default;
@@ -27,10 +27,18 @@ public:
         show({Shown::Kind::Notice, text});
         return acceptsNotices;
     }
+    bool question(const std::string& text) override {
+        show({Shown::Kind::Question, text});
+        return answersYes;
+    }
     void error(const std::string& text) override { show({Shown::Kind::Error, text}); }
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
         lastPathOffered = lastPath;
         return nextFile;
+    }
+    std::optional<std::string> chooseListingFile(const std::string& lastPath) override {
+        lastPathOffered = lastPath;
+        return nextListingFile;
     }
 
     std::vector<std::string> errors() const { return textsOf(Shown::Kind::Error); }
@@ -38,7 +46,9 @@ public:
 
     std::vector<Shown> shown;
     std::optional<std::string> nextFile;  // what the open-file dialog answers; empty = cancel
-    bool acceptsNotices = true;           // OK, or Annuler
+    std::optional<std::string> nextListingFile;  // the same for the save-file dialog
+    bool acceptsNotices = true;                  // OK, or Annuler
+    bool answersYes = true;                      // Oui, or Non
     std::string lastPathOffered;
     std::function<void(const Shown&)> onShown;
 

@@ -69,6 +69,8 @@ private:
                 return "confirmation";
             case FakeDialogs::Shown::Kind::Notice:
                 return "notice";
+            case FakeDialogs::Shown::Kind::Question:
+                return "question";
             case FakeDialogs::Shown::Kind::Error:
                 return "error";
         }

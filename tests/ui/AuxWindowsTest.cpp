@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
@@ -12,6 +14,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "support/FakeDialogs.h"
+#include "support/Fixtures.h"
+#include "support/TempFolder.h"
 #include "ui/Unit3.h"
 #include "ui/about.h"
 #include "ui/artwork/Artwork.h"
@@ -39,7 +44,8 @@ class ListingWindow : public ::testing::Test {
 protected:
     QPlainTextEdit* memo() { return form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1")); }
 
-    TForm2 form;
+    testing::FakeDialogs dialogs;
+    TForm2 form{dialogs};
 };
 
 TEST_F(ListingWindow, IsAResizableWindowFilledByAnEditableView) {
@@ -60,7 +66,44 @@ TEST_F(ListingWindow, IsAResizableWindowFilledByAnEditableView) {
     form.showListing();
     form.resize(200, 300);
     QApplication::processEvents();
-    EXPECT_EQ(memo()->geometry(), form.rect());
+    const QRect belowMenu = form.rect().adjusted(0, form.findChild<QMenuBar*>()->height(), 0, 0);
+    EXPECT_EQ(memo()->geometry(), belowMenu);
+}
+
+TEST_F(ListingWindow, SavesItsLinesToATextFileOfTheUsersChoice) {
+    auto* saveAs = form.findChild<QAction*>(QStringLiteral("Enregistrersous1"));
+    ASSERT_NE(saveAs, nullptr);
+    EXPECT_EQ(saveAs->text(), QStringLiteral("&Enregistrer sous…"));
+    EXPECT_EQ(saveAs->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    testing::TempFolder folder;
+    const std::filesystem::path kept = folder.write("liste.txt", "ancienne liste\n");
+    form.addLines({"2805  10245", "3FFF  16383"});
+
+    dialogs.nextListingFile.reset();
+    saveAs->trigger();
+    EXPECT_EQ(testing::contentsOf(kept), "ancienne liste\n") << "a cancel wrote something";
+
+    dialogs.nextListingFile = kept.string();
+    saveAs->trigger();
+    EXPECT_EQ(testing::contentsOf(kept), "2805  10245\n3FFF  16383\n");
+    saveAs->trigger();
+    EXPECT_EQ(dialogs.lastPathOffered, kept.string());
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    // A file in a folder that is a file, and a folder: refused with the reason, nothing written.
+    for (const std::filesystem::path& unwritable : {kept / "x.txt", folder.path()}) {
+        dialogs.nextListingFile = unwritable.string();
+        saveAs->trigger();
+    }
+    const std::vector<std::string> errors = dialogs.errors();
+    ASSERT_EQ(errors.size(), 2U);
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        const std::string start = "Impossible d'écrire le fichier " +
+                                  (i == 0 ? kept / "x.txt" : folder.path()).string() + " : ";
+        EXPECT_EQ(errors[i].rfind(start, 0), 0U) << errors[i];
+        EXPECT_GT(errors[i].size(), start.size() + 1) << "no reason given";
+    }
+    EXPECT_EQ(testing::contentsOf(kept), "2805  10245\n3FFF  16383\n");
 }
 
 TEST_F(ListingWindow, KeepsItsLinesWhenClosedAndAccumulatesRuns) {

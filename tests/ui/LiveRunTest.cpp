@@ -102,7 +102,9 @@ struct MidRun {
     bool shortcutOpenedNothing = false;
     bool lptItemIgnored = false;
     bool menuDidNotOpen = false;
-    bool gridDidNotScroll = false;
+    // The grid scrolled by each way a user scrolls it, from the top.
+    QStringList gridScrolledBy;
+    bool gridSelectedNothing = false;
     bool closeRefused = false;
 };
 
@@ -154,9 +156,33 @@ TEST(LiveRun, WindowTurnsItsEventLoopTakesNoInputAndRefusesToCloseWhileTheChipIs
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(programmation).center());
         mid.menuDidNotOpen = QApplication::activePopupWidget() == nullptr;
 
-        const int scrolled = w.grid()->verticalScrollBar()->value();
-        QTest::keyClick(w.grid(), Qt::Key_PageDown);
-        mid.gridDidNotScroll = w.grid()->verticalScrollBar()->value() == scrolled;
+        QScrollBar* scrollBar = w.grid()->verticalScrollBar();
+        QWidget* rows = w.grid()->viewport();
+        const std::pair<const char*, std::function<void()>> scrolls[] = {
+            {"Page Down", [&] { QTest::keyClick(w.grid(), Qt::Key_PageDown); }},
+            {"Down", [&] { QTest::keyClick(w.grid(), Qt::Key_Down); }},
+            {"End", [&] { QTest::keyClick(w.grid(), Qt::Key_End); }},
+            {"wheel",
+             [&] {
+                 QWheelEvent wheel(rows->rect().center(), rows->mapToGlobal(rows->rect().center()),
+                                   {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                   false);
+                 QApplication::sendEvent(rows, &wheel);
+             }},
+            {"scroll bar", [&] {
+                 QTest::mouseClick(scrollBar, Qt::LeftButton, {},
+                                   {scrollBar->width() / 2, scrollBar->height() - 20});
+             }}};
+        for (const auto& [name, scroll] : scrolls) {
+            scrollBar->setValue(0);
+            scroll();
+            if (scrollBar->value() > 0) {
+                mid.gridScrolledBy << QString::fromLatin1(name);
+            }
+        }
+        QTest::keyClick(w.grid(), Qt::Key_A, Qt::ControlModifier);
+        QTest::mouseDClick(rows, Qt::LeftButton, {}, {20, 5});
+        mid.gridSelectedNothing = !w.grid()->textCursor().hasSelection();
 
         mid.closeRefused = !w.form.close();
         w.action("QUITTER1")->trigger();
@@ -187,7 +213,8 @@ TEST(LiveRun, WindowTurnsItsEventLoopTakesNoInputAndRefusesToCloseWhileTheChipIs
     EXPECT_TRUE(mid.shortcutOpenedNothing);
     EXPECT_TRUE(mid.lptItemIgnored);
     EXPECT_TRUE(mid.menuDidNotOpen);
-    EXPECT_TRUE(mid.gridDidNotScroll);
+    EXPECT_EQ(mid.gridScrolledBy, (QStringList{"Page Down", "Down", "End", "wheel", "scroll bar"}));
+    EXPECT_TRUE(mid.gridSelectedNothing) << "the grid took other input";
     EXPECT_TRUE(mid.closeRefused);
 
     // The prompt, two refusals (close box, QUITTER) in the middle of the rows, the confirmation.
@@ -239,9 +266,13 @@ public:
     void message(const std::string& text) override { boxes_.message(text); }
     void confirmation(const std::string& text) override { boxes_.confirmation(text); }
     bool acceptNotice(const std::string& text) override { return boxes_.acceptNotice(text); }
+    bool question(const std::string& text) override { return boxes_.question(text); }
     void error(const std::string& text) override { boxes_.error(text); }
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
         return files_.chooseHexFile(lastPath);
+    }
+    std::optional<std::string> chooseListingFile(const std::string& lastPath) override {
+        return files_.chooseListingFile(lastPath);
     }
 
 private:

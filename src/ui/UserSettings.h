@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+namespace varnok {
+
+// What the program remembers between starts, in the user's configuration folder
+// (~/.config/VarnokLVP/VarnokLVP.conf). A missing, unreadable or damaged file gives the
+// defaults, and a file that cannot be written loses the change, never with an error: nothing
+// kept here is worth stopping the user for.
+class UserSettings {
+public:
+    UserSettings();
+
+    // The folder of the last HEX file opened; empty when none was.
+    QString lastFolder() const;
+    void setLastFolder(const QString& folder);
+
+private:
+    QSettings settings_;
+};
+
+}  // namespace varnok

@@ -16,6 +16,8 @@ Usage: prog-device-run.py CASE VARNOK_PROG PRELOAD_LIBRARY FIXTURES_DIR
                 a refused port: the French reason, status 2, no jumper prompt, nothing written
   vanish        the port disappears mid-run: status 2, the port released
   sigint        SIGINT mid-run: status 130, the chip held in reset, the port released
+  sigterm-prompt SIGTERM while the jumper prompt waits: the question given up, status 143, the
+                chip unchanged
   notice        the protection notice of an A part, declined: status 3, the port never opened
   notice-4k     a file past a 4K part's EEPROM: the notice for its single byte, accepted
   jumper-no     the jumper prompt answered "n": status 3, the chip unchanged and held in reset
@@ -146,6 +148,12 @@ def expect_untouched(work):
     check(log is None or log["writes"] == "0", f"le port a été écrit : {log}")
 
 
+def expect_chip_unchanged(work):
+    """The chip as it was: blank, its configuration word erased."""
+    with open(os.path.join(work, "parport0.hex")) as chip:
+        check(chip.read() == ":02400E00FF3F72\n:00000001FF\n", "puce modifiée")
+
+
 def burn(run, jumper_pid, answer_notices=()):
     """Answers the notices given, then the jumper prompt and the final message as a user does."""
     for answer in answer_notices:
@@ -263,6 +271,16 @@ def main(case, program, preload, fixtures):
             # Reset held: MCLR low (control bit 0 set), clock and data low.
             check(int(log["control"], 16) & 1 and log["data"] == "0x00", f"pas en reset : {log}")
             check(log["violations"] == "0", f"violations : {log}")
+        elif case == "sigterm-prompt":
+            run = start(["--part", "877"], "lvp_off.hex")
+            run.expect("tty", re.escape(JUMPER_PROMPT))
+            os.kill(run.process.pid, signal.SIGTERM)
+            expect_status(run.finish(), 143, run)
+            wanted = ("varnok-prog : signal SIGTERM reçu, programmation non commencée, puce "
+                      "inchangée et maintenue en reset, port libéré.")
+            check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
+            expect_released(read_log(work))
+            expect_chip_unchanged(work)
         elif case == "notice":
             env["VARNOK_EMULATED_PART"] = "877A"
             run = start(["--part", "877A"], "upper_half_protected.hex")
@@ -297,8 +315,7 @@ def main(case, program, preload, fixtures):
             expect_released(log)
             # The chip is only held in reset, as at every end once the port is claimed.
             check(int(log["control"], 16) & 1 and log["data"] == "0x00", f"pas en reset : {log}")
-            with open(os.path.join(work, "parport0.hex")) as chip:
-                check(chip.read() == ":02400E00FF3F72\n:00000001FF\n", "puce modifiée")
+            expect_chip_unchanged(work)
         else:
             raise Fault(f"cas inconnu : {case}")
         print(f"{case} : en ordre")

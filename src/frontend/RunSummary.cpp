@@ -35,6 +35,10 @@ std::optional<std::int32_t> fileConfigWord(const ProgramImage& image) {
 }
 
 std::string durationText(std::chrono::microseconds duration) {
+    if (duration < std::chrono::seconds(1)) {
+        return std::to_string(std::chrono::round<std::chrono::milliseconds>(duration).count()) +
+               " ms";
+    }
     if (duration < std::chrono::minutes(1)) {
         char text[32];
         std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(duration.count()) / 1e6);

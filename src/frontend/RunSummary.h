@@ -25,7 +25,7 @@ struct RunPlan {
 // the erased word when it has none.
 std::optional<std::int32_t> fileConfigWord(const ProgramImage& image);
 
-// "8,2 s" under a minute, "3 min 42 s" above.
+// "45 ms" under a second, "8,2 s" under a minute, "3 min 42 s" above.
 std::string durationText(std::chrono::microseconds duration);
 
 // What will be programmed, before anything touches the port, one line each: the file, the part

@@ -179,7 +179,7 @@ def progress_lines(err):
     check(lines, f"aucune ligne de progression :\n{err}")
     check(all(re.fullmatch(r"progression : \d+ %(, .*)?", line) for line in lines),
           f"ligne de progression mal formée :\n{err}")
-    check(re.fullmatch(r"progression : 100 %, durée : \d+,\d s", lines[-1]),
+    check(re.fullmatch(r"progression : 100 %, durée : (\d+ ms|\d+,\d s)", lines[-1]),
           f"dernière ligne sans la durée : {lines[-1]}")
     return lines
 
@@ -209,7 +209,8 @@ def main(case, program, preload, fixtures):
                 # Erase 297, configuration 144, restart 3, then 68 per word but 12 for the blank one.
                 check(log["writes"] == str(297 + 144 + 3 + 15 * 68 + 12), f"écritures : {log}")
                 tty = run.text("tty")
-                check("\r[" in tty and re.search(r"100 %, durée : \d+,\d s\x1b\[K\r?\n", tty),
+                last = re.search(r"100 %, durée : (\d+ ms|\d+,\d s)\x1b\[K\r?\n", tty)
+                check("\r[" in tty and last,
                       f"barre de progression attendue sur le terminal :\n{tty!r}")
             else:
                 progress_lines(run.text("err"))

@@ -29,7 +29,8 @@ TEST(RunSummary, SaysWhatTheRunWillProgramBeforeThePort) {
 }
 
 TEST(RunSummary, GivesTheDurationInSecondsOrMinutes) {
-    EXPECT_EQ(durationText(std::chrono::microseconds(49'000)), "0,0 s");
+    EXPECT_EQ(durationText(std::chrono::microseconds(49'400)), "49 ms");
+    EXPECT_EQ(durationText(std::chrono::milliseconds(1'000)), "1,0 s");
     EXPECT_EQ(durationText(std::chrono::milliseconds(59'940)), "59,9 s");
     EXPECT_EQ(durationText(std::chrono::milliseconds(222'500)), "3 min 42 s");
 }

@@ -20,7 +20,7 @@ namespace {
 using fuzz::require;
 using Shown = testing::FakeDialogs::Shown;
 
-constexpr int kMostRows = kProgramWords / WordGrid::kWordsPerRow + 1;
+constexpr int kMostRows = kProgramWords / WordGrid::kWordsPerRow;
 constexpr std::string_view kNoRecord = "Le fichier ne contient aucun enregistrement Intel HEX";
 
 // A file loaded before, so that a refusal has something to keep.
@@ -76,7 +76,7 @@ void checkRefused(const UserError& error, const LineList& lines, const ImageStat
 void checkLoaded(std::string_view text, const ProgramImage& image,
                  const testing::FakeDialogs& dialogs) {
     const LineList& rows = image.grid().lines();
-    require(rows.Count() >= 1 && rows.Count() <= kMostRows, "the grid has 1 to 1025 rows");
+    require(rows.Count() >= 1 && rows.Count() <= kMostRows, "the grid has 1 to 1024 rows");
     for (int i = 0; i < rows.Count(); ++i) {
         require(isWellFormedRow(rows.Get(i), i), "every row is its address and eight words");
     }

@@ -16,8 +16,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# libxcb1-dev: the ping tool's X connection; imagemagick: the screenshots and their comparison
-scripts/setup.sh libxcb1-dev imagemagick
+# imagemagick: the screenshots and their comparison
+scripts/setup.sh imagemagick
 cmake --preset default >/dev/null
 cmake --build --preset default -j2 --target VarnokLVP varnok-sim varnok-prog varnok_emulated_port varnok-wm-ping
 screenshot=$(realpath -m "${1:-docs/live-run.png}")
@@ -35,7 +35,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-export VARNOK_EMULATION_DIR="$work" XDG_RUNTIME_DIR="$work" LC_ALL=C.UTF-8 VARNOK_EMULATED_PORTS=0x378
+export VARNOK_EMULATION_DIR="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" LC_ALL=C.UTF-8 VARNOK_EMULATED_PORTS=0x378
 
 # 1,024 words in 128 records of 8 words, each word different, then the configuration word.
 hex="$work/words1024.hex"

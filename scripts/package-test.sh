@@ -114,7 +114,7 @@ read -r -a command <<<"$(sed -n 's/^Exec=//p' "$desktop_file")"
 Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 eventually test -s "$work/display" || fail "le serveur X virtuel ne démarre pas"
-export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR="$work"
+export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config"
 # As a file manager's double click does: the entry's command, its %f the file.
 PATH=/usr/bin:/bin "${command[0]}" "$hex_file" &
 app=$!

@@ -10,11 +10,13 @@
 #   openbox                       a small window manager, for the tests of the windows as framed on a desktop
 #   xdotool, xclip                the window's end-to-end tests: keys and clicks as a user gives them,
 #                                 and the text of each message box, read from the X selection
+#   libxcb1-dev                   the end-to-end tests' close box (varnok-wm-close) and the live run's
+#                                 pinger: X messages a window manager sends
 # Only what is missing is installed; run as root or through sudo.
 set -euo pipefail
 
 packages=(g++ make cmake qt6-base-dev qt6-svg-dev libgtest-dev fonts-liberation fonts-urw-base35
-          qt6-translations-l10n xvfb xauth openbox xdotool xclip "$@")
+          qt6-translations-l10n xvfb xauth openbox xdotool xclip libxcb1-dev "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #include "frontend/TerminalDialogs.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "frontend/TerminalText.h"
@@ -24,22 +25,23 @@ bool isYes(const std::string& answer) {
 }  // namespace
 
 void TerminalDialogs::message(const std::string& text) {
-    if (!text.starts_with(kJumperPrompt)) {
-        err_ << "message: " << text << '\n' << std::flush;
-        return;
-    }
+    err_ << "message: " << text << '\n' << std::flush;
+}
+
+bool TerminalDialogs::promptWithCancel(const std::string& text) {
     if (terminal_ == nullptr) {
         // A switch or a test jig holds the board's PGM line.
         err_ << "message: cavalier supposé en mode PRGM (--yes)"
-             << text.substr(kJumperPrompt.size()) << '\n'
+             << text.substr(std::min(text.size(), kJumperPrompt.size())) << '\n'
              << std::flush;
-        return;
+        return true;
     }
     const std::optional<std::string> answer = terminal_->ask(terminalJumperPrompt(text));
-    if (!answer || !answer->empty()) {
-        declined_ = "invite du cavalier refusée";
-        throw RunDeclined();
+    if (answer && answer->empty()) {
+        return true;
     }
+    declined_ = "invite du cavalier refusée";
+    return false;
 }
 
 void TerminalDialogs::confirmation(const std::string& text) {

@@ -4,22 +4,15 @@
 
 #include "frontend/Terminal.h"
 #include "platform/Dialogs.h"
-#include "platform/UserError.h"
 
 namespace varnok {
-
-// The user declined a notice or the jumper prompt: the run ends before anything is written.
-class RunDeclined : public UserError {
-public:
-    RunDeclined() : UserError("Programmation annulée") {}
-};
 
 inline constexpr const char* kGoOnQuestion = "Continuer ? [o/N] ";
 
 // The run's dialogs at a terminal: notices, errors and messages as lines on `err` ("avis: …",
 // "erreur: …", "message: …"), the questions on `terminal`: a notice asks kGoOnQuestion, the
-// jumper prompt waits for Enter (any other answer, or the end of input, declines it: RunDeclined),
-// the final message too. Without a terminal (--yes) every question is answered yes at once, the
+// jumper prompt waits for Enter (any other answer, or the end of input, declines it), the final
+// message too. Without a terminal (--yes) every question is answered yes at once, the
 // jumper taken for in PRGM, and the prompts are lines on `err`.
 class TerminalDialogs final : public Dialogs {
 public:
@@ -27,6 +20,7 @@ public:
 
     void message(const std::string& text) override;
     void confirmation(const std::string& text) override;
+    bool promptWithCancel(const std::string& text) override;
     bool acceptNotice(const std::string& text) override;
     // "question: TEXT" on `err`, then "[O/n] " on the terminal: anything but "n" or "non" is yes.
     bool question(const std::string& text) override;

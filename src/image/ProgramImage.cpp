@@ -1,5 +1,6 @@
 #include "image/ProgramImage.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +30,9 @@ GridSize sizingPass(const std::vector<std::string_view>& records) {
         prev = a;
         a = Word_Address(records[i].substr(3, 4));
     }
-    return {static_cast<int>(roundedHalfToEven(prev, WordGrid::kWordsPerRow)),
+    // The rounding may reach past the last row of program memory, which a row has no place past.
+    constexpr std::int64_t kLastRow = kProgramWords / WordGrid::kWordsPerRow - 1;
+    return {static_cast<int>(std::min(roundedHalfToEven(prev, WordGrid::kWordsPerRow), kLastRow)),
             a < kFill3FFFFrom ? kFill0FFF : kFill3FFF};
 }
 
@@ -64,6 +67,7 @@ void ProgramImage::loadOwnText(std::string text, const std::function<void()>& ac
     const GridSize size = sizingPass(records);
     grid_.Rebuild(size.R, size.fill);
     idEeprom_.clear();
+    configWord_.reset();
     overflowShown_ = false;
     bool Reading = true;
     for (std::size_t j = 0; Reading && j < records.size(); ++j) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,11 +15,12 @@
 
 namespace varnok {
 
-// The chip's erased word: the configuration word until a file gives one.
+// The chip's erased word: the configuration word a chip gets from a file that gives none.
 inline constexpr std::int32_t kErasedConfigWord = 0x3FFF;
 
 // The program image and what loading it leaves: the HEX file's text as loaded, the word grid
-// filled from it, and the configuration word it gave.
+// filled from it, and the configuration word it gave. Each accepted load stands alone: nothing of
+// an earlier file is kept.
 class ProgramImage {
 public:
     // The most file text a load takes, far above any PIC16F87x HEX file.
@@ -54,9 +56,9 @@ public:
     // What the grid view shows: the program rows, then, after an empty line, the ID and EEPROM
     // rows when the file gives any.
     LineList shownRows() const;
-    // Kept from earlier loads when a file has no configuration word.
-    std::int32_t Config_Word() const { return configWord_; }
-    void setConfig_Word(std::int32_t value) { configWord_ = value; }
+    // The last load's configuration word as the file gives it; none when the file has no
+    // configuration record (or before the first load).
+    std::optional<std::int32_t> Config_Word() const { return configWord_; }
     // One past the highest word placed by the last load; 0 when it placed none.
     std::int32_t End_Address() const { return grid_.End_Address(); }
 
@@ -71,7 +73,7 @@ private:
     std::string rawText_;
     WordGrid grid_;
     IdEepromImage idEeprom_;
-    std::int32_t configWord_ = kErasedConfigWord;
+    std::optional<std::int32_t> configWord_;
     bool overflowShown_ = false;
 };
 

@@ -15,8 +15,11 @@ public:
     virtual void message(const std::string& text) = 0;
     // Final message of a device run: caption "Confirmation", question-mark icon, one OK button.
     virtual void confirmation(const std::string& text) = 0;
-    // A notice before a run: application title, warning icon, OK and Annuler buttons.
-    // True when the user goes on.
+    // The jumper prompt, the last chance before the erase: application title, no icon, OK (the
+    // default) and Annuler; Escape and the close box answer Annuler. True on OK.
+    virtual bool promptWithCancel(const std::string& text) = 0;
+    // A notice before a run: application title, warning icon, "Programmer" and "Annuler" (the
+    // default) buttons. True when the user goes on.
     virtual bool acceptNotice(const std::string& text) = 0;
     // A question: application title, question icon, "Oui" (the default) and "Non" buttons.
     // True for "Oui".

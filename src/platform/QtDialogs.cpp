@@ -28,6 +28,18 @@ void showBox(QMessageBox::Icon icon, const QString& caption, const std::string& 
     box.exec();
 }
 
+// OK or Annuler, the default button given: Escape and the close box answer Annuler.
+bool askOkOrCancel(QMessageBox::Icon icon, const QString& caption, const std::string& text,
+                   const QString& okText, QMessageBox::StandardButton defaultButton) {
+    CentredMessageBox box(icon, caption, QString::fromStdString(text),
+                          QMessageBox::Ok | QMessageBox::Cancel);
+    box.button(QMessageBox::Ok)->setText(okText);
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Annuler"));
+    box.setDefaultButton(defaultButton);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
 }  // namespace
 
 void QtDialogs::message(const std::string& text) {
@@ -38,12 +50,13 @@ void QtDialogs::confirmation(const std::string& text) {
     showBox(QMessageBox::Question, QStringLiteral("Confirmation"), text);
 }
 
+bool QtDialogs::promptWithCancel(const std::string& text) {
+    return askOkOrCancel(QMessageBox::NoIcon, title_, text, QStringLiteral("OK"), QMessageBox::Ok);
+}
+
 bool QtDialogs::acceptNotice(const std::string& text) {
-    CentredMessageBox box(QMessageBox::Warning, title_, QString::fromStdString(text),
-                          QMessageBox::Ok | QMessageBox::Cancel);
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Annuler"));
-    box.setDefaultButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
+    return askOkOrCancel(QMessageBox::Warning, title_, text, QStringLiteral("&Programmer"),
+                         QMessageBox::Cancel);
 }
 
 bool QtDialogs::question(const std::string& text) {

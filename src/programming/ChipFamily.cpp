@@ -13,6 +13,9 @@ enum ProtectedRange {
     kUnprotected = 0b11,  // also a PIC16F87xA word without code protection
 };
 
+// The notice's buttons are "Programmer" and "Annuler": it says what they do.
+constexpr const char* kGoOnQuestion = " Programmer quand même ?";
+
 std::string describeWord(std::int32_t configWord) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(configWord & 0x3FFF));
@@ -31,9 +34,9 @@ std::optional<std::string> protectionNotice(std::int32_t configWord, ChipFamily 
     const std::string word = "Le mot de configuration " + describeWord(configWord);
     switch (range) {
         case kUpperHalf:
-            return word + " protège toute la mémoire d'un PIC16F87xA.";
+            return word + " protège toute la mémoire d'un PIC16F87xA." + kGoOnQuestion;
         case kLastPage:
-            return word + " ne protège pas la mémoire d'un PIC16F87xA.";
+            return word + " ne protège pas la mémoire d'un PIC16F87xA." + kGoOnQuestion;
         default:
             return std::nullopt;
     }

@@ -57,9 +57,12 @@ DevicePace devicePace(RunSpeed speed, ChipFamily family) {
     return {fixedPacing(), programmation, kBeginEraseProgramming};
 }
 
-// False when the user cancels the run at the notice on its configuration word.
-bool protectionAccepted(const ProgramImage& image, Dialogs& dialogs, ChipFamily family) {
-    const std::optional<std::string> notice = protectionNotice(image.Config_Word(), family);
+// False when the user cancels the run at the notice on its configuration word: a file without
+// one, or a word that protects the family's chip otherwise than its bits say.
+bool configurationAccepted(const ProgramImage& image, Dialogs& dialogs, ChipFamily family) {
+    const std::optional<std::int32_t> fileWord = image.Config_Word();
+    const std::optional<std::string> notice =
+        fileWord ? protectionNotice(*fileWord, family) : std::string(kNoConfigWordNotice);
     return !notice || dialogs.acceptNotice(*notice);
 }
 
@@ -122,26 +125,37 @@ void programRows(const WordGrid& grid, int rows, ParallelPort& port, ChipFamily 
     }
 }
 
-void writeConfiguration(ProgramImage& image, ParallelPort& port, ChipFamily family,
+void writeConfiguration(const ProgramImage& image, ParallelPort& port, ChipFamily family,
                         const DevicePace& pace) {
-    image.setConfig_Word(image.Config_Word() | kLvpBit);
+    const std::int32_t word = writtenConfigWord(image.Config_Word());
     if (family == ChipFamily::PIC16F87xA) {
         // Its cycle writes ID word 0 again, from what Load Configuration carries.
         const std::vector<std::uint16_t>& ids = image.idEeprom().idWords();
-        Write_Config_A(port, image.Config_Word(), ids.empty() ? kErasedWord : ids.front());
+        Write_Config_A(port, word, ids.empty() ? kErasedWord : ids.front());
     } else {
-        Write_Config(port, image.Config_Word(), pace.pacing);
+        Write_Config(port, word, pace.pacing);
     }
+}
+
+// The jumper prompt: false when the user cancels the run there, before anything is written.
+bool jumperInPlace(Dialogs& dialogs, RunView& view, ChipFamily family) {
+    bool goOn = false;
+    withJumperPicture(view, [&] {
+        goOn = dialogs.promptWithCancel(
+            std::string(family == ChipFamily::PIC16F87xA ? kJumperPromptA : kJumperPrompt));
+    });
+    return goOn;
 }
 
 // Everything the file gives reaches the chip before the configuration word, which may protect
 // program memory or the EEPROM from any later write.
-void programDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
+// False when the user cancels the run at the jumper prompt, before anything is written.
+bool programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                    ChipFamily family, const DevicePace& pace, RunEnd& end) {
-    const bool partA = family == ChipFamily::PIC16F87xA;
-    withJumperPicture(
-        view, [&] { dialogs.message(std::string(partA ? kJumperPromptA : kJumperPrompt)); });
-    if (partA) {
+    if (!jumperInPlace(dialogs, view, family)) {
+        return false;
+    }
+    if (family == ChipFamily::PIC16F87xA) {
         Chip_Erase(port);
     } else {
         Erase_PIC(port, pace.pacing);
@@ -163,6 +177,7 @@ void programDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, Ru
 
     progress.complete();
     withJumperPicture(view, [&] { dialogs.confirmation(std::string(kDeviceRunDone)); });
+    return true;
 }
 
 void listRows(const WordGrid& grid, int rows, Dialogs& dialogs, RunView& view) {
@@ -200,18 +215,20 @@ void settleUnfinished(ParallelPort& port, RunEnd& end) {
 }
 
 // Claims the port and programs the chip; whatever ends the run early, the chip is left in reset.
-// False when the user cancelled the run at the notice.
-bool runDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
+// False when the user cancelled the run at a notice, before the port; one cancelled at the jumper
+// prompt gives the port back with nothing written.
+bool runDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                RunSpeed speed, ChipFamily family, RunEnd& end) {
     try {
         // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
-        if (protectionAccepted(image, dialogs, family)) {
+        if (configurationAccepted(image, dialogs, family)) {
             // Claimed before the jumper prompt, so that a refusal comes before anything is
             // written.
             port.open();
             end.reached = RunEnd::Reached::Port;
-            programDevice(image, port, dialogs, view, family, devicePace(speed, family), end);
-            end.reached = RunEnd::Reached::Finished;
+            if (programDevice(image, port, dialogs, view, family, devicePace(speed, family), end)) {
+                end.reached = RunEnd::Reached::Finished;
+            }
         }
     } catch (const PortLost& lost) {
         const bool changed = port.chipChanged();
@@ -224,10 +241,11 @@ bool runDevice(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunVie
         settleUnfinished(port, end);
         throw;
     }
-    // A finished run gives the port back with its lines as the run left them.
+    // A finished run, or one cancelled at the jumper prompt, gives the port back with its lines as
+    // the run left them.
     port.release();
     end.settled = true;
-    return end.reached == RunEnd::Reached::Finished;
+    return end.reached != RunEnd::Reached::Nothing;
 }
 
 }  // namespace
@@ -241,7 +259,7 @@ std::string listingLine(std::string_view rowText, int cell) {
            std::to_string(WordGrid::cellWord(rowText, cell));
 }
 
-void runProgramming(ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
+void runProgramming(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                     RunMode mode, RunSpeed speed, ChipFamily family, RunEnd* end) {
     if (image.End_Address() == 0) {
         throw UserError(std::string(image.fileLoaded() ? kNoProgramWords : kNothingToProgram));

@@ -22,6 +22,7 @@ public:
     void message(const std::string&) override {}
     void confirmation(const std::string&) override {}
     // The whole run is planned; a run the user cancels needs no plan.
+    bool promptWithCancel(const std::string&) override { return true; }
     bool acceptNotice(const std::string&) override { return true; }
     bool question(const std::string&) override { return true; }
     void error(const std::string&) override {}
@@ -50,8 +51,7 @@ std::chrono::microseconds askedWaits(const ProgramImage& image, RunMode mode, Ru
     port.setWaitListener(&tally);
     SilentDialogs dialogs;
     UnseenRunView view;
-    ProgramImage copy = image;  // the run sets the configuration word's LVP bit
-    runProgramming(copy, port, dialogs, view, mode, speed, family);
+    runProgramming(image, port, dialogs, view, mode, speed, family);
     return tally.asked();
 }
 

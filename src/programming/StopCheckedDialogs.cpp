@@ -28,6 +28,10 @@ void StopCheckedDialogs::confirmation(const std::string& text) {
     });
 }
 
+bool StopCheckedDialogs::promptWithCancel(const std::string& text) {
+    return unlessStopped([&] { return dialogs_.promptWithCancel(text); });
+}
+
 bool StopCheckedDialogs::acceptNotice(const std::string& text) {
     return unlessStopped([&] { return dialogs_.acceptNotice(text); });
 }

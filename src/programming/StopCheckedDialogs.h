@@ -15,6 +15,7 @@ public:
 
     void message(const std::string& text) override;
     void confirmation(const std::string& text) override;
+    bool promptWithCancel(const std::string& text) override;
     bool acceptNotice(const std::string& text) override;
     bool question(const std::string& text) override;
     void error(const std::string& text) override;

@@ -80,6 +80,11 @@ public:
     void confirmation(const std::string& text) override {
         dialogOnThreadOf(window_, [&] { dialogs_.confirmation(text); });
     }
+    bool promptWithCancel(const std::string& text) override {
+        bool accepted = false;
+        dialogOnThreadOf(window_, [&] { accepted = dialogs_.promptWithCancel(text); });
+        return accepted;
+    }
     bool acceptNotice(const std::string& text) override {
         bool accepted = false;
         dialogOnThreadOf(window_, [&] { accepted = dialogs_.acceptNotice(text); });

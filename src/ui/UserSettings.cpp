@@ -4,6 +4,17 @@ namespace varnok {
 namespace {
 
 const QString kLastFolder = QStringLiteral("OpenDialog/lastFolder");
+const QString kChipFamily = QStringLiteral("Programmation/family");
+const QString kFastMode = QStringLiteral("Programmation/fast");
+
+const QString kFamily87xA = QStringLiteral("PIC16F87xA");
+const QString kFamily87x = QStringLiteral("PIC16F87x");
+
+// The text kept under `key`, or an empty one when it holds anything else.
+QString textAt(const QSettings& settings, const QString& key) {
+    const QVariant value = settings.value(key);
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
 
 }  // namespace
 
@@ -13,12 +24,29 @@ UserSettings::UserSettings()
     : settings_(QStringLiteral("VarnokLVP"), QStringLiteral("VarnokLVP")) {}
 
 QString UserSettings::lastFolder() const {
-    const QVariant value = settings_.value(kLastFolder);
-    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+    return textAt(settings_, kLastFolder);
 }
 
 void UserSettings::setLastFolder(const QString& folder) {
     settings_.setValue(kLastFolder, folder);
+}
+
+// Anything but the A family's own name is the family every start had before.
+ChipFamily UserSettings::chipFamily() const {
+    return textAt(settings_, kChipFamily) == kFamily87xA ? ChipFamily::PIC16F87xA
+                                                         : ChipFamily::PIC16F87x;
+}
+
+void UserSettings::setChipFamily(ChipFamily family) {
+    settings_.setValue(kChipFamily, family == ChipFamily::PIC16F87xA ? kFamily87xA : kFamily87x);
+}
+
+bool UserSettings::fastMode() const {
+    return textAt(settings_, kFastMode) == QStringLiteral("true");
+}
+
+void UserSettings::setFastMode(bool fast) {
+    settings_.setValue(kFastMode, fast ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 }  // namespace varnok

@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QString>
 
+#include "programming/ChipFamily.h"
+
 namespace varnok {
 
 // What the program remembers between starts, in the user's configuration folder
@@ -16,6 +18,12 @@ public:
     // The folder of the last HEX file opened; empty when none was.
     QString lastFolder() const;
     void setLastFolder(const QString& folder);
+    // The family chosen in "&Configuration"; PIC16F87x when none was.
+    ChipFamily chipFamily() const;
+    void setChipFamily(ChipFamily family);
+    // The check state of "Programmation rapide"; unchecked when none was kept.
+    bool fastMode() const;
+    void setFastMode(bool fast);
 
 private:
     QSettings settings_;

@@ -31,6 +31,7 @@
 #include "ui/RunEndOnExit.h"
 #include "ui/RunTexts.h"
 #include "ui/RunThread.h"
+#include "ui/StatusLine.h"
 #include "ui/TextViews.h"
 #include "ui/Unit3.h"
 #include "ui/UserSettings.h"
@@ -132,6 +133,7 @@ TForm1::TForm1(Dialogs& dialogs, ParallelPort& port, ProgramImage& image, TAbout
     createControls();
     createMenu();
     showGrid();
+    showStatus();
 #if QT_CONFIG(sessionmanager)
     // Logging out asks the windows first: during a run the answer is no.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
@@ -191,6 +193,8 @@ void TForm1::createControls() {
     anchors_->add(Memo1, {32, 56, 410, 313}, allSides, kMemoMaximumWidth);
     anchors_->add(Memo2, {32, 56, 407, 313}, allSides, kMemoMaximumWidth);
     anchors_->add(Panel1, {32, 379, 409, 18}, AnchorLeft | AnchorRight | AnchorBottom);
+
+    StatusLine = addStatusLine(*this);
 }
 
 void TForm1::createMenu() {
@@ -233,7 +237,7 @@ void TForm1::createMenu() {
         family->setCheckable(true);
         families->addAction(family);
     }
-    PIC87x->setChecked(true);
+    (family_ == ChipFamily::PIC16F87xA ? PIC87xA : PIC87x)->setChecked(true);
     connect(PIC87x, &QAction::triggered, this, &TForm1::pic87xClick);
     connect(PIC87xA, &QAction::triggered, this, &TForm1::pic87xAClick);
     Configuration1->addSeparator()->setObjectName(QStringLiteral("N3"));
@@ -260,6 +264,7 @@ void TForm1::createMenu() {
         QStringLiteral("Programme seulement les mots non vierges, au rythme du composant"));
     prograpide_menu->setObjectName(QStringLiteral("prograpide_menu"));
     prograpide_menu->setCheckable(true);
+    prograpide_menu->setChecked(fastMode_);
     connect(prograpide_menu, &QAction::triggered, this, &TForm1::prograpide_menuClick);
     Programmation1->addSeparator()->setObjectName(QStringLiteral("N1"));
     QAction* Programmation_PIC =
@@ -277,6 +282,10 @@ void TForm1::showGrid() {
     setGridLines(Memo2, image_.shownRows());
 }
 
+void TForm1::showStatus() {
+    StatusLine->setText(statusLineText(image_, family_, port_.Port_Data(), fastMode_));
+}
+
 void TForm1::QUITTER1Click() {
     if (run_ != nullptr) {
         refuseCloseDuringRun();
@@ -289,22 +298,28 @@ void TForm1::lpt1Click() {
     port_.select(kLpt1);
     LPT1->setChecked(true);
     LPT2->setChecked(false);
+    showStatus();
 }
 
 void TForm1::lpt2Click() {
     port_.select(kLpt2);
     LPT2->setChecked(true);
     LPT1->setChecked(false);
+    showStatus();
 }
 
 void TForm1::pic87xClick() {
     family_ = ChipFamily::PIC16F87x;
     PIC87x->setChecked(true);
+    UserSettings().setChipFamily(family_);
+    showStatus();
 }
 
 void TForm1::pic87xAClick() {
     family_ = ChipFamily::PIC16F87xA;
     PIC87xA->setChecked(true);
+    UserSettings().setChipFamily(family_);
+    showStatus();
 }
 
 // Disabled during a run, like every item but "&QUITTER" (InputLock).
@@ -321,6 +336,8 @@ void TForm1::proginfile_menuClick() {
 void TForm1::prograpide_menuClick() {
     fastMode_ = !fastMode_;
     prograpide_menu->setChecked(fastMode_);
+    UserSettings().setFastMode(fastMode_);
+    showStatus();
 }
 
 void TForm1::OuvrirFichier1Click() {
@@ -343,6 +360,7 @@ void TForm1::loadFile(const std::string& chosen) {
     image_.load(path, [&] { setWindowTitle(QFile::decodeName(path.c_str())); });
     setViewFirstLines(Memo1, image_.rawText());
     showGrid();
+    showStatus();
     Memo2->setFocus();
 }
 

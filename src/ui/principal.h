@@ -6,6 +6,7 @@
 #include "image/ProgramImage.h"
 #include "platform/Dialogs.h"
 #include "programming/ProgrammingRun.h"
+#include "ui/UserSettings.h"
 
 class QAction;
 class QLabel;
@@ -19,8 +20,8 @@ class TAboutBox;
 class TForm2;
 class TForm3;
 
-// The main window: title label, the raw HEX text under the word grid, the progress bar and
-// the main menu whose handlers drive the core.
+// The main window: title label, the raw HEX text under the word grid, the progress bar, the
+// status line at its foot and the main menu whose handlers drive the core.
 class TForm1 : public QMainWindow, private RunView {
     Q_OBJECT
 
@@ -34,9 +35,9 @@ public:
     const ProgramImage& image() const { return image_; }
     // Listing mode: the check state of "Programmer dans un fichier".
     bool listingMode() const { return listingMode_; }
-    // The family chosen in "&Configuration", PIC16F87x at every start.
+    // The family chosen in "&Configuration", kept between starts (PIC16F87x at the first).
     ChipFamily chipFamily() const { return family_; }
-    // The check state of "Programmation rapide".
+    // The check state of "Programmation rapide", kept between starts.
     bool fastMode() const { return fastMode_; }
 
     // Opens a HEX file as "&Ouvrir Fichier" does once the file is chosen: the file given on the
@@ -70,6 +71,7 @@ private:
     void createControls();
     void createMenu();
     void showGrid();
+    void showStatus();
     void loadFile(const std::string& path);
     void runOnItsThread(RunMode mode, RunSpeed speed);
     // A close request during a run: refused, with why and when the run ends.
@@ -87,8 +89,8 @@ private:
     ParallelPort& port_;
     ProgramImage& image_;
     bool listingMode_ = false;
-    ChipFamily family_ = ChipFamily::PIC16F87x;
-    bool fastMode_ = false;
+    ChipFamily family_ = UserSettings().chipFamily();
+    bool fastMode_ = UserSettings().fastMode();
     std::string lastPath_;
     RunState* run_ = nullptr;
     TAboutBox& AboutBox;
@@ -99,6 +101,7 @@ private:
     QPlainTextEdit* Memo1 = nullptr;
     QPlainTextEdit* Memo2 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    QLabel* StatusLine = nullptr;
     QAction* QUITTER1 = nullptr;
     QAction* LPT1 = nullptr;
     QAction* LPT2 = nullptr;

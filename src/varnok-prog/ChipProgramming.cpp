@@ -23,6 +23,12 @@ constexpr const char* kProgram = "varnok-prog";
 // The line that ends a device run the user declined or a stop signal ended, and its status.
 int endedRun(std::ostream& err, const std::string& declined, const RunEnd& end) {
     const int signal = StopSignals::caught();
+    if (signal == 0 && end.reached == RunEnd::Reached::Port) {
+        // The jumper prompt declined: the port given back as claimed.
+        err << kProgram << " : " << declined
+            << ", programmation non commencée, rien n'a été écrit, port libéré.\n";
+        return kDeclined;
+    }
     const std::string cause = signal != 0 ? stopSignalCause(StopSignals::name(signal)) : declined;
     err << runEndLine(kProgram, cause, end) << '\n';
     return signal != 0 ? kSignalBase + signal : kDeclined;
@@ -101,8 +107,6 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
                        &end);
     } catch (const RunStopped&) {
         // A stop signal: told below, as one that came after the last command.
-    } catch (const RunDeclined&) {
-        // The jumper prompt declined: told below.
     } catch (const std::exception& failure) {
         return failedRun(services.err, failure, end);
     }

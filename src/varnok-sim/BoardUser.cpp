@@ -6,9 +6,14 @@ namespace varnok {
 
 void BoardUser::message(const std::string& text) {
     shown_.message(text);
-    if (text.starts_with(kJumperPrompt)) {
+}
+
+bool BoardUser::promptWithCancel(const std::string& text) {
+    const bool goOn = shown_.promptWithCancel(text);
+    if (goOn && text.starts_with(kJumperPrompt)) {
         board_.setJumper(Jumper::Prgm);
     }
+    return goOn;
 }
 
 void BoardUser::confirmation(const std::string& text) {

@@ -9,13 +9,15 @@
 namespace varnok {
 
 // The user at a simulated board: sees each dialog through `shown`, and moves the board's jumper
-// as the run asks (to PRGM at the jumper prompt, back to NORMAL at a device run's last message).
+// as the run asks (to PRGM at the jumper prompt when it goes on, back to NORMAL at a device run's
+// last message).
 class BoardUser final : public Dialogs {
 public:
     BoardUser(Dialogs& shown, SimulatedBoard& board) : shown_(shown), board_(board) {}
 
     void message(const std::string& text) override;
     void confirmation(const std::string& text) override;
+    bool promptWithCancel(const std::string& text) override;
     bool acceptNotice(const std::string& text) override { return shown_.acceptNotice(text); }
     bool question(const std::string& text) override { return shown_.question(text); }
     void error(const std::string& text) override { shown_.error(text); }

@@ -18,6 +18,7 @@
 #include "platform/RecordingPort.h"
 #include "platform/UserError.h"
 #include "platform/VirtualTickClock.h"
+#include "programming/ConfigWordSummary.h"
 #include "programming/ProgrammingRun.h"
 #include "simulator/ChipImageHex.h"
 #include "simulator/SimulatedBoard.h"
@@ -33,6 +34,11 @@ public:
 
     void message(const std::string& text) override { err_ << "message: " << text << '\n'; }
     void confirmation(const std::string& text) override { message(text); }
+    // The user at the board answers OK.
+    bool promptWithCancel(const std::string& text) override {
+        message(text);
+        return true;
+    }
     // The run goes on, so that the chip shows what the notice means.
     bool acceptNotice(const std::string& text) override {
         err_ << "avis: " << text << '\n';
@@ -256,6 +262,9 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
             checkTracePath(*options.traceFile, options.hexFile);
         }
         image.load(options.hexFile);
+        // The user chooses the family that the part on the board belongs to.
+        const ChipFamily family =
+            isPartA(options.part) ? ChipFamily::PIC16F87xA : ChipFamily::PIC16F87x;
         if (!options.listing) {
             for (const std::string& warning : dataPastThePart(image, options.part)) {
                 err << "avertissement: " << warning << '\n';
@@ -265,12 +274,14 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
         if (options.traceFile) {
             trace.emplace(*options.traceFile);
         }
+        if (!options.listing) {
+            // What the chip's configuration word will be, before the notices and the run.
+            err << describeConfigWord(image.Config_Word(), family) << '\n';
+        }
         const auto start = std::chrono::steady_clock::now();
-        // The user chooses the family that the part on the board belongs to.
         runProgramming(image, port, dialogs, view,
                        options.listing ? RunMode::Listing : RunMode::Device,
-                       options.fast ? RunSpeed::Fast : RunSpeed::Standard,
-                       isPartA(options.part) ? ChipFamily::PIC16F87xA : ChipFamily::PIC16F87x);
+                       options.fast ? RunSpeed::Fast : RunSpeed::Standard, family);
         elapsed = std::chrono::steady_clock::now() - start;
         if (trace) {
             trace->write(recording);

@@ -16,17 +16,11 @@
 #include <memory>
 #include <string>
 
+#include "XcbAtom.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
 
 struct Pinger {
     xcb_connection_t* connection;

@@ -20,7 +20,7 @@ Usage: prog-device-run.py CASE VARNOK_PROG PRELOAD_LIBRARY FIXTURES_DIR
                 chip unchanged
   notice        the protection notice of an A part, declined: status 3, the port never opened
   notice-4k     a file past a 4K part's EEPROM: the notice for its single byte, accepted
-  jumper-no     the jumper prompt answered "n": status 3, the chip unchanged and held in reset
+  jumper-no     the jumper prompt answered "n": status 3, nothing written after the claim
 """
 
 import fcntl
@@ -201,7 +201,8 @@ def main(case, program, preload, fixtures):
             env["VARNOK_EMULATED_PART"] = part
             options = ["--part", part] + (["--fast"] if case == "fast" else [])
             run = start(options, image + ".hex", stderr_on_terminal=case == "fast")
-            burn(run, run.process.pid)
+            # two_rows.hex has no configuration word: its notice comes first.
+            burn(run, run.process.pid, answer_notices=["o"] if case == "fast" else [])
             expect_status(run.finish(), 0, run)
             log = read_log(work)
             expect_chip(work, fixtures, image, log)
@@ -216,7 +217,8 @@ def main(case, program, preload, fixtures):
                 progress_lines(run.text("err"))
             err = run.text("tty" if case == "fast" else "err")
             check(f"composant : PIC16F{part}, port LPT1 (0x0378)" in err, f"résumé :\n{err}")
-            check(re.search(r"^Configuration 0x[0-9A-F]{4} : ", err, re.M), f"résumé :\n{err}")
+            decoded = r"^(Configuration 0x[0-9A-F]{4}|Aucun mot de configuration dans le fichier : 0x3FFF) : "
+            check(re.search(decoded, err, re.M), f"résumé :\n{err}")
         elif case == "yes":
             env["VARNOK_EMULATED_JUMPER"] = "prgm"
             run = start(["--part=877", "--yes"], "lvp_off.hex", terminal=False)
@@ -297,7 +299,8 @@ def main(case, program, preload, fixtures):
         elif case == "notice-4k":
             env["VARNOK_EMULATED_PART"] = "873"
             run = start(["--part", "873"], "eeprom_past_128.hex")
-            burn(run, run.process.pid, answer_notices=["o"])
+            # The 4K part's notice, then that of the missing configuration word.
+            burn(run, run.process.pid, answer_notices=["o", "o"])
             expect_status(run.finish(), 0, run)
             wanted = ("avis: les octets EEPROM du fichier vont jusqu'à 0x0080, au-delà des 128 "
                       "octets EEPROM du PIC16F873 (0x0000 à 0x007F) : la programmation écrit son "
@@ -309,14 +312,11 @@ def main(case, program, preload, fixtures):
             run.expect("tty", re.escape(JUMPER_PROMPT))
             run.answer("n")
             expect_status(run.finish(), 3, run)
-            check("varnok-prog : invite du cavalier refusée, programmation non commencée, puce "
-                  "inchangée et maintenue en reset, port libéré." in run.text("err"),
-                  f"fin attendue :\n{run.text('err')}")
+            check("varnok-prog : invite du cavalier refusée, programmation non commencée, rien n'a "
+                  "été écrit, port libéré." in run.text("err"), f"fin attendue :\n{run.text('err')}")
             log = read_log(work)
             expect_released(log)
-            # The chip is only held in reset, as at every end once the port is claimed.
-            check(int(log["control"], 16) & 1 and log["data"] == "0x00", f"pas en reset : {log}")
-            expect_chip_unchanged(work)
+            check(log["writes"] == "0", f"écrit après l'invite refusée : {log}")
         else:
             raise Fault(f"cas inconnu : {case}")
         print(f"{case} : en ordre")

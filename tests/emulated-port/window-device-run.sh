@@ -2,13 +2,23 @@
 # One device run of the real VarnokLVP window through the emulated parallel port, on the X server
 # of $DISPLAY (run it under xvfb-run -a). Exits non-zero with the reason on the first fault.
 # After the jumper prompt, the end of the run or an error may come: the test waits for either and
-# judges the text. Usage: window-device-run.sh CASE VARNOKLVP PRELOAD_LIBRARY FIXTURES_DIR
+# judges the text. Settings go to a configuration folder of the case's own.
+# Usage: window-device-run.sh CASE VARNOKLVP PRELOAD_LIBRARY FIXTURES_DIR [CLOSE_TOOL]
 #   lpt1, lpt2                      the fixture is burnt; the chip must hold the expected image
 #   id-eeprom                       the same with ID words, EEPROM data and a protecting
 #                                   configuration word
 #   id-eeprom-a                     the same on a PIC16F877A, with "PIC16F87xA" chosen
 #   fast                            the same on LPT1 with "Programmation rapide" checked, for an
-#                                   image with a blank word
+#                                   image with a blank word and no configuration word: its notice
+#                                   first, answered "Programmer"
+#   no-config                       a protecting file, then one without configuration word: the
+#                                   notice, whose default "Annuler" leaves the port unopened; run
+#                                   again and "Programmer": the chip gets 0x3FFF
+#   remembered                      "PIC16F87xA" chosen, the window closed and started again: the
+#                                   run is the A run, on a PIC16F877A
+#   prompt-annuler, prompt-escape,  the jumper prompt answered "Annuler", Escape or the close box
+#   prompt-close                    (sent by CLOSE_TOOL): the run ends, the port released, nothing
+#                                   written after the claim
 #   notice-a                        "PIC16F87xA" chosen, a configuration word that protects all of
 #                                   an A part: the notice, cancelled by its default button; no
 #                                   jumper prompt, the port never opened
@@ -26,7 +36,7 @@ set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/window-driver.sh"
 
-case=$1 binary=$2 preload=$3 fixtures=$4
+case=$1 binary=$2 preload=$3 fixtures=$4 close_tool=${5:-}
 work=$(mktemp -d)
 app=""
 cleanup() {
@@ -55,6 +65,12 @@ case $case in
         export VARNOK_EMULATED_FAULT=vanish VARNOK_EMULATED_VANISH_AFTER=0
         ;;
     notice-a) image=upper_half_protected ;;
+    no-config) image=no_config ;;
+    remembered)
+        image=id_eeprom
+        export VARNOK_EMULATED_PART=877A
+        ;;
+    prompt-*) ;;
     argument | stale-non) source="$work/mon programme.hex" ;;
     stale-oui)
         source="$work/mon programme.hex"
@@ -67,6 +83,9 @@ expect_log() {
     grep -qx "$1" "$work/$node.log" || driver_fail "$node : « $1 » attendu ; journal :
 $(cat "$work/$node.log" 2>/dev/null)"
 }
+
+no_config_notice="Le fichier ne contient pas de mot de configuration : la puce recevra 0x3FFF (oscillateur RC, chien de garde actif). Programmer quand même ?"
+prompt="Placer le cavalier en mode PRGM et appuyez sur OK !"
 
 if [[ -n "$source" ]]; then
     cp "$fixtures/lvp_off.hex" "$source"
@@ -82,13 +101,19 @@ if [[ $case == argument ]]; then
         driver_fail "grille de $source attendue, lu : $grid_text"
 else
     window_start "$binary" "$preload"
+    if [[ $case == remembered ]]; then
+        window_choose_87xa
+        window_quit
+        window_start "$binary" "$preload"
+        prompt="$prompt (PIC16F87xA)"
+    fi
+    [[ $case == no-config ]] && window_open_hex "$fixtures/id_eeprom.hex"
     window_open_hex "$source"
 fi
 if [[ -n "${SCREENSHOTS:-}" ]]; then
     import -window "$main" "$SCREENSHOTS/window-$case.png"
 fi
 [[ $case == lpt2 ]] && window_choose_lpt2
-prompt="Placer le cavalier en mode PRGM et appuyez sur OK !"
 if [[ $case == id-eeprom-a || $case == notice-a ]]; then
     window_choose_87xa
     prompt="$prompt (PIC16F87xA)"
@@ -98,6 +123,17 @@ if [[ $case == stale-* ]]; then
     cp "$fixtures/id_eeprom.hex" "$source"
 fi
 window_start_device_run
+if [[ $case == fast || $case == no-config ]]; then
+    # The file has no configuration word: the notice comes first.
+    dialog_wait_text "$caption" "$no_config_notice"
+    if [[ $case == no-config ]]; then
+        # Return answers the default button, "Annuler"; the same notice comes with the next run.
+        dialog_answer
+        window_start_device_run
+        dialog_wait_text "$caption" "$no_config_notice"
+    fi
+    dialog_answer alt+p
+fi
 dialog_wait "$caption"
 if [[ $case == stale-* ]]; then
     [[ "$dialog_text" == "Le fichier $source a été modifié depuis son ouverture. Le recharger avant de programmer ?" ]] ||
@@ -108,7 +144,7 @@ if [[ $case == stale-* ]]; then
 fi
 
 case $case in
-    lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast | argument | stale-*)
+    lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast | no-config | remembered | argument | stale-*)
         [[ "$dialog_text" == "$prompt" ]] ||
             driver_fail "invite du cavalier attendue, lu : $dialog_text"
         jumper_to prgm
@@ -126,16 +162,36 @@ case $case in
         [[ $case != fast ]] || expect_log writes=$((297 + 144 + 3 + 15 * 68 + 12))
         expect_log releases=1
         expect_log claimed=0
+        # The run cancelled at the notice never claimed the port.
+        expect_log claims=1
         [[ $case != lpt2 || ! -e "$work/parport0.log" ]] || driver_fail "parport0 ouvert pour LPT2"
         grep -x 'write_span_ms=.*' "$work/$node.log"
         ;;
     notice-a)
-        [[ "$dialog_text" == "Le mot de configuration 0x1FD2 protège toute la mémoire d'un PIC16F87xA." ]] ||
+        [[ "$dialog_text" == "Le mot de configuration 0x1FD2 protège toute la mémoire d'un PIC16F87xA. Programmer quand même ?" ]] ||
             driver_fail "avis de protection attendu, lu : $dialog_text"
         # Return answers the default button, "Annuler": the run ends before the port is claimed.
         dialog_answer
         window_quit
         [[ ! -e "$work/$node.log" ]] || driver_fail "$node ouvert après l'avis annulé"
+        ;;
+    prompt-annuler | prompt-escape | prompt-close)
+        [[ "$dialog_text" == "$prompt" ]] || driver_fail "invite du cavalier attendue, lu : $dialog_text"
+        jumper_to prgm
+        case $case in
+            prompt-annuler) dialog_answer alt+a ;;
+            prompt-escape) dialog_answer Escape ;;
+            prompt-close)
+                "$close_tool" "$dialog"
+                within 10 dialog_closed || driver_fail "la boîte ne se ferme pas"
+                ;;
+        esac
+        # No other box comes: the window takes the menu again.
+        window_quit
+        expect_log claims=1
+        expect_log releases=1
+        expect_log claimed=0
+        expect_log writes=0
         ;;
     vanish)
         jumper_to prgm

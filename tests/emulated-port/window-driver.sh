@@ -10,8 +10,10 @@
 #   window_start_device_run       "Programmation" > "Lancer programmation"
 #   window_open_line_test         "Configuration" > "Test des lignes…" (its window, if any: $found)
 #   dialog_wait CAPTION           waits for a dialog box ($dialog) and reads its text ($dialog_text)
-#   dialog_answer [KEY]           presses OK, the default button (or KEY), and waits for the box
-#                                 to close
+#   dialog_wait_text CAPTION TEXT the same until the text read is TEXT, even after a box that said
+#                                 the same
+#   dialog_answer [KEY]           presses OK, the default button (or KEY: alt+p for "Programmer",
+#                                 Escape), and waits for the box to close
 #   grid_first_line               reads the grid's first line ($grid_text)
 #   jumper_to prgm|normal         moves the simulated board's jumper
 
@@ -114,6 +116,18 @@ dialog_wait() {
     within 30 visible_window "^$1\$" || driver_fail "aucune boîte « $1 »"
     dialog=$found
     within 10 selected_text || driver_fail "texte de la boîte « $1 » illisible"
+    last_dialog_text=$dialog_text
+}
+
+selected_text_is() {
+    selected_text && [[ "$dialog_text" == "$1" ]]
+}
+
+dialog_wait_text() {
+    within 30 visible_window "^$1\$" || driver_fail "aucune boîte « $1 »"
+    dialog=$found
+    last_dialog_text=""
+    within 10 selected_text_is "$2" || driver_fail "« $2 » attendu, lu : ${dialog_text:-}"
     last_dialog_text=$dialog_text
 }
 

@@ -52,9 +52,9 @@ TEST(TerminalDialogs, TheJumperPromptWaitsForEnterAndAnythingElseDeclinesIt) {
     ScriptedTerminal terminal({"", "", "n"});
     std::ostringstream err;
     TerminalDialogs dialogs(&terminal, err);
-    dialogs.message(std::string(kJumperPrompt));
-    dialogs.message(std::string(kJumperPromptA));
-    EXPECT_THROW(dialogs.message(std::string(kJumperPrompt)), RunDeclined);
+    EXPECT_TRUE(dialogs.promptWithCancel(std::string(kJumperPrompt)));
+    EXPECT_TRUE(dialogs.promptWithCancel(std::string(kJumperPromptA)));
+    EXPECT_FALSE(dialogs.promptWithCancel(std::string(kJumperPrompt)));
     EXPECT_EQ(dialogs.declined(), "invite du cavalier refusée");
     EXPECT_EQ(terminal.questions[0], "Placer le cavalier en mode PRGM et appuyez sur Entrée ");
     EXPECT_EQ(terminal.questions[1],
@@ -68,14 +68,14 @@ TEST(TerminalDialogs, TheEndOfInputDeclinesTheJumperPromptButNotTheFinalMessage)
     TerminalDialogs dialogs(&terminal, err);
     dialogs.confirmation(std::string(kDeviceRunDone));
     EXPECT_EQ(terminal.questions.back(), std::string(kDeviceRunDone) + " (Entrée) ");
-    EXPECT_THROW(dialogs.message(std::string(kJumperPrompt)), RunDeclined);
+    EXPECT_FALSE(dialogs.promptWithCancel(std::string(kJumperPrompt)));
 }
 
 TEST(TerminalDialogs, WithoutATerminalEverythingIsAnsweredYesOnTheStandardError) {
     std::ostringstream err;
     TerminalDialogs dialogs(nullptr, err);
     EXPECT_TRUE(dialogs.acceptNotice(kNotice));
-    dialogs.message(std::string(kJumperPromptA));
+    EXPECT_TRUE(dialogs.promptWithCancel(std::string(kJumperPromptA)));
     dialogs.confirmation(std::string(kDeviceRunDone));
     dialogs.error("Port LPT1 (0x0378) occupé\x1B[2J.");
     EXPECT_EQ(err.str(), "avis: " + kNotice +

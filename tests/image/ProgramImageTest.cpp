@@ -5,6 +5,7 @@
 
 #include "image/HexText.h"
 #include "image/ProgramImage.h"
+#include "platform/UserError.h"
 #include "support/FakeDialogs.h"
 #include "support/Fifo.h"
 #include "support/Fixtures.h"
@@ -42,8 +43,8 @@ protected:
     ProgramImage image{dialogs};
 };
 
-TEST_F(ProgramImageTest, StartsWithTheBlankGridAndTheErasedConfigurationWord) {
-    EXPECT_EQ(image.Config_Word(), 0x3FFF);
+TEST_F(ProgramImageTest, StartsWithTheBlankGridAndNoConfigurationWord) {
+    EXPECT_EQ(image.Config_Word(), std::nullopt);
     EXPECT_EQ(image.End_Address(), 0);
     EXPECT_EQ(image.rawText(), "");
     EXPECT_FALSE(image.fileLoaded());
@@ -77,7 +78,7 @@ struct LoadCase {
     int rows;
     std::string_view fill;
     std::int32_t endAddress;
-    std::int32_t configWord;
+    std::optional<std::int32_t> configWord;  // none: the file has no configuration record
     int overflowNotices;
     std::vector<WordAt> words;
     friend void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Loads, ::testing::Values(
              {{0, 0x2FAB}, {2, 0x0AFF}, {3, 0x34CE}, {4, 0x3FFF}}},
     LoadCase{"CommentLinesAfterTheEnd", "trailing_comments.hex", "", 2, kFill3FFF, 12, 0x3F3A, 0,
              {{0, 0x3000}, {11, 0x2811}, {12, 0x3FFF}}},
-    LoadCase{"EightKWordsWithHighCode", "high_code_8k.hex", "", 1025, kFill3FFF, 0x2000, 0xFF72, 0,
+    LoadCase{"EightKWordsWithHighCode", "high_code_8k.hex", "", 1024, kFill3FFF, 0x2000, 0xFF72, 0,
              {{0, 0x3017}, {2, 0x2FFC}, {3, 0x3FFF}, {0x17FC, 0x0183}, {0x1803, 0x2800},
               {0x1FFB, 0x3FFF}, {0x1FFC, 0x3401}, {0x1FFF, 0x3408}}},
     LoadCase{"IdWordsAndEepromAfterConfiguration", "eeprom_id_after_config.hex", "", 2, kFill3FFF,
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Loads, ::testing::Values(
              0x3FF2, 0, {{0, 0x28FC}, {0xFC, 0x3400}, {0x103, 0x3407}}},
     LoadCase{"LastRecordAt00F4GrowsARow", "last_record_00f4.hex", "", 32, kFill3FFF, 0xFC, 0x3FF2,
              0, {{0, 0x28F4}, {0xF4, 0x3400}, {0xFB, 0x3407}}},
-    LoadCase{"NoConfiguration", "no_config.hex", "", 1, kFill0FFF, 8, 0x3FFF, 0,
+    LoadCase{"NoConfiguration", "no_config.hex", "", 1, kFill0FFF, 8, std::nullopt, 0,
              {{0, 0x3001}, {3, 0x2802}, {7, 0}}}),
     [](const auto& info) { return info.param.name; });
 
@@ -141,38 +142,47 @@ INSTANTIATE_TEST_SUITE_P(Shapes, Loads, ::testing::Values(
              1, kFill3FFF, 8, 0x3FF2, 0, {{0, 0x3400}, {7, 0x3407}}},
     LoadCase{"OneRecordWithoutConfiguration", "",
              ":100000000034013402340334043405340634073434\n:00000001FF\n",
-             1, kFill0FFF, 8, 0x3FFF, 0, {{0, 0x3400}, {7, 0x3407}}},
-    LoadCase{"EndOfFileOnly", "", ":00000001FF\n", 1, kFill0FFF, 0, 0x3FFF, 0, {{0, 0x0FFF}}},
+             1, kFill0FFF, 8, std::nullopt, 0, {{0, 0x3400}, {7, 0x3407}}},
+    LoadCase{"EndOfFileOnly", "", ":00000001FF\n", 1, kFill0FFF, 0, std::nullopt, 0, {{0, 0x0FFF}}},
     LoadCase{"ZeroLinearAddressPlacesNoWord", "",
              ":020000040000FA\n:020010000528C1\n:00000001FF\n",
-             2, kFill0FFF, 9, 0x3FFF, 0, {{0, 0x0FFF}, {8, 0x2805}}},
+             2, kFill0FFF, 9, std::nullopt, 0, {{0, 0x0FFF}, {8, 0x2805}}},
     LoadCase{"IdWordsAndConfigurationInOneRecord", "",
              ":104000000100020003000400FF3FFF3FFF3F3A3F73\n:00000001FF\n",
              1, kFill3FFF, 0, 0x3F3A, 1, {{0, 0x3FFF}}},
     LoadCase{"ConfigurationAmidOtherWords", "", ":06400C00FF3F313F000000\n:00000001FF\n",
              1, kFill3FFF, 0, 0x3F31, 1, {}},
     LoadCase{"RecordAcrossTheTopOfProgramMemoryIntoTheIdWords", "",
-             ":083FFC000134023403340434E3\n:00000001FF\n", 1025, kFill0FFF, 0x2000, 0x3FFF, 0, {{0x1FFD, 0x0FFF}, {0x1FFE, 0x3401}, {0x1FFF, 0x3402}}},
+             ":083FFC000134023403340434E3\n:00000001FF\n", 1024, kFill0FFF, 0x2000, std::nullopt, 0, {{0x1FFD, 0x0FFF}, {0x1FFE, 0x3401}, {0x1FFF, 0x3402}}},
     LoadCase{"LastConfigurationRecordWins", "", ":02400E003A3F37\n:02400E00F23F7F\n:00000001FF\n",
              1, kFill3FFF, 0, 0x3FF2, 0, {}},
     // The fill follows the last address the sizing pass examined: 3FFF from word 0x3FF on.
     LoadCase{"LastExaminedAddress03FEFillsWith0FFF", "", ":0007FC01FC\n",
-             1, kFill0FFF, 0, 0x3FFF, 0, {{0, 0x0FFF}}},
+             1, kFill0FFF, 0, std::nullopt, 0, {{0, 0x0FFF}}},
     LoadCase{"LastExaminedAddress03FFFillsWith3FFF", "", ":0007FE01FA\n",
-             1, kFill3FFF, 0, 0x3FFF, 0, {{0, 0x3FFF}}},
+             1, kFill3FFF, 0, std::nullopt, 0, {{0, 0x3FFF}}},
     LoadCase{"RecordsAfterTheEndOfFileIgnored", "",
              ":00000001FF\n:02400E003A3F37\n:020010000528C1\n",
-             1, kFill0FFF, 0, 0x3FFF, 0, {{8, 0x0FFF}}}),
+             1, kFill0FFF, 0, std::nullopt, 0, {{8, 0x0FFF}}}),
     [](const auto& info) { return info.param.name; });
 // clang-format on
 
-TEST_F(ProgramImageTest, KeepsTheConfigurationWordOfAnEarlierFile) {
-    image.load(fixture("lowercase.hex"));
-    image.setConfig_Word(image.Config_Word() | 0x0080);
+TEST_F(ProgramImageTest, TakesTheConfigurationWordOfEachFileAlone) {
+    image.load(fixture("id_eeprom.hex"));
+    EXPECT_EQ(image.Config_Word(), 0x0E42);
     image.load(fixture("no_config.hex"));
-    EXPECT_EQ(image.Config_Word(), 0x3FBB);
+    EXPECT_EQ(image.Config_Word(), std::nullopt) << "nothing of the protected file is kept";
     image.load(fixture("high_code_8k.hex"));
     EXPECT_EQ(image.Config_Word(), 0xFF72) << "bits 14-15 are kept as read";
+}
+
+TEST_F(ProgramImageTest, ARefusedFileLeavesTheConfigurationWordAsItWas) {
+    image.load(fixture("no_config.hex"));
+    EXPECT_THROW(image.load(fixture("bad_checksum.hex")), UserError);
+    EXPECT_EQ(image.Config_Word(), std::nullopt);
+    image.load(fixture("id_eeprom.hex"));
+    EXPECT_THROW(image.load(fixture("no_eof.hex")), UserError);
+    EXPECT_EQ(image.Config_Word(), 0x0E42);
 }
 
 TEST_F(ProgramImageTest, AFileThatPlacesNoWordLeavesNothingToProgram) {
@@ -224,6 +234,13 @@ INSTANTIATE_TEST_SUITE_P(Records, LoadsIdAndEeprom, ::testing::Values(
                  {0xFF, 0xFF, 0xFF, 0x41, 0x42, 0x43}, 0},
     IdEepromCase{"LastRecordWins", ":044200001100220087\n:02420200330087\n", kNoIdWords,
                  {0x11, 0x33}, 0},
+    // A later record never cuts the bytes above the ones it sets.
+    IdEepromCase{"ALowerByteSetAgainKeepsTheBytesAboveIt",
+                 ":0842000011002200330044000C\n:02420000550067\n", kNoIdWords,
+                 {0x55, 0x22, 0x33, 0x44}, 0},
+    IdEepromCase{"RecordsInFallingAddressOrderKeepEveryByte",
+                 ":04420400330044003F\n:044200001100220087\n", kNoIdWords,
+                 {0x11, 0x22, 0x33, 0x44}, 0},
     IdEepromCase{"EepromWordWithAHighByteLeftOut", ":0642000011002201330051\n", kNoIdWords,
                  {0x11, 0xFF, 0x33}, 1},
     IdEepromCase{"LastEepromByteKeptTheWordAfterItLeftOut", ":0443FE0077008800BC\n", kNoIdWords,

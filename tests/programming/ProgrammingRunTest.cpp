@@ -126,6 +126,7 @@ protected:
     }
     std::vector<std::string> wire() const { return WireDecoder(kLpt1).decode(recording.events()); }
 
+    testing::TempFolder folder;
     FakeDialogs loadDialogs;
     ProgramImage image{loadDialogs};
     FakeDialogs dialogs;
@@ -147,17 +148,49 @@ TEST_F(ProgrammingRunTest, DeviceRunShowsThePictureAroundBothDialogsAndStepsTheP
                                   "port closed",  "position 1"}));
 }
 
-TEST_F(ProgrammingRunTest, ConfigurationWordGainsTheLvpBitForGood) {
+TEST_F(ProgrammingRunTest, WritesTheConfigurationWordWithLvpOnAndLeavesTheFilesOwn) {
     load("crlf.hex");  // configuration word 0x3F72
-    run(RunMode::Listing);
-    EXPECT_EQ(image.Config_Word(), 0x3F72);
-
     run(RunMode::Device);
     const std::vector<std::string> last = configurationWire(0x3FF2);
     const std::vector<std::string> sent = wire();
     ASSERT_GE(sent.size(), last.size());
     EXPECT_EQ(std::vector<std::string>(sent.end() - std::ssize(last), sent.end()), last);
-    EXPECT_EQ(image.Config_Word(), 0x3FF2);
+    EXPECT_EQ(image.Config_Word(), 0x3F72);
+}
+
+TEST_F(ProgrammingRunTest, AFileWithoutConfigurationWordGetsTheNoticeBeforeThePort) {
+    load("id_eeprom.hex");  // a protecting word, 0x0E42
+    load("no_config.hex");
+    const std::string notice = "notice: " + std::string(kNoConfigWordNotice);
+    dialogs.acceptsNotices = false;
+    run(RunMode::Device);
+    EXPECT_EQ(view.journal(), (std::vector<std::string>{notice}));
+
+    dialogs.acceptsNotices = true;
+    run(RunMode::Device);
+    const std::vector<std::string> journal = view.journal();
+    EXPECT_EQ(std::vector<std::string>(journal.begin() + 1, journal.begin() + 4),
+              (std::vector<std::string>{notice, "port opened", "picture shown"}));
+    const std::vector<std::string> last = configurationWire(0x3FFF);
+    const std::vector<std::string> sent = wire();
+    ASSERT_GE(sent.size(), last.size());
+    EXPECT_EQ(std::vector<std::string>(sent.end() - std::ssize(last), sent.end()), last)
+        << "the erased word, nothing of the protected file before";
+}
+
+TEST_F(ProgrammingRunTest, AListingRunOfAFileWithoutConfigurationWordHasNoNotice) {
+    load("no_config.hex");
+    run(RunMode::Listing);
+    EXPECT_TRUE(dialogs.notices().empty());
+}
+
+TEST_F(ProgrammingRunTest, AnnulerAtTheJumperPromptEndsTheRunWithNothingWrittenAfterTheClaim) {
+    load("plain_config.hex");
+    dialogs.acceptsPrompts = false;
+    run(RunMode::Device);
+    EXPECT_EQ(view.journal(),
+              (std::vector<std::string>{"port opened", "picture shown", kPrompt, "picture closed",
+                                        "port closed", "position 1"}));
 }
 
 TEST_F(ProgrammingRunTest, ListingRunsAccumulateInTheListing) {
@@ -204,7 +237,6 @@ TEST_F(ProgrammingRunTest, AskedWaitsAreTheRunsOwnAndLeaveTheImageAsItWas) {
 
         recording.clear();
         runProgramming(image, port, dialogs, view, RunMode::Device, speed, family);
-        image.setConfig_Word(0x3F72);
         std::chrono::microseconds asked{0};
         for (const PortEvent& event : recording.events()) {
             if (event.kind == PortEvent::Kind::Wait) {
@@ -224,7 +256,7 @@ class RefusedRun : public ProgrammingRunTest, public ::testing::WithParamInterfa
 TEST_P(RefusedRun, WhenNothingIsLoaded) {
     EXPECT_EQ(userErrorOf([&] { run(GetParam()); }), kNothingToProgram);
     EXPECT_TRUE(view.journal().empty());
-    EXPECT_EQ(image.Config_Word(), kErasedConfigWord);
+    EXPECT_EQ(image.Config_Word(), std::nullopt);
 }
 
 // Programs what the grid shows: none of the earlier file's words.
@@ -233,7 +265,7 @@ TEST_P(RefusedRun, AfterAFileWithoutProgramWords) {
     load("config_only.hex");
     EXPECT_EQ(userErrorOf([&] { run(GetParam()); }), kNoProgramWords);
     EXPECT_TRUE(view.journal().empty());
-    EXPECT_EQ(image.Config_Word(), 0x3FF2) << "no LVP bit without a run";
+    EXPECT_EQ(image.Config_Word(), 0x3FF2);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, RefusedRun,
@@ -255,7 +287,7 @@ TEST(RefusedPort, EndsTheDeviceRunBeforeAnythingIsShownOrWritten) {
     EXPECT_EQ(userErrorOf([&] { runProgramming(image, port, dialogs, view, RunMode::Device); }),
               "Accès au port refusé");
     EXPECT_TRUE(view.journal().empty());
-    EXPECT_EQ(image.Config_Word(), 0x3F72);  // the LVP bit is not set before the port is claimed
+    EXPECT_EQ(image.Config_Word(), 0x3F72);
 }
 
 TEST(ProtectionNotice, IsGivenForAWordThatProtectsTheChosenFamilyOtherwise) {
@@ -265,9 +297,11 @@ TEST(ProtectionNotice, IsGivenForAWordThatProtectsTheChosenFamilyOtherwise) {
         std::optional<std::string> notice;
     } cases[] = {
         {0x1FDF, ChipFamily::PIC16F87xA,
-         "Le mot de configuration 0x1FDF protège toute la mémoire d'un PIC16F87xA."},
+         "Le mot de configuration 0x1FDF protège toute la mémoire d'un PIC16F87xA. Programmer "
+         "quand même ?"},
         {0x2FEF, ChipFamily::PIC16F87xA,
-         "Le mot de configuration 0x2FEF ne protège pas la mémoire d'un PIC16F87xA."},
+         "Le mot de configuration 0x2FEF ne protège pas la mémoire d'un PIC16F87xA. Programmer "
+         "quand même ?"},
         {0x0FCF, ChipFamily::PIC16F87xA, std::nullopt},  // all of both
         {0x3FF2, ChipFamily::PIC16F87xA, std::nullopt},  // none of both
         {0x1F72, ChipFamily::PIC16F87xA, std::nullopt},  // a PIC16F87xA word protecting all
@@ -280,15 +314,14 @@ TEST(ProtectionNotice, IsGivenForAWordThatProtectsTheChosenFamilyOtherwise) {
 }
 
 TEST_F(ProgrammingRunTest, TheNoticeComesBeforeThePortAndCancelledEndsTheRunThere) {
-    load("plain_config.hex");
-    image.setConfig_Word(0x1FDF);
+    image.load(folder.write("protects.hex", ":020000000528D1\n:02400E00DF1FB2\n:00000001FF\n"));
     const std::string notice =
-        "notice: Le mot de configuration 0x1FDF protège toute la mémoire d'un PIC16F87xA.";
+        "notice: Le mot de configuration 0x1FDF protège toute la mémoire d'un PIC16F87xA. "
+        "Programmer quand même ?";
     dialogs.acceptsNotices = false;
     runProgramming(image, port, dialogs, view, RunMode::Device, RunSpeed::Standard,
                    ChipFamily::PIC16F87xA);
     EXPECT_EQ(view.journal(), (std::vector<std::string>{notice}));
-    EXPECT_EQ(image.Config_Word(), 0x1FDF);
 
     dialogs.acceptsNotices = true;
     runProgramming(image, port, dialogs, view, RunMode::Device, RunSpeed::Standard,
@@ -297,7 +330,6 @@ TEST_F(ProgrammingRunTest, TheNoticeComesBeforeThePortAndCancelledEndsTheRunTher
     EXPECT_EQ(std::vector<std::string>(journal.begin() + 1, journal.begin() + 5),
               (std::vector<std::string>{notice, "port opened", "picture shown",
                                         "message: " + std::string(kJumperPromptA)}));
-    EXPECT_EQ(image.Config_Word(), 0x1FDF);  // bit 7 already set
 }
 
 struct ImageCase {

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "programming/ConfigWordSummary.h"
 #include "programming/ProgrammingRun.h"
+#include "support/FakeDialogs.h"
 #include "support/Fifo.h"
 #include "support/Fixtures.h"
 #include "support/TempFolder.h"
@@ -27,8 +29,21 @@ using testing::fixture;
 using testing::TempFolder;
 using testing::userErrorOf;
 
-const std::string kDeviceDialogs =
-    "message: " + std::string(kJumperPrompt) + "\nmessage: " + std::string(kDeviceRunDone) + "\n";
+// What a device run of the fixture prints on stderr after any warning: the configuration word
+// decoded, the notice of a file without one, the jumper prompt and the final message.
+std::string deviceDialogs(const std::string& path, ChipFamily family = ChipFamily::PIC16F87x) {
+    testing::FakeDialogs quiet;
+    ProgramImage image(quiet);
+    image.load(path);
+    std::string err = describeConfigWord(image.Config_Word(), family) + "\n";
+    if (!image.Config_Word()) {
+        err += "avis: " + std::string(kNoConfigWordNotice) + "\n";
+    }
+    const std::string_view prompt =
+        family == ChipFamily::PIC16F87xA ? kJumperPromptA : kJumperPrompt;
+    return err + "message: " + std::string(prompt) + "\nmessage: " + std::string(kDeviceRunDone) +
+           "\n";
+}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -150,25 +165,26 @@ TEST_P(DeviceDryRun, PrintsTheChipAfterwardsAndTheDialogs) {
 
 INSTANTIATE_TEST_SUITE_P(
     DryRun, DeviceDryRun,
-    ::testing::Values(
-        ChipCase{"TwoRows", {fixture("two_rows.hex")}, "two_rows.expected.hex", kDeviceDialogs},
-        ChipCase{"ConfigurationWithLvpBitOn876",
-                 {"--part", "876", fixture("crlf.hex")},
-                 "crlf.expected.hex",
-                 kDeviceDialogs},
-        ChipCase{"TwoRowsOn877A",
-                 {"--part", "877A", fixture("two_rows.hex")},
-                 "two_rows.expected.hex",
-                 "message: " + std::string(kJumperPromptA) +
-                     "\nmessage: " + std::string(kDeviceRunDone) + "\n"},
-        ChipCase{"RowPastTheGridOnLpt2",
-                 {"--lpt2", fixture("one_record.hex")},
-                 "one_record.expected.hex",
-                 kDeviceDialogs},
-        ChipCase{"IdWordsAndEepromData",
-                 {fixture("eeprom_id_after_config.hex")},
-                 "eeprom_id_after_config.expected.hex",
-                 kDeviceDialogs}),
+    ::testing::Values(ChipCase{"TwoRows",
+                               {fixture("two_rows.hex")},
+                               "two_rows.expected.hex",
+                               deviceDialogs(fixture("two_rows.hex"))},
+                      ChipCase{"ConfigurationWithLvpBitOn876",
+                               {"--part", "876", fixture("crlf.hex")},
+                               "crlf.expected.hex",
+                               deviceDialogs(fixture("crlf.hex"))},
+                      ChipCase{"TwoRowsOn877A",
+                               {"--part", "877A", fixture("two_rows.hex")},
+                               "two_rows.expected.hex",
+                               deviceDialogs(fixture("two_rows.hex"), ChipFamily::PIC16F87xA)},
+                      ChipCase{"RowPastTheGridOnLpt2",
+                               {"--lpt2", fixture("one_record.hex")},
+                               "one_record.expected.hex",
+                               deviceDialogs(fixture("one_record.hex"))},
+                      ChipCase{"IdWordsAndEepromData",
+                               {fixture("eeprom_id_after_config.hex")},
+                               "eeprom_id_after_config.expected.hex",
+                               deviceDialogs(fixture("eeprom_id_after_config.hex"))}),
     [](const ::testing::TestParamInfo<ChipCase>& info) { return info.param.name; });
 
 TEST(ListingDryRun, PrintsOneLinePerWord) {
@@ -217,6 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "incomplet.\n"},
         FailureCase{"NothingToProgram",
                     {fixture("config_only.hex")},
+                    "Configuration 0x3FF2 : oscillateur HS, chien de garde inactif, temporisation "
+                    "PWRT active, reset BOR actif, LVP actif, EEPROM non protégée, code non "
+                    "protégé\n"
                     "erreur: Le fichier ne contient aucun mot de mémoire programme.\n"},
         FailureCase{"NothingToList",
                     {"--listing", fixture("config_only.hex")},
@@ -254,7 +273,8 @@ TEST_P(PartSize, WarnsOfWordsOrEepromBytesPastThePartsMemoryAndSaysWhich) {
     const Outcome outcome = dryRunOf(GetParam().arguments);
     EXPECT_EQ(outcome.status, 0);
     const std::string& warning = GetParam().warning;
-    EXPECT_EQ(outcome.err, (warning.empty() ? "" : warning + "\n") + kDeviceDialogs);
+    EXPECT_EQ(outcome.err,
+              (warning.empty() ? "" : warning + "\n") + deviceDialogs(GetParam().arguments.back()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -414,12 +434,12 @@ TEST(RealTimeDryRun, TakesAtLeastTheWaitsItAsksAndSaysSo) {
         EXPECT_EQ(outcome.out, contentsOf(fixture("one_record.expected.hex")));
 
         const std::vector<std::string> err = linesOf(outcome.err);
-        ASSERT_EQ(err.size(), 3u);
+        ASSERT_EQ(err.size(), 5u) << "configuration, notice, prompt, final message, timing";
         std::smatch match;
         ASSERT_TRUE(std::regex_match(
-            err[2], match,
+            err.back(), match,
             std::regex(R"(timing: asked_ms=(\d+\.\d{3}) elapsed_ms=(\d+\.\d{3}) writes=(\d+))")))
-            << err[2];
+            << err.back();
         EXPECT_EQ(match[1], run.askedMs);
         EXPECT_GE(std::stod(match[2]), std::stod(match[1]));
         EXPECT_EQ(std::stoul(match[3]), kOneRecordWrites);
@@ -450,7 +470,16 @@ TEST(VarnokSimProgram, PrintsTheChipOfAFixture) {
     const Outcome outcome = runTool("'" + fixture("two_rows.hex") + "'", temp);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, contentsOf(fixture("two_rows.expected.hex")));
-    EXPECT_EQ(outcome.err, kDeviceDialogs);
+    EXPECT_EQ(
+        outcome.err,
+        "Aucun mot de configuration dans le fichier : 0x3FFF : oscillateur RC, chien de garde "
+        "actif, temporisation PWRT inactive, reset BOR actif, LVP actif, EEPROM non "
+        "protégée, code non protégé\n"
+        "avis: Le fichier ne contient pas de mot de configuration : la puce recevra 0x3FFF "
+        "(oscillateur RC, chien de garde actif). Programmer quand même ?\n"
+        "message: Placer le cavalier en mode PRGM et appuyez sur OK !\n"
+        "message: Programmation terminée ... Enlever le cavalier PRGM et le placer en mode "
+        "NORMAL.\n");
 }
 
 TEST(VarnokSimProgram, PrintsItsUsageOrVersionWhenAsked) {

@@ -8,6 +8,7 @@
 
 #include "platform/RecordingPort.h"
 #include "platform/VirtualTickClock.h"
+#include "programming/ConfigWordSummary.h"
 #include "programming/DeviceSequences.h"
 #include "programming/ProgrammingRun.h"
 #include "simulator/ChipImageHex.h"
@@ -284,7 +285,7 @@ protected:
 TEST_F(ProtectingFile, WrittenBeforeTheProgramTheConfigurationWordLeavesItUnwritten) {
     board.setJumper(Jumper::Prgm);
     Erase_PIC(port);
-    Write_Config(port, image.Config_Word() | 0x0080);
+    Write_Config(port, writtenConfigWord(image.Config_Word()));
     restartProgrammingMode(port);
     for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {
         programmation(port, image.grid().word(0, cell));
@@ -308,6 +309,17 @@ TEST_F(ProtectingFile, ARunOfAFileWithoutEepromDataAfterItLeavesTheEepromAndIdWo
     EXPECT_EQ(board.chip().memory().eeprom, erased.eeprom);
     EXPECT_EQ(board.chip().memory().id, erased.id);
     EXPECT_EQ(board.chip().memory().config, 0x3FF2);
+    EXPECT_TRUE(board.violations().empty());
+}
+
+// Nothing of the protected file reaches the chip: the file without a configuration record gives
+// the erased word, LVP on, and every word of the program is written and readable.
+TEST_F(ProtectingFile, AFileWithoutConfigurationWordLoadedAfterItGivesTheChip3FFF) {
+    image.load(testing::fixture("no_config.hex"));
+    runProgramming(image, port, user, view, RunMode::Device);
+    EXPECT_EQ(board.chip().memory().config, 0x3FFF);
+    EXPECT_EQ(board.chip().memory().program[0], 0x3001);
+    EXPECT_EQ(dialogs.notices(), (std::vector<std::string>{std::string(kNoConfigWordNotice)}));
     EXPECT_TRUE(board.violations().empty());
 }
 

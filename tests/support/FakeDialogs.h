@@ -23,6 +23,11 @@ public:
 
     void message(const std::string& text) override { show({Shown::Kind::Message, text}); }
     void confirmation(const std::string& text) override { show({Shown::Kind::Confirmation, text}); }
+    // Shown as a message, since it is one with a way out.
+    bool promptWithCancel(const std::string& text) override {
+        show({Shown::Kind::Message, text});
+        return acceptsPrompts;
+    }
     bool acceptNotice(const std::string& text) override {
         show({Shown::Kind::Notice, text});
         return acceptsNotices;
@@ -43,11 +48,13 @@ public:
 
     std::vector<std::string> errors() const { return textsOf(Shown::Kind::Error); }
     std::vector<std::string> messages() const { return textsOf(Shown::Kind::Message); }
+    std::vector<std::string> notices() const { return textsOf(Shown::Kind::Notice); }
 
     std::vector<Shown> shown;
     std::optional<std::string> nextFile;  // what the open-file dialog answers; empty = cancel
     std::optional<std::string> nextListingFile;  // the same for the save-file dialog
-    bool acceptsNotices = true;                  // OK, or Annuler
+    bool acceptsNotices = true;                  // "Programmer", or Annuler
+    bool acceptsPrompts = true;                  // OK, or Annuler (Escape, the close box)
     bool answersYes = true;                      // Oui, or Non
     std::string lastPathOffered;
     std::function<void(const Shown&)> onShown;

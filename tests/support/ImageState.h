@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "image/ProgramImage.h"
@@ -12,7 +13,7 @@ struct ImageState {
     std::string rawText;
     std::string shownRows;
     std::string fill;
-    std::int32_t configWord;
+    std::optional<std::int32_t> configWord;
     std::int32_t endAddress;
     friend bool operator==(const ImageState&, const ImageState&) = default;
 };

@@ -265,6 +265,9 @@ public:
 
     void message(const std::string& text) override { boxes_.message(text); }
     void confirmation(const std::string& text) override { boxes_.confirmation(text); }
+    bool promptWithCancel(const std::string& text) override {
+        return boxes_.promptWithCancel(text);
+    }
     bool acceptNotice(const std::string& text) override { return boxes_.acceptNotice(text); }
     bool question(const std::string& text) override { return boxes_.question(text); }
     void error(const std::string& text) override { boxes_.error(text); }

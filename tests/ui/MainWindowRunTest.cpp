@@ -68,7 +68,7 @@ struct OnScreen {
     QString caption;
     QStringList rawText;
     QStringList grid;
-    std::int32_t configWord;
+    std::optional<std::int32_t> configWord;
     std::int32_t endAddress;
 };
 
@@ -131,7 +131,7 @@ struct LoadCase {
     int rows;
     const char* firstRow;  // UTF-8: the character column shows the 8-bit set faithfully
     const char* lastRow;
-    std::int32_t configWord;
+    std::optional<std::int32_t> configWord;
 };
 
 class OpeningFixture : public MainWindowRun, public ::testing::WithParamInterface<LoadCase> {};
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"plain_config.hex", 4, "0000: 2805 0000 0000 0000 0009 1683 0186 1283 .....ƒ†ƒ",
                  "0018: 346E 346F 346B 3400 0000 0000 0000 0000 nok.....", 0x3FF2},
         LoadCase{"no_config.hex", 1, "0000: 3001 0086 0D86 2802 0000 0000 0000 0000 .††.....",
-                 "0000: 3001 0086 0D86 2802 0000 0000 0000 0000 .††.....", 0x3FFF},
+                 "0000: 3001 0086 0D86 2802 0000 0000 0000 0000 .††.....", std::nullopt},
         LoadCase{"lowercase.hex", 1, "0000: 2FAB 3FFF 0AFF 34CE 3FFF 3FFF 3FFF 3FFF «ÿÿÎ....",
                  "0000: 2FAB 3FFF 0AFF 34CE 3FFF 3FFF 3FFF 3FFF «ÿÿÎ....", 0x3F3B},
         LoadCase{"crlf.hex", 2, "0000: 3007 009F 1683 3000 0085 1283 1405 2007 .Ÿƒ.…ƒ..",
@@ -182,8 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"last_record_00f4.hex", 32,
                  "0000: 28F4 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF ô.......",
                  "00F8: 3404 3405 3406 3407 3FFF 3FFF 3FFF 3FFF ........", 0x3FF2},
-        LoadCase{"high_code_8k.hex", 1025, "0000: 3017 008A 2FFC 3FFF 3FFF 3FFF 3FFF 3FFF .Šü.....",
-                 "2000: 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF ........", 0xFF72}),
+        // The grid ends with program memory, at row 1FF8.
+        LoadCase{"high_code_8k.hex", 1024, "0000: 3017 008A 2FFC 3FFF 3FFF 3FFF 3FFF 3FFF .Šü.....",
+                 "1FF8: 3FFF 3FFF 3FFF 3FFF 3401 3402 3404 3408 ........", 0xFF72}),
     [](const auto& info) { return caseName(info.param.file); });
 
 TEST_F(MainWindowRun, GridShowsTheIdWordsAndEepromBytesBelowTheProgramRows) {
@@ -254,10 +255,10 @@ TEST_F(MainWindowRun, CaptionIsTheNewPathWhileTheOverflowNoticeIsUp) {
     EXPECT_EQ(captionAtNotice.toStdString(), fixture("no_place.hex"));
 }
 
-TEST_F(MainWindowRun, AFileWithoutConfigurationKeepsTheEarlierWord) {
+TEST_F(MainWindowRun, AFileWithoutConfigurationKeepsNothingOfTheEarlierWord) {
     w.open(fixture("crlf.hex"));
     w.open(fixture("no_config.hex"));
-    EXPECT_EQ(w.form.image().Config_Word(), 0x3F72);
+    EXPECT_EQ(w.form.image().Config_Word(), std::nullopt);
     EXPECT_EQ(linesOf(w.memo("Memo2")).size(), 1);
 }
 
@@ -513,7 +514,7 @@ TEST_P(DeviceRunPort, WritesOnlyToTheChosenPairAndForcesLvpOn) {
         }
     }
     EXPECT_GT(writes, 0u);
-    EXPECT_EQ(w.form.image().Config_Word(), 0x3FF2);
+    EXPECT_EQ(w.form.image().Config_Word(), 0x3F72) << "the file's own word is kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, DeviceRunPort,
@@ -539,7 +540,7 @@ TEST_P(NothingLoaded, RefusesTheRunBeforeAnyDialogPictureOrPort) {
     EXPECT_EQ(w.listingShows.count, 0);
     EXPECT_EQ(w.progress()->maximum(), 100);
     EXPECT_EQ(w.progress()->value(), 1);
-    EXPECT_EQ(w.form.image().Config_Word(), 0x3FFF) << "no LVP bit without a run";
+    EXPECT_EQ(w.form.image().Config_Word(), std::nullopt);
 }
 
 TEST_F(MainWindowRun, AFileWithoutProgramWordsLeavesNothingToRun) {
@@ -591,7 +592,8 @@ TEST_F(MainWindowRun, ANoticeCancelledBeforeAPic16F87xARunLeavesThePortAlone) {
     EXPECT_EQ(dialogs.shown,
               (std::vector<FakeDialogs::Shown>{
                   {Kind::Notice,
-                   "Le mot de configuration 0x1FDF protège toute la mémoire d'un PIC16F87xA."}}));
+                   "Le mot de configuration 0x1FDF protège toute la mémoire d'un PIC16F87xA. "
+                   "Programmer quand même ?"}}));
     EXPECT_TRUE(recording.events().empty());
     EXPECT_EQ(w.jumperShows.count, 0);
 }

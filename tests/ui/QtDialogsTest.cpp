@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -111,7 +112,7 @@ TEST_F(RealDialogs, MessageBoxesAreCentredOnTheScreen) {
     }
 }
 
-TEST_F(RealDialogs, ANoticeOffersOkAndAnnulerAndSaysWhichWasPressed) {
+TEST_F(RealDialogs, ANoticeOffersProgrammerAndAnnulerAndSaysWhichWasPressed) {
     for (const auto button : {QMessageBox::Ok, QMessageBox::Cancel}) {
         QRect placed;
         QStringList buttons;
@@ -128,12 +129,59 @@ TEST_F(RealDialogs, ANoticeOffersOkAndAnnulerAndSaysWhichWasPressed) {
             box->button(button)->click();
         });
         const bool accepted = dialogs.acceptNotice(
-            "Le mot de configuration 0x1FDF protège toute la mémoire d'un PIC16F87xA.");
+            "Le mot de configuration 0x1FDF protège toute la mémoire d'un PIC16F87xA. Programmer "
+            "quand même ?");
         EXPECT_EQ(accepted, button == QMessageBox::Ok);
         EXPECT_EQ(caption, QStringLiteral("Varnoklvp"));
         buttons.sort();
-        EXPECT_EQ(buttons, (QStringList{"Annuler", "OK"}));
+        EXPECT_EQ(buttons, (QStringList{"Annuler", "Programmer"}));
         EXPECT_EQ(placed, centredOnScreen(placed.size()));
+    }
+}
+
+// The jumper prompt: OK stays the default, so that Enter goes on; every other way out cancels.
+TEST_F(RealDialogs, ThePromptGoesOnOnlyOnOk) {
+    const struct {
+        const char* answer;
+        std::function<void(QMessageBox*)> give;
+        bool goesOn;
+    } answers[] = {
+        {"OK", [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); }, true},
+        {"Enter",
+         [](QMessageBox* box) {
+             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+             QApplication::sendEvent(box, &enter);
+         },
+         true},
+        {"Annuler", [](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); }, false},
+        {"Escape",
+         [](QMessageBox* box) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(box, &escape);
+         },
+         false},
+        {"close box", [](QMessageBox* box) { box->close(); }, false},
+    };
+    for (const auto& a : answers) {
+        QStringList buttons;
+        QMessageBox::Icon icon = QMessageBox::Warning;
+        bool okIsDefault = false;
+        whenModal([&](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            icon = box->icon();
+            okIsDefault = box->defaultButton() == box->button(QMessageBox::Ok);
+            for (const QAbstractButton* b : box->buttons()) {
+                buttons << withoutMnemonic(b->text());
+            }
+            a.give(box);
+        });
+        EXPECT_EQ(dialogs.promptWithCancel("Placer le cavalier en mode PRGM et appuyez sur OK !"),
+                  a.goesOn)
+            << a.answer;
+        EXPECT_EQ(icon, QMessageBox::NoIcon);
+        EXPECT_TRUE(okIsDefault);
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"Annuler", "OK"}));
     }
 }
 

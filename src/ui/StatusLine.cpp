@@ -1,0 +1,57 @@
+#include "ui/StatusLine.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QStringList>
+
+#include "platform/PortBackend.h"
+#include "programming/ConfigWordSummary.h"
+
+namespace varnok {
+namespace {
+
+// The PIC16F873/874 have 4K words of program memory: a word above lands on their lower half.
+constexpr std::int32_t kSmallPartWords = 0x1000;
+
+QString familyName(ChipFamily family) {
+    return family == ChipFamily::PIC16F87xA ? QStringLiteral("PIC16F87xA")
+                                            : QStringLiteral("PIC16F87x");
+}
+
+QString partsNeeded(std::int32_t endAddress) {
+    const auto lastWord = static_cast<std::uint16_t>(endAddress - 1);
+    return QStringLiteral("Mots jusqu'à %1 : il faut un PIC16F876 ou 877 (ou 876A, 877A)")
+        .arg(QString::fromStdString(hexAddress(lastWord)));
+}
+
+}  // namespace
+
+QString statusLineText(const ProgramImage& image, ChipFamily family, std::uint16_t portBase,
+                       bool fastMode) {
+    QStringList settings{familyName(family), QString::fromStdString(describePort(portBase))};
+    if (fastMode) {
+        settings << QStringLiteral("Programmation rapide");
+    }
+    QStringList lines{settings.join(QStringLiteral(" · "))};
+    if (!image.fileLoaded()) {
+        lines << QStringLiteral("Aucun fichier ouvert");
+        return lines.join(QLatin1Char('\n'));
+    }
+    lines << QString::fromStdString(describeConfigWord(image.Config_Word(), family));
+    if (image.End_Address() > kSmallPartWords) {
+        lines << partsNeeded(image.End_Address());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QLabel* addStatusLine(QMainWindow& window) {
+    auto* label = new QLabel(window.statusBar());
+    label->setObjectName(QStringLiteral("StatusLine"));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    window.statusBar()->addWidget(label, 1);
+    return label;
+}
+
+}  // namespace varnok

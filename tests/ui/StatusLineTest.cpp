@@ -1,0 +1,161 @@
+// The status line: what the next run is set to do, following every change at once, and the
+// choices the window keeps between starts.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QStatusBar>
+#include <memory>
+
+#include "support/Fixtures.h"
+#include "support/TemporarySettings.h"
+#include "support/WindowsRig.h"
+#include "ui/StatusLine.h"
+
+namespace varnok {
+namespace {
+
+using testing::fixture;
+
+struct StatusCase {
+    const char* name;
+    const char* file;  // none: nothing loaded
+    ChipFamily family;
+    PortPair port;
+    bool fast;
+    const char* text;
+
+    friend void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StatusLineText : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(StatusLineText, SaysWhatTheNextRunIsSetToDo) {
+    const StatusCase& c = GetParam();
+    testing::FakeDialogs dialogs;
+    ProgramImage image(dialogs);
+    if (c.file != nullptr) {
+        image.load(fixture(c.file));
+    }
+    EXPECT_EQ(statusLineText(image, c.family, c.port.data, c.fast).toStdString(), c.text);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, StatusLineText, ::testing::Values(
+    StatusCase{"NothingLoaded", nullptr, ChipFamily::PIC16F87x, kLpt1, false,
+               "PIC16F87x · LPT1 (0x0378)\nAucun fichier ouvert"},
+    StatusCase{"LvpOffInTheFile", "lvp_off.hex", ChipFamily::PIC16F87xA, kLpt2, true,
+               "PIC16F87xA · LPT2 (0x0278) · Programmation rapide\n"
+               "Configuration 0x3FF2 : oscillateur HS, chien de garde inactif, temporisation PWRT "
+               "active, reset BOR actif, LVP actif (inactif dans le fichier), EEPROM non "
+               "protégée, code non protégé"},
+    StatusCase{"NoConfigurationWord", "no_config.hex", ChipFamily::PIC16F87x, kLpt1, false,
+               "PIC16F87x · LPT1 (0x0378)\n"
+               "Aucun mot de configuration dans le fichier : 0x3FFF : oscillateur RC, chien de "
+               "garde actif, temporisation PWRT inactive, reset BOR actif, LVP actif, EEPROM non "
+               "protégée, code non protégé"},
+    StatusCase{"WordsPastTheFirst4K", "top_of_4k.hex", ChipFamily::PIC16F87x, kLpt1, false,
+               "PIC16F87x · LPT1 (0x0378)\n"
+               "Configuration 0x3FBA : oscillateur HS, chien de garde inactif, temporisation PWRT "
+               "inactive, reset BOR inactif, LVP actif (inactif dans le fichier), EEPROM non "
+               "protégée, code non protégé\n"
+               "Mots jusqu'à 0x1001 : il faut un PIC16F876 ou 877 (ou 876A, 877A)"},
+    StatusCase{"WordsUpTo0FFFFitEveryPart", "two_rows.hex", ChipFamily::PIC16F87x, kLpt1, false,
+               "PIC16F87x · LPT1 (0x0378)\n"
+               "Aucun mot de configuration dans le fichier : 0x3FFF : oscillateur RC, chien de "
+               "garde actif, temporisation PWRT inactive, reset BOR actif, LVP actif, EEPROM non "
+               "protégée, code non protégé"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+class StatusLine : public ::testing::Test, public testing::WindowsRig {
+protected:
+    QAction* action(const char* name) {
+        return form.findChild<QAction*>(QString::fromLatin1(name));
+    }
+    void open(const char* name) {
+        dialogs.nextFile = fixture(name);
+        action("OuvrirFichier1")->trigger();
+    }
+    QString shown() { return form.findChild<QLabel*>(QStringLiteral("StatusLine"))->text(); }
+    QString expected() {
+        return statusLineText(form.image(), form.chipFamily(), form.port().Port_Data(),
+                              form.fastMode());
+    }
+};
+
+TEST_F(StatusLine, FollowsEveryLoadFamilyPortAndSpeedChangeAtOnce) {
+    EXPECT_EQ(shown(), expected());
+    EXPECT_TRUE(shown().endsWith(QStringLiteral("Aucun fichier ouvert")));
+    const std::function<void()> changes[] = {
+        [&] { open("id_eeprom.hex"); },     [&] { action("PIC87xA")->trigger(); },
+        [&] { action("LPT2")->trigger(); }, [&] { action("prograpide_menu")->trigger(); },
+        [&] { open("no_config.hex"); },     [&] { action("PIC87x")->trigger(); },
+        [&] { action("LPT1")->trigger(); }, [&] { action("prograpide_menu")->trigger(); },
+    };
+    for (const auto& change : changes) {
+        const QString before = shown();
+        change();
+        EXPECT_NE(shown(), before);
+        EXPECT_EQ(shown(), expected());
+    }
+}
+
+TEST_F(StatusLine, StillSaysLvpWasOffInTheFileAfterARun) {
+    open("lvp_off.hex");
+    const QString before = shown();
+    ASSERT_TRUE(before.contains(QStringLiteral("LVP actif (inactif dans le fichier)")));
+    action("Programmation_PIC")->trigger();
+    ASSERT_TRUE(dialogs.errors().empty());
+    EXPECT_EQ(shown(), before);
+}
+
+TEST_F(StatusLine, ShowsAMenuItemsHintInstead) {
+    action("PIC87xA")->showStatusText(&form);
+    EXPECT_EQ(form.statusBar()->currentMessage(), action("PIC87xA")->statusTip());
+}
+
+// --- Kept between starts --------------------------------------------------------------------
+
+TEST(KeptBetweenStarts, AreTheFamilyAndFastModeButNotThePortNorTheListingMode) {
+    auto first = std::make_unique<testing::WindowsRig>();
+    for (const char* item : {"PIC87xA", "prograpide_menu", "LPT2", "proginfile_menu"}) {
+        first->form.findChild<QAction*>(QString::fromLatin1(item))->trigger();
+    }
+    first.reset();
+
+    testing::WindowsRig again;
+    EXPECT_EQ(again.form.chipFamily(), ChipFamily::PIC16F87xA);
+    EXPECT_TRUE(again.form.findChild<QAction*>(QStringLiteral("PIC87xA"))->isChecked());
+    EXPECT_TRUE(again.form.fastMode());
+    EXPECT_TRUE(again.form.findChild<QAction*>(QStringLiteral("prograpide_menu"))->isChecked());
+    EXPECT_EQ(again.form.port().Port_Data(), kLpt1.data);
+    EXPECT_FALSE(again.form.listingMode());
+    EXPECT_TRUE(
+        again.form.findChild<QLabel*>(QStringLiteral("StatusLine"))
+            ->text()
+            .startsWith(QStringLiteral("PIC16F87xA · LPT1 (0x0378) · Programmation rapide")));
+}
+
+TEST(KeptBetweenStarts, ADamagedSettingsFileGivesTheDefaults) {
+    for (const QByteArray& damaged :
+         {QByteArray("\x00\xff[[[=\n\n=\x01", 10),
+          QByteArray("[Programmation]\nfamily=PIC16F88\nfast=oui\n"),
+          QByteArray("[Programmation]\nfamily=@Variant(\\0\\0\\0\\x7f)\nfast=@Variant(\\0)\n")}) {
+        const testing::TemporarySettings folder;
+        QFile file(folder.path() + QStringLiteral("/VarnokLVP/VarnokLVP.conf"));
+        ASSERT_TRUE(QDir().mkpath(folder.path() + QStringLiteral("/VarnokLVP")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+        file.close();
+
+        const testing::WindowsRig start;
+        EXPECT_EQ(start.form.chipFamily(), ChipFamily::PIC16F87x) << damaged.toStdString();
+        EXPECT_FALSE(start.form.fastMode()) << damaged.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace varnok

@@ -30,10 +30,6 @@ std::string speedText(const RunPlan& plan) {
 
 }  // namespace
 
-std::optional<std::int32_t> fileConfigWord(const ProgramImage& image) {
-    return image.Config_Word();
-}
-
 std::string durationText(std::chrono::microseconds duration) {
     if (duration < std::chrono::seconds(1)) {
         return std::to_string(std::chrono::round<std::chrono::milliseconds>(duration).count()) +
@@ -59,7 +55,7 @@ std::vector<std::string> runSummary(const ProgramImage& image, const RunPlan& pl
         "à écrire : " + programWordsText(image.End_Address()) + ", " +
             count(data.idWords().size(), "mot d'identification", "mots d'identification") + ", " +
             count(data.eeprom().size(), "octet EEPROM", "octets EEPROM"),
-        describeConfigWord(fileConfigWord(image), familyOf(plan.part)),
+        describeConfigWord(image.Config_Word(), familyOf(plan.part)),
         "durée : " + durationText(asked) + " (les attentes de la programmation)",
     };
 }

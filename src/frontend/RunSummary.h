@@ -1,8 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,10 +18,6 @@ struct RunPlan {
     PortPair port = kLpt1;
     RunSpeed speed = RunSpeed::Standard;
 };
-
-// The configuration word the file gave. A program that loads one file takes the file's word, or
-// the erased word when it has none.
-std::optional<std::int32_t> fileConfigWord(const ProgramImage& image);
 
 // "45 ms" under a second, "8,2 s" under a minute, "3 min 42 s" above.
 std::string durationText(std::chrono::microseconds duration);

@@ -35,6 +35,10 @@ std::int32_t sendDeviceCommand(ParallelPort& port, const Pacing& pacing, std::in
     const std::uint16_t dataPort = port.Port_Data();
     pacing.beforeCommand(port);
     sendBits(port, dataPort, static_cast<std::uint32_t>(code), kCommandBits);
+    // The chip begins its cycle on the last falling edge; the run's end waits it out.
+    if (const std::chrono::milliseconds cycle = selfTimedCycle(code); cycle.count() > 0) {
+        port.cycleBegun(cycle);
+    }
     switch (code) {
         case kLoadConfiguration:
         case kLoadDataProgram:
@@ -69,7 +73,28 @@ void holdResetWithLines(ParallelPort& port, std::uint8_t lines) {
     port.Wait_ms(1);
 }
 
+// Lets waits run their full length while it stands, whatever the port's stop flag says.
+class StopFlagSetAside {
+public:
+    explicit StopFlagSetAside(ParallelPort& port) : port_(port), flag_(port.stopFlag()) {
+        port_.setStopFlag(nullptr);
+    }
+    ~StopFlagSetAside() { port_.setStopFlag(flag_); }
+    StopFlagSetAside(const StopFlagSetAside&) = delete;
+    StopFlagSetAside& operator=(const StopFlagSetAside&) = delete;
+
+private:
+    ParallelPort& port_;
+    const std::atomic<bool>* flag_;
+};
+
 }  // namespace
+
+void holdResetAfterCycle(ParallelPort& port) {
+    const StopFlagSetAside fullWaits(port);
+    port.waitOutCycle();
+    holdResetWithLines(port, 0x00);
+}
 
 std::int32_t Send_Command(ParallelPort& port, std::int32_t code, std::int32_t data) {
     return Send_Command(port, fixedPacing(), code, data);
@@ -78,9 +103,6 @@ std::int32_t Send_Command(ParallelPort& port, std::int32_t code, std::int32_t da
 std::int32_t Send_Command(ParallelPort& port, const Pacing& pacing, std::int32_t code,
                           std::int32_t data) {
     if (port.stopRequested()) {
-        // Between two commands, so no self-timed cycle is cut short: the chip leaves
-        // programming mode and stays in reset, clock and data low.
-        holdResetWithLines(port, 0x00);
         throw RunStopped();
     }
     switch (code) {

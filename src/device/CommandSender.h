@@ -32,10 +32,17 @@ inline constexpr std::int32_t kUnknownLineOperation = -2;    // nothing written,
 // Clocks one command code below 64 (its low 6 bits, then the 16-clock frame of the low 14 bits
 // of `data` where the command takes one) or performs line operation 64, 65 or 66, with the fixed
 // waits around it, on the port pair selected at the moment of the call.
-// When the port's stop flag is set, holds the chip in reset instead and raises RunStopped.
+// When the port's stop flag is set, writes nothing and raises RunStopped; so do the waits (the
+// run's end then holds the chip in reset: holdResetAfterCycle).
 std::int32_t Send_Command(ParallelPort& port, std::int32_t code, std::int32_t data = 0);
 // The same with the waits of `pacing` around a command.
 std::int32_t Send_Command(ParallelPort& port, const Pacing& pacing, std::int32_t code,
                           std::int32_t data = 0);
+
+// The end of a device run that did not finish, whatever ended it: once the self-timed cycle the
+// chip may be in is over (a cycle cut short leaves its word unwritten or half-written), line
+// operation 64 holds the chip in reset with clock and data low. Its waits ignore the stop flag.
+// Raises what the port raises.
+void holdResetAfterCycle(ParallelPort& port);
 
 }  // namespace varnok

@@ -5,17 +5,12 @@
 namespace varnok {
 namespace {
 
-// The commands that start a self-timed cycle.
-bool isBeginCycle(std::int32_t code) {
-    return code == kBeginEraseProgramming || code == kBeginProgrammingOnly || code == kChipErase;
-}
-
 class FixedPacing final : public Pacing {
 public:
     void beforeCommand(ParallelPort& port) const override { port.Wait_ms(5); }
     void beforeFrame(ParallelPort& port) const override { port.Wait_ms(5); }
     void afterCommand(ParallelPort& port, std::int32_t code) const override {
-        port.Wait_ms(isBeginCycle(code) ? 5 : 1);
+        port.Wait_ms(selfTimedCycle(code).count() > 0 ? 5 : 1);
     }
     void afterEraseCycle(ParallelPort& port) const override { port.Wait_ms(20); }
     void afterEraseHandshake(ParallelPort& port) const override { port.Wait_ms(20); }
@@ -31,10 +26,13 @@ public:
     void beforeCommand(ParallelPort& port) const override { port.Wait_us(1); }
     void beforeFrame(ParallelPort& port) const override { port.Wait_us(1); }
     void afterCommand(ParallelPort& port, std::int32_t code) const override {
-        if (code == kBeginEraseProgramming || code == kChipErase) {
-            port.Wait_ms(8);
-        } else if (code == kBeginProgrammingOnly) {
+        if (code == kBeginProgrammingOnly) {
             port.Wait_ms(programOnlyMs_);
+            return;
+        }
+        const std::chrono::milliseconds cycle = selfTimedCycle(code);
+        if (cycle.count() > 0) {
+            port.Wait_ms(static_cast<std::int32_t>(cycle.count()));
         }
     }
     void afterEraseCycle(ParallelPort&) const override {}
@@ -46,6 +44,18 @@ private:
 };
 
 }  // namespace
+
+std::chrono::milliseconds selfTimedCycle(std::int32_t code) {
+    switch (code) {
+        case kBeginEraseProgramming:
+        case kChipErase:
+            return kLongestSelfTimedCycle;
+        case kBeginProgrammingOnly:
+            return std::chrono::milliseconds(4);
+        default:
+            return std::chrono::milliseconds(0);
+    }
+}
 
 const Pacing& fixedPacing() {
     static const FixedPacing pacing;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "device/ParallelPort.h"
@@ -25,6 +26,11 @@ public:
     // After the Begin Erase/Programming Cycle that writes the configuration word.
     virtual void afterConfigurationCycle(ParallelPort& port) const = 0;
 };
+
+// The longest the self-timed cycle that `code` begins may take, 0 for a command that begins none:
+// 8 ms for Begin Erase/Programming and Chip Erase, 4 ms for Begin Programming Only.
+std::chrono::milliseconds selfTimedCycle(std::int32_t code);
+inline constexpr std::chrono::milliseconds kLongestSelfTimedCycle{8};
 
 // Every run's fixed waits: 5 ms before each command and before a frame, 1 ms after it (5 ms
 // after a Begin cycle or Chip Erase), 20 ms twice in the bulk erase, a second for the configuration

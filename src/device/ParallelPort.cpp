@@ -22,20 +22,35 @@ void ParallelPort::Wait_ms(std::int32_t ms) {
     if (waitListener_ != nullptr) {
         waitListener_->waited(ms);
     }
-    busyWait(std::chrono::milliseconds(ms));
+    // The fixed waits run up to a second: a stop must not wait for them, and the run's end waits
+    // out the chip's own cycle whatever it cut short.
+    busyWait(std::chrono::milliseconds(ms), true);
+    if (stopRequested()) {
+        throw RunStopped();
+    }
 }
 
 void ParallelPort::Wait_us(std::int32_t us) {
     if (waitListener_ != nullptr) {
         waitListener_->waitedMicroseconds(us);
     }
-    busyWait(std::chrono::microseconds(us));
+    busyWait(std::chrono::microseconds(us), false);
+}
+
+void ParallelPort::cycleBegun(std::chrono::milliseconds length) {
+    cycleEnd_ = clock_.now() + length;
+    chipChanged_ = true;
+}
+
+void ParallelPort::waitOutCycle() {
+    busyWait(cycleEnd_ - clock_.now(), false);
 }
 
 // Measured from one first reading of the clock; 0 or less returns after that reading.
-void ParallelPort::busyWait(std::chrono::nanoseconds wanted) {
+void ParallelPort::busyWait(std::chrono::nanoseconds wanted, bool stoppable) {
     const std::chrono::nanoseconds start = clock_.now();
-    for (std::chrono::nanoseconds waited{0}; waited < wanted; waited = clock_.now() - start) {
+    for (std::chrono::nanoseconds waited{0}; waited < wanted && !(stoppable && stopRequested());
+         waited = clock_.now() - start) {
         clock_.relax(wanted - waited);
     }
 }
@@ -59,6 +74,7 @@ void ParallelPort::openFor(std::uint16_t address) {
     release();
     backend_.open(base);
     openBase_ = base;
+    chipChanged_ = false;
 }
 
 }  // namespace varnok

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -11,10 +12,11 @@
 
 namespace varnok {
 
-// A run stopped on request before one of its commands, the chip held in reset.
+// A run stopped on request, before its next command or in one of its waits; what it leaves on
+// the port is up to the run's end.
 class RunStopped : public UserError {
 public:
-    RunStopped() : UserError("Programmation arrêtée : le composant est maintenu en reset") {}
+    RunStopped() : UserError("Programmation arrêtée sur demande") {}
 };
 
 // The lowest layer of the device link: byte writes and reads at the selected parallel port's
@@ -34,7 +36,8 @@ public:
     // Sets or clears the `mask` bits of the selected control register by read-modify-write, so
     // that its other bits keep the value read back: one read, one write.
     void setControlBits(std::uint8_t mask, bool set);
-    // Returns once at least `ms` milliseconds have passed; 0 or less returns at once.
+    // Returns once at least `ms` milliseconds have passed; 0 or less returns at once. A stop
+    // request, there at its start or coming during it, ends it at once with RunStopped.
     void Wait_ms(std::int32_t ms);
     // The same in microseconds, on the same clock.
     void Wait_us(std::int32_t us);
@@ -43,23 +46,35 @@ public:
     void open();
     // Gives the port back to the system at the end of a run; its lines keep their state.
     void release();
+    bool isOpen() const { return openBase_.has_value(); }
+
+    // The chip has just begun a self-timed cycle that lasts at most `length`.
+    void cycleBegun(std::chrono::milliseconds length);
+    // Whether a self-timed cycle has begun since the port was claimed: the chip has changed.
+    bool chipChanged() const { return chipChanged_; }
+    // Returns once the last cycle begun is over, whatever a stop request says.
+    void waitOutCycle();
 
     void setWaitListener(WaitListener* listener) { waitListener_ = listener; }
     WaitListener* waitListener() const { return waitListener_; }
-    // A flag another thread or a signal handler may set: the command sender then stops the run
-    // before its next command (RunStopped).
+    // A flag another thread or a signal handler may set: the run then stops before its next
+    // command or in its wait (RunStopped).
     void setStopFlag(const std::atomic<bool>* flag) { stopFlag_ = flag; }
+    const std::atomic<bool>* stopFlag() const { return stopFlag_; }
     bool stopRequested() const { return stopFlag_ != nullptr && stopFlag_->load(); }
     TickClock& clock() { return clock_; }
 
 private:
     void openFor(std::uint16_t address);
-    void busyWait(std::chrono::nanoseconds wanted);
+    // Until `wanted` has passed since the first reading, or a stop request comes, if `stoppable`.
+    void busyWait(std::chrono::nanoseconds wanted, bool stoppable);
 
     PortBackend& backend_;
     TickClock& clock_;
     PortPair pair_ = kLpt1;
     std::optional<std::uint16_t> openBase_;
+    std::chrono::nanoseconds cycleEnd_{0};
+    bool chipChanged_ = false;
     WaitListener* waitListener_ = nullptr;
     const std::atomic<bool>* stopFlag_ = nullptr;
 };

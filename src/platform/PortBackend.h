@@ -41,6 +41,13 @@ public:
     using UserError::UserError;
 };
 
+// An access to an open port that the system refused: the port went away during the run (driver
+// unloaded, adapter unplugged). The text ends with the system's reason.
+class PortLost : public UserError {
+public:
+    using UserError::UserError;
+};
+
 // Byte access to parallel-port registers, one implementation per way of reaching them.
 class PortBackend {
 public:
@@ -49,7 +56,8 @@ public:
     // Makes the port at `base` ready; raises UserError naming the port, the cause and its remedy.
     // Nothing is written to the port's registers by a refused open.
     virtual void open(std::uint16_t base) = 0;
-    // One write of the whole byte to the register at `address` of the open port.
+    // One write of the whole byte to the register at `address` of the open port; a port that
+    // went away raises PortLost.
     virtual void write(std::uint16_t address, std::uint8_t value) = 0;
     virtual std::uint8_t read(std::uint16_t address) = 0;
     // Gives the port back to the system; the registers keep their values.

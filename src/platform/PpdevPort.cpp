@@ -75,7 +75,7 @@ std::string noPortAt(std::uint16_t base, const std::vector<ListedPort>& ports) {
 }
 
 [[noreturn]] void throwSystemFailure(const std::string& failure, int error) {
-    throw UserError(failure + " : " + std::strerror(error));
+    throw PortLost(failure + " : " + std::strerror(error));
 }
 
 }  // namespace
@@ -177,7 +177,9 @@ void PpdevPort::write(std::uint16_t address, std::uint8_t value) {
     }
     unsigned char byte = value;
     if (::ioctl(fd_, *request, &byte) != 0) {
-        throwSystemFailure(writeFailure(address), errno);
+        // Read before the text is built: an allocation may change it.
+        const int error = errno;
+        throwSystemFailure(writeFailure(address), error);
     }
 }
 
@@ -188,7 +190,8 @@ std::uint8_t PpdevPort::read(std::uint16_t address) {
     }
     unsigned char byte = 0;
     if (::ioctl(fd_, *request, &byte) != 0) {
-        throwSystemFailure(readFailure(address), errno);
+        const int error = errno;
+        throwSystemFailure(readFailure(address), error);
     }
     return byte;
 }

@@ -62,6 +62,10 @@ const std::atomic<bool>& StopSignals::requested() {
     return stopRequested;
 }
 
+void StopSignals::request() {
+    stopRequested = true;
+}
+
 int StopSignals::caught() {
     return caughtSignal;
 }

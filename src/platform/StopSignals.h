@@ -15,6 +15,9 @@ public:
 
     // Set by the first of those signals: the flag the port's stop check reads.
     static const std::atomic<bool>& requested();
+    // Sets that flag as a signal does, for an end the program sees otherwise (its exit while the
+    // display is lost); caught() stays as it was.
+    static void request();
     // The signal that came, 0 while none has.
     static int caught();
     // Readable once a signal has come, so that an event loop wakes on it.

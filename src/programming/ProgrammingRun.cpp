@@ -11,6 +11,7 @@
 #include "programming/ConfigWordSummary.h"
 #include "programming/DeviceSequences.h"
 #include "programming/DeviceSequencesA.h"
+#include "programming/StopCheckedDialogs.h"
 
 namespace varnok {
 namespace {
@@ -72,11 +73,16 @@ bool configurationAccepted(const ProgramImage& image, Dialogs& dialogs, ChipFami
 // Moves the progress bar on by one step, showing the index of the step just done.
 class Progress {
 public:
-    Progress(RunView& view, int steps) : view_(view) { view_.setProgressMaximum(steps); }
+    Progress(RunView& view, int steps) : view_(view), steps_(steps) {
+        view_.setProgressMaximum(steps);
+    }
     void stepDone() { view_.setProgressPosition(done_++); }
+    // The bar full, for the final message.
+    void complete() { view_.setProgressPosition(steps_); }
 
 private:
     RunView& view_;
+    int steps_;
     int done_ = 0;
 };
 
@@ -155,15 +161,11 @@ bool jumperInPlace(Dialogs& dialogs, RunView& view, ChipFamily family) {
 
 // Everything the file gives reaches the chip before the configuration word, which may protect
 // program memory or the EEPROM from any later write.
-void programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                   ChipFamily family, const DevicePace& pace) {
+// False when the user cancels the run at the jumper prompt, before anything is written.
+bool programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
+                   ChipFamily family, const DevicePace& pace, RunEnd& end) {
     if (!jumperInPlace(dialogs, view, family)) {
-        // A prompt closed by a stop signal is no Annuler: the run stops as before any command,
-        // the chip held in reset (RunStopped).
-        if (port.stopRequested()) {
-            Send_Command(port, kHoldReset);
-        }
-        return;
+        return false;
     }
     if (family == ChipFamily::PIC16F87xA) {
         Chip_Erase(port);
@@ -183,8 +185,11 @@ void programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialo
     programRows(image.grid(), rows, port, family, pace, progress);
     writeConfiguration(image, port, family, pace);
     progress.stepDone();
+    end.reached = RunEnd::Reached::Done;
 
+    progress.complete();
     withJumperPicture(view, [&] { dialogs.confirmation(std::string(kDeviceRunDone)); });
+    return true;
 }
 
 void listRows(const WordGrid& grid, int rows, Dialogs& dialogs, RunView& view) {
@@ -199,7 +204,60 @@ void listRows(const WordGrid& grid, int rows, Dialogs& dialogs, RunView& view) {
     }
     view.addListingLines(std::move(listing));
     view.showListing();
+    progress.complete();
     dialogs.message(std::string(kListingRunDone));
+}
+
+// The end of a device run that did not finish: never raises, so that what ended the run is what
+// the caller gets.
+void settleUnfinished(ParallelPort& port, RunEnd& end) {
+    if (port.isOpen()) {
+        if (end.reached != RunEnd::Reached::Done) {
+            end.reached = port.chipChanged() ? RunEnd::Reached::Chip : RunEnd::Reached::Port;
+        }
+        try {
+            holdResetAfterCycle(port);
+            end.resetHeld = true;
+        } catch (const std::exception&) {
+            // The port failed: the line says the chip is not held.
+        }
+    }
+    port.release();
+    end.settled = true;
+}
+
+// Claims the port and programs the chip; whatever ends the run early, the chip is left in reset.
+// False when the user cancelled the run at a notice, before the port; one cancelled at the jumper
+// prompt gives the port back with nothing written.
+bool runDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
+               RunSpeed speed, ChipFamily family, RunEnd& end) {
+    try {
+        // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
+        if (configurationAccepted(image, dialogs, family)) {
+            // Claimed before the jumper prompt, so that a refusal comes before anything is
+            // written.
+            port.open();
+            end.reached = RunEnd::Reached::Port;
+            if (programDevice(image, port, dialogs, view, family, devicePace(speed, family), end)) {
+                end.reached = RunEnd::Reached::Finished;
+            }
+        }
+    } catch (const PortLost& lost) {
+        const bool changed = port.chipChanged();
+        settleUnfinished(port, end);
+        if (changed) {
+            throw PortLost(std::string(lost.what()) + " : " + std::string(kPartlyProgrammed));
+        }
+        throw;
+    } catch (...) {
+        settleUnfinished(port, end);
+        throw;
+    }
+    // A finished run, or one cancelled at the jumper prompt, gives the port back with its lines as
+    // the run left them.
+    port.release();
+    end.settled = true;
+    return end.reached != RunEnd::Reached::Nothing;
 }
 
 }  // namespace
@@ -214,20 +272,17 @@ std::string listingLine(std::string_view rowText, int cell) {
 }
 
 void runProgramming(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                    RunMode mode, RunSpeed speed, ChipFamily family) {
+                    RunMode mode, RunSpeed speed, ChipFamily family, RunEnd* end) {
     if (image.End_Address() == 0) {
         throw UserError(std::string(image.fileLoaded() ? kNoProgramWords : kNothingToProgram));
     }
-    // The port is given back however the run ends; its lines keep their last state.
-    std::optional<PortClaim> claim;
     if (mode == RunMode::Device) {
-        // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
-        if (!configurationAccepted(image, dialogs, family)) {
+        StopCheckedDialogs runDialogs(dialogs, port);
+        RunEnd unread;
+        if (!runDevice(image, port, runDialogs, view, speed, family,
+                       end != nullptr ? *end : unread)) {
             return;
         }
-        // Claimed before the jumper prompt, so that a refusal comes before anything is written.
-        claim.emplace(port);
-        programDevice(image, port, dialogs, view, family, devicePace(speed, family));
     } else {
         listRows(image.grid(), rowsToProgram(image.End_Address()), dialogs, view);
     }

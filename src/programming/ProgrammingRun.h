@@ -8,6 +8,7 @@
 #include "image/ProgramImage.h"
 #include "platform/Dialogs.h"
 #include "programming/ChipFamily.h"
+#include "programming/RunEnd.h"
 
 namespace varnok {
 
@@ -22,6 +23,9 @@ inline constexpr std::string_view kNothingToProgram =
     "Aucun mot à programmer : ouvrez d'abord un fichier HEX";
 inline constexpr std::string_view kNoProgramWords =
     "Le fichier ne contient aucun mot de mémoire programme";
+// Added to the system's reason when the port fails once the chip has changed.
+inline constexpr std::string_view kPartlyProgrammed =
+    "la puce est partiellement programmée ; relancez la programmation une fois le port rétabli";
 inline constexpr std::string_view kNoConfigWordNotice =
     "Le fichier ne contient pas de mot de configuration : la puce recevra 0x3FFF (oscillateur RC, "
     "chien de garde actif). Programmer quand même ?";
@@ -71,8 +75,14 @@ std::string listingLine(std::string_view rowText, int cell);
 // gets a notice, and the run ends there unless the user goes on; so it does, the port released
 // and nothing written, when the user cancels the jumper prompt. The configuration word written
 // is the file's with LVP on (writtenConfigWord); the image is left as it is.
+// A device run that does not finish, whatever ends it (a stop request, a port failure, any
+// exception), ends the same way once it has claimed the port: the chip's self-timed cycle in
+// progress waited out, the chip held in reset, the port released; `end`, when given, then says
+// how far it got; what ended it is raised again. A port failure once the chip has changed says so
+// (kPartlyProgrammed). Once the port's stop flag is set, the run's dialogs end it (RunStopped)
+// instead of opening.
 void runProgramming(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                     RunMode mode, RunSpeed speed = RunSpeed::Standard,
-                    ChipFamily family = ChipFamily::PIC16F87x);
+                    ChipFamily family = ChipFamily::PIC16F87x, RunEnd* end = nullptr);
 
 }  // namespace varnok

@@ -13,7 +13,4 @@ QString timeLeftText(std::chrono::milliseconds left);
 // Why a close request during a run is refused, and when the run ends, seen from `now`.
 QString runGoesOnText(std::chrono::milliseconds left, QTime now);
 
-// The line for the standard error when a stop signal ended the program during a run.
-QString stoppedBySignalText(const QString& program, const char* signal, bool stoppedBeforeItsEnd);
-
 }  // namespace varnok

@@ -2,30 +2,65 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <condition_variable>
 #include <exception>
 #include <memory>
+#include <mutex>
 
 namespace varnok {
 namespace {
 
-// From the run's thread: carries out `call` on the thread of `context` and waits for it; what it
-// throws is rethrown to the caller.
-template <class Call>
-void callOnThreadOf(QObject& context, Call&& call) {
+// The calls the run's thread waits for, and whether the window's thread will ever carry them out.
+std::mutex callsMutex;
+std::condition_variable callsChanged;
+bool windowThreadGone = false;
+
+struct PendingCall {
+    bool done = false;
     std::exception_ptr failure;
+};
+
+// From the run's thread: carries out `call` on the thread of `context` and waits for it; what it
+// throws is rethrown to the caller. False when the call was given up, the window's thread ending
+// the process.
+template <class Call>
+[[nodiscard]] bool callOnThreadOf(QObject& context, Call&& call) {
+    const auto pending = std::make_shared<PendingCall>();
     QMetaObject::invokeMethod(
         &context,
-        [&] {
+        [pending, &call] {
+            std::exception_ptr failure;
             try {
                 call();
             } catch (...) {
                 failure = std::current_exception();
             }
+            const std::lock_guard lock(callsMutex);
+            pending->done = true;
+            pending->failure = failure;
+            callsChanged.notify_all();
         },
-        Qt::BlockingQueuedConnection);
-    if (failure) {
-        std::rethrow_exception(failure);
+        Qt::QueuedConnection);
+    std::unique_lock lock(callsMutex);
+    callsChanged.wait(lock, [&] { return pending->done || windowThreadGone; });
+    if (pending->failure) {
+        std::rethrow_exception(pending->failure);
     }
+    return pending->done;
+}
+
+// A dialog given up opens no more: the run ends there.
+template <class Call>
+void dialogOnThreadOf(QObject& context, Call&& call) {
+    if (!callOnThreadOf(context, std::forward<Call>(call))) {
+        throw RunStopped();
+    }
+}
+
+// A view call given up is not needed any more: the process ends.
+template <class Call>
+void viewCallOnThreadOf(QObject& context, Call&& call) {
+    static_cast<void>(callOnThreadOf(context, std::forward<Call>(call)));
 }
 
 // From the run's thread: has `call` carried out on the thread of `context` once it gets there,
@@ -40,37 +75,37 @@ public:
     DialogsOnWindowThread(QObject& window, Dialogs& dialogs) : window_(window), dialogs_(dialogs) {}
 
     void message(const std::string& text) override {
-        callOnThreadOf(window_, [&] { dialogs_.message(text); });
+        dialogOnThreadOf(window_, [&] { dialogs_.message(text); });
     }
     void confirmation(const std::string& text) override {
-        callOnThreadOf(window_, [&] { dialogs_.confirmation(text); });
+        dialogOnThreadOf(window_, [&] { dialogs_.confirmation(text); });
     }
     bool promptWithCancel(const std::string& text) override {
         bool accepted = false;
-        callOnThreadOf(window_, [&] { accepted = dialogs_.promptWithCancel(text); });
+        dialogOnThreadOf(window_, [&] { accepted = dialogs_.promptWithCancel(text); });
         return accepted;
     }
     bool acceptNotice(const std::string& text) override {
         bool accepted = false;
-        callOnThreadOf(window_, [&] { accepted = dialogs_.acceptNotice(text); });
+        dialogOnThreadOf(window_, [&] { accepted = dialogs_.acceptNotice(text); });
         return accepted;
     }
     bool question(const std::string& text) override {
         bool yes = false;
-        callOnThreadOf(window_, [&] { yes = dialogs_.question(text); });
+        dialogOnThreadOf(window_, [&] { yes = dialogs_.question(text); });
         return yes;
     }
     void error(const std::string& text) override {
-        callOnThreadOf(window_, [&] { dialogs_.error(text); });
+        dialogOnThreadOf(window_, [&] { dialogs_.error(text); });
     }
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
         std::optional<std::string> chosen;
-        callOnThreadOf(window_, [&] { chosen = dialogs_.chooseHexFile(lastPath); });
+        dialogOnThreadOf(window_, [&] { chosen = dialogs_.chooseHexFile(lastPath); });
         return chosen;
     }
     std::optional<std::string> chooseListingFile(const std::string& lastPath) override {
         std::optional<std::string> chosen;
-        callOnThreadOf(window_, [&] { chosen = dialogs_.chooseListingFile(lastPath); });
+        dialogOnThreadOf(window_, [&] { chosen = dialogs_.chooseListingFile(lastPath); });
         return chosen;
     }
 
@@ -84,10 +119,10 @@ public:
     RunViewOnWindowThread(QObject& window, RunView& view) : window_(window), view_(view) {}
 
     void showJumperPicture() override {
-        callOnThreadOf(window_, [&] { view_.showJumperPicture(); });
+        viewCallOnThreadOf(window_, [&] { view_.showJumperPicture(); });
     }
     void closeJumperPicture() override {
-        callOnThreadOf(window_, [&] { view_.closeJumperPicture(); });
+        viewCallOnThreadOf(window_, [&] { view_.closeJumperPicture(); });
     }
     // The bar is not waited for: its repaint must not lengthen the run's waits. A later call
     // that is waited for comes after it all the same.
@@ -98,10 +133,10 @@ public:
         postToThreadOf(window_, [this, position] { view_.setProgressPosition(position); });
     }
     void addListingLines(std::vector<std::string> lines) override {
-        callOnThreadOf(window_, [&] { view_.addListingLines(std::move(lines)); });
+        viewCallOnThreadOf(window_, [&] { view_.addListingLines(std::move(lines)); });
     }
     void showListing() override {
-        callOnThreadOf(window_, [&] { view_.showListing(); });
+        viewCallOnThreadOf(window_, [&] { view_.showListing(); });
     }
 
 private:
@@ -110,6 +145,12 @@ private:
 };
 
 }  // namespace
+
+void giveUpWindowThreadCalls() {
+    const std::lock_guard lock(callsMutex);
+    windowThreadGone = true;
+    callsChanged.notify_all();
+}
 
 void runOffWindowThread(QObject& window, Dialogs& dialogs, RunView& view,
                         const std::function<void(Dialogs&, RunView&)>& run) {

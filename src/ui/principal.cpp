@@ -21,12 +21,14 @@
 #include "platform/ErrorReport.h"
 #include "platform/StopSignals.h"
 #include "programming/RunWaits.h"
+#include "programming/StopCheckedDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/Geometry.h"
 #include "ui/HexFileDrop.h"
 #include "ui/InputLock.h"
 #include "ui/LineTestWindow.h"
 #include "ui/MainWindowTitle.h"
+#include "ui/RunEndOnExit.h"
 #include "ui/RunTexts.h"
 #include "ui/RunThread.h"
 #include "ui/StatusLine.h"
@@ -66,12 +68,13 @@ void closeModalDialogs() {
     }
 }
 
+std::string programName() {
+    return QApplication::applicationName().toStdString();
+}
+
 // A stop signal came during a run, which has now ended: the program ends with status 1.
-void quitOnStopSignal(bool stoppedBeforeItsEnd) {
-    std::cerr << stoppedBySignalText(QApplication::applicationName(),
-                                     StopSignals::name(StopSignals::caught()), stoppedBeforeItsEnd)
-                     .toStdString()
-              << std::endl;
+void quitOnStopSignal(const RunEnd& end) {
+    tellRunEnd(programName(), stopSignalCause(StopSignals::name(StopSignals::caught())), end);
     QApplication::exit(1);
 }
 
@@ -88,6 +91,7 @@ struct TForm1::RunState {
                 closeModalDialogs();
             });
             form.port_.setStopFlag(&StopSignals::requested());
+            endOnExit.emplace(end, programName());
         }
         form.port_.setWaitListener(&countdown);
         form.run_ = this;
@@ -108,6 +112,8 @@ struct TForm1::RunState {
     WaitCountdown countdown;
     std::optional<StopSignals> stopSignals;
     std::optional<QSocketNotifier> signalWake;
+    RunEnd end;
+    std::optional<RunEndOnExit> endOnExit;
 };
 
 TForm1::TForm1(Dialogs& dialogs, ParallelPort& port, ProgramImage& image, TAboutBox& aboutBox,
@@ -375,19 +381,29 @@ void TForm1::prog_btnClick() {
 // The window stays alive meanwhile: it paints and answers the desktop, but takes no input.
 void TForm1::runOnItsThread(RunMode mode, RunSpeed speed) {
     RunState run(*this, mode);
+    // Checked again on this thread, where a stop closes the dialogs: one that a stop came before
+    // does not open.
+    StopCheckedDialogs windowDialogs(dialogs_, port_);
     try {
-        runOffWindowThread(*this, dialogs_, *this, [&](Dialogs& dialogs, RunView& view) {
+        runOffWindowThread(*this, windowDialogs, *this, [&](Dialogs& dialogs, RunView& view) {
             if (mode == RunMode::Device) {
                 run.countdown.plan(askedWaits(image_, mode, speed, family_));
             }
-            runProgramming(image_, port_, dialogs, view, mode, speed, family_);
+            runProgramming(image_, port_, dialogs, view, mode, speed, family_, &run.end);
         });
-    } catch (const RunStopped&) {
-        quitOnStopSignal(true);
-        return;
+    } catch (const std::exception& failure) {
+        // After a stop signal nothing is shown: the program ends.
+        if (run.stopSignalCame()) {
+            quitOnStopSignal(run.end);
+            return;
+        }
+        if (run.end.reached != RunEnd::Reached::Nothing) {
+            tellRunEnd(programName(), failure.what(), run.end);
+        }
+        throw;
     }
     if (run.stopSignalCame()) {
-        quitOnStopSignal(false);
+        quitOnStopSignal(run.end);
     }
 }
 

@@ -2,8 +2,7 @@
 
 #include <iostream>
 
-#include "platform/ErrorReport.h"
-#include "platform/UserError.h"
+#include "frontend/ToolMain.h"
 #include "varnok-sim/DryRun.h"
 
 namespace {
@@ -28,22 +27,10 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    try {
-        const varnok::DryRunOptions options =
-            varnok::parseDryRunArguments(std::vector<std::string>(argv + 1, argv + argc));
-        if (options.help) {
-            std::cout << varnok::kDryRunUsage << "\n\n" << kHelp;
-            return std::cout.flush() ? 0 : 1;
-        }
-        if (options.version) {
-            std::cout << "varnok-sim (VarnokLVP) " VARNOK_VERSION "\n";
-            return std::cout.flush() ? 0 : 1;
-        }
-        return varnok::dryRun(options, std::cout, std::cerr);
-    } catch (const varnok::UserError& badUsage) {
-        std::cerr << "erreur: " << varnok::terminalText(varnok::errorReportText(badUsage.what()))
-                  << '\n'
-                  << varnok::kDryRunUsage << '\n';
-        return 1;
-    }
+    const varnok::ToolTexts tool{varnok::kDryRunUsage, kHelp,
+                                 "varnok-sim (VarnokLVP) " VARNOK_VERSION};
+    return varnok::toolMain<varnok::DryRunOptions>(
+        tool, argc, argv, varnok::parseDryRunArguments, [](const varnok::DryRunOptions& options) {
+            return varnok::dryRun(options, std::cout, std::cerr);
+        });
 }

@@ -200,26 +200,40 @@ TEST_F(CommandSenderTest, LineOperationsChangeOnlyControlBitZero) {
     EXPECT_EQ(recording.events(), expected);
 }
 
-TEST_F(CommandSenderTest, AStopRequestHoldsTheChipInResetInsteadOfTheNextCommand) {
-    std::atomic<bool> stop = false;
+TEST_F(CommandSenderTest, AStopRequestSendsNothingMoreAndEndsAWaitAtOnce) {
+    std::atomic<bool> stop = true;
     port.setStopFlag(&stop);
-    port.Port_Out(port.Port_Ctrl(), 0x0C);  // released, as a fresh claim leaves it
-    recording.clear();
-
-    stop = true;
     for (const std::int32_t code : {kLoadDataProgram, kIncrementAddress, kReleaseReset}) {
         EXPECT_THROW(Send_Command(port, code, 0x3FFF), RunStopped) << code;
     }
+    EXPECT_TRUE(recording.events().empty());
+    EXPECT_THROW(port.Wait_ms(1000), RunStopped);
+    EXPECT_EQ(clock.now(), 0ms);
+}
+
+TEST_F(CommandSenderTest, TheRunsEndWaitsOutTheCycleInProgressThenHoldsTheChipInReset) {
+    std::atomic<bool> stop = false;
+    port.setStopFlag(&stop);
+    port.Port_Out(port.Port_Ctrl(), 0x0C);  // released, as a fresh claim leaves it
+    EXPECT_FALSE(port.chipChanged());
+    // 5 ms, the six bits (the cycle begins), then 5 ms of the cycle's 8.
+    Send_Command(port, kBeginEraseProgramming);
+    EXPECT_TRUE(port.chipChanged());
+    ASSERT_EQ(clock.now(), 10ms);
+    recording.clear();
+
+    stop = true;
+    holdResetAfterCycle(port);
+
     const std::uint16_t ctrl = port.Port_Ctrl();
-    const std::uint16_t data = port.Port_Data();
     const std::vector<PortEvent> heldInReset{{K::Read, ctrl, 0x0C},
                                              {K::Write, ctrl, 0x0D},
                                              {K::Wait, 0, 1},
-                                             {K::Write, data, 0x00},
+                                             {K::Write, port.Port_Data(), 0x00},
                                              {K::Wait, 0, 1}};
-    EXPECT_EQ(std::vector<PortEvent>(recording.events().begin(), recording.events().begin() + 5),
-              heldInReset);
-    EXPECT_EQ(recording.writesTo(ctrl), (Bytes{0x0D, 0x0D, 0x0D})) << "never released";
+    EXPECT_EQ(recording.events(), heldInReset);
+    EXPECT_EQ(clock.now(), 5ms + 8ms + 2ms) << "the reset comes once the cycle is over";
+    EXPECT_EQ(port.stopFlag(), &stop);
 }
 
 TEST_F(CommandSenderTest, CodesWithoutHandlingReportIt) {

@@ -7,6 +7,8 @@
 //   VARNOK_EMULATED_FAULT        no-node, denied, busy, held or vanish (default: none)
 //   VARNOK_EMULATED_VANISH_AFTER register writes before the port vanishes (default 100)
 //   VARNOK_EMULATED_PART         the chip on every board: 873 ... 877, 873A ... 877A (default 877)
+//   VARNOK_EMULATED_JUMPER       prgm: the jumper in PRGM from the start, as a switch or a test
+//                                jig holds it (default: NORMAL)
 // SIGUSR1 moves the board's jumper to PRGM, SIGUSR2 back to NORMAL. Each release, close and
 // the exit write parportN.hex (the chip), parportN.log (the port's story) and parportN.trace
 // (every claim, release and register access, with its time) in the folder.
@@ -122,6 +124,9 @@ public:
                           name.c_str());
             ioports += range;
             ports_.push_back(std::make_unique<EmulatedParport>(*base, part, fault, vanishAfter));
+            if (environment("VARNOK_EMULATED_JUMPER", "") == "prgm") {
+                ports_.back()->setJumper(Jumper::Prgm);
+            }
             start = comma + 1;
         }
         fs::create_directories(dir_ / "proc/sys/dev/parport");

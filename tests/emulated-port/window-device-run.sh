@@ -200,7 +200,7 @@ case $case in
         jumper_to prgm
         dialog_answer
         dialog_wait "($caption|Confirmation)"
-        [[ "$dialog_text" == "Écriture impossible sur le port LPT1 (0x0378) : No such device." ]] ||
+        [[ "$dialog_text" == "Écriture impossible sur le port LPT1 (0x0378) : No such device : la puce est partiellement programmée ; relancez la programmation une fois le port rétabli." ]] ||
             driver_fail "échec d'écriture attendu, lu : $dialog_text"
         # Read while the error is still shown: the port was given back before the report.
         expect_log releases=1

@@ -140,13 +140,13 @@ protected:
 TEST_F(ProgrammingRunTest, DeviceRunShowsThePictureAroundBothDialogsAndStepsTheProgressBar) {
     load("plain_config.hex");  // 32 words: four rows
     run(RunMode::Device);
-    EXPECT_EQ(view.journal(),
-              (std::vector<std::string>{
-                  "port opened",  "picture shown", kPrompt,        "picture closed", "port traffic",
-                  "maximum 5",    "port traffic",  "position 0",   "port traffic",   "position 1",
-                  "port traffic", "position 2",    "port traffic", "position 3",     "port traffic",
-                  "position 4",   "picture shown", kDeviceDone,    "picture closed", "position 1",
-                  "port closed"}));
+    EXPECT_EQ(view.journal(), (std::vector<std::string>{
+                                  "port opened",  "picture shown", kPrompt,        "picture closed",
+                                  "port traffic", "maximum 5",     "port traffic", "position 0",
+                                  "port traffic", "position 1",    "port traffic", "position 2",
+                                  "port traffic", "position 3",    "port traffic", "position 4",
+                                  "position 5",   "picture shown", kDeviceDone,    "picture closed",
+                                  "port closed",  "position 1"}));
 }
 
 TEST_F(ProgrammingRunTest, WritesTheConfigurationWordWithLvpOnAndLeavesTheFilesOwn) {
@@ -191,7 +191,7 @@ TEST_F(ProgrammingRunTest, AnnulerAtTheJumperPromptEndsTheRunWithNothingWrittenA
     run(RunMode::Device);
     EXPECT_EQ(view.journal(),
               (std::vector<std::string>{"port opened", "picture shown", kPrompt, "picture closed",
-                                        "position 1", "port closed"}));
+                                        "port closed", "position 1"}));
 }
 
 TEST_F(ProgrammingRunTest, ListingRunsAccumulateInTheListing) {
@@ -354,9 +354,9 @@ protected:
 TEST_P(TwoRowRun, ListsEveryWordAndShowsTheListing) {
     run(RunMode::Listing);
     EXPECT_EQ(view.listing, listingOf(GetParam().words));
-    EXPECT_EQ(view.journal(),
-              (std::vector<std::string>{"maximum 2", "position 0", "position 1", "16 listing lines",
-                                        "listing shown", kListingDone, "position 1"}));
+    EXPECT_EQ(view.journal(), (std::vector<std::string>{"maximum 2", "position 0", "position 1",
+                                                        "16 listing lines", "listing shown",
+                                                        "position 2", kListingDone, "position 1"}));
 }
 
 TEST_P(TwoRowRun, ErasesProgramsEveryWordFromAddressZeroThenTheConfiguration) {
@@ -368,7 +368,7 @@ TEST_P(TwoRowRun, ErasesProgramsEveryWordFromAddressZeroThenTheConfiguration) {
     const std::vector<std::string> journal = view.journal();
     EXPECT_EQ(std::vector<std::string>(journal.end() - 5, journal.end()),
               (std::vector<std::string>{"picture shown", kDeviceDone, "picture closed",
-                                        "position 1", "port closed"}));
+                                        "port closed", "position 1"}));
     EXPECT_EQ(image.grid().lines().text(), gridBefore);
 }
 
@@ -456,6 +456,8 @@ TEST_P(DataRun, WritesTheEepromThenTheIdWordsThenTheProgramAndLastTheConfigurati
     for (int step = 0; step < GetParam().steps; ++step) {
         expected.push_back("position " + std::to_string(step));
     }
+    // The bar full for the final message, then back at its start.
+    expected.push_back("position " + std::to_string(GetParam().steps));
     expected.push_back("position 1");
     EXPECT_EQ(progress, expected);
 }

@@ -30,38 +30,17 @@
 #include "support/EventCount.h"
 #include "support/FakeDialogs.h"
 #include "support/Fixtures.h"
+#include "support/HookedPort.h"
 #include "ui/ApplicationWindows.h"
 
 namespace varnok {
 namespace {
 
 using testing::FakeDialogs;
+using testing::HookedPort;
 using Kind = FakeDialogs::Shown::Kind;
 
 const std::string kRunGoesOn = "La programmation en cours ne peut pas être interrompue : ";
-
-// The board's port, which calls `hook` on the run's thread right after write number `hookAt`.
-class HookedPort final : public PortBackend {
-public:
-    explicit HookedPort(PortBackend& inner) : inner_(inner) {}
-
-    void open(std::uint16_t base) override { inner_.open(base); }
-    void write(std::uint16_t address, std::uint8_t value) override {
-        inner_.write(address, value);
-        if (++writes_ == hookAt) {
-            hook();
-        }
-    }
-    std::uint8_t read(std::uint16_t address) override { return inner_.read(address); }
-    void close() override { inner_.close(); }
-
-    std::size_t hookAt = 0;
-    std::function<void()> hook;
-
-private:
-    PortBackend& inner_;
-    std::size_t writes_ = 0;
-};
 
 // A 256-word run writes about 17,900 times; this write comes in its first quarter.
 constexpr std::size_t kWriteInTheRows = 5000;
@@ -314,8 +293,15 @@ private:
     w.open(fake, testing::fixture("words_256.hex"));
     w.followDialogs(fake);
     if (c.moment == Moment::Prompt) {
-        // While the prompt's message box is up.
-        QTimer::singleShot(100, [&c] { ::kill(::getpid(), c.signal); });
+        // Once the prompt's message box is up.
+        auto* const boxUp = new QTimer(qApp);
+        QObject::connect(boxUp, &QTimer::timeout, [boxUp, &c] {
+            if (QApplication::activeModalWidget() != nullptr) {
+                boxUp->stop();
+                ::kill(::getpid(), c.signal);
+            }
+        });
+        boxUp->start(1);
     } else {
         // To the run's own thread, so that it has come before the run's next command.
         w.hooked.hookAt = kWriteInTheRows;
@@ -331,6 +317,9 @@ private:
     }
     if (events.empty() || events.back().kind != PortEvent::Kind::Close) {
         wrong += " port not released;";
+    }
+    for (const Violation& violation : w.board.violations()) {
+        wrong += " " + violation.text + ";";
     }
     // The grid's first words, none after them.
     const std::vector<std::uint16_t>& program = w.board.chip().memory().program;
@@ -362,11 +351,13 @@ INSTANTIATE_TEST_SUITE_P(
     Signals, StopSignal,
     ::testing::Values(
         StopCase{SIGTERM, Moment::Rows,
-                 "signal SIGTERM reçu, programmation arrêtée, composant maintenu en reset, port "
-                 "libéré"},
+                 "VarnokLVP : signal SIGTERM reçu, programmation arrêtée, puce partiellement "
+                 "programmée et maintenue en reset, port libéré\\.\n"},
         StopCase{SIGINT, Moment::Rows, "signal SIGINT reçu, programmation arrêtée"},
         // The message box waiting for OK is closed, and the run stops before its first command.
-        StopCase{SIGHUP, Moment::Prompt, "signal SIGHUP reçu, programmation arrêtée"}),
+        StopCase{SIGHUP, Moment::Prompt,
+                 "signal SIGHUP reçu, programmation non commencée, puce inchangée et maintenue en "
+                 "reset, port libéré"}),
     [](const auto& info) { return std::string(StopSignals::name(info.param.signal)); });
 
 }  // namespace

@@ -374,7 +374,7 @@ TEST_P(ListingRun, FillsAndShowsTheListingWindowThenTellsTheRunIsDone) {
 
     EXPECT_EQ(dialogs.shown, (std::vector<FakeDialogs::Shown>{{Kind::Message, kListingDoneText}}));
     EXPECT_TRUE(listingShownBeforeMessage);
-    EXPECT_EQ(positionAtMessage, std::max(c.rows - 1, 1)) << "the last row's index";
+    EXPECT_EQ(positionAtMessage, c.rows) << "the bar full";
     EXPECT_EQ(w.progress()->maximum(), c.rows);
     EXPECT_EQ(w.progress()->value(), 1);
 
@@ -459,9 +459,9 @@ TEST_F(MainWindowRun, DeviceRunShowsTheJumperPictureAroundBothDialogs) {
     EXPECT_EQ(moments[1].portWrites, recording.writeCount()) << "writes after the last step";
 
     // Four rows and the configuration word: positions 0 (shown as 1), 1, 2, 3, 4 during the
-    // run, then back to 1.
-    EXPECT_EQ(moments[1].progressPosition, 4);
-    EXPECT_EQ(positions, (std::vector<int>{2, 3, 4, 1}));
+    // run, the bar full for the final message, then back to 1.
+    EXPECT_EQ(moments[1].progressPosition, 5);
+    EXPECT_EQ(positions, (std::vector<int>{2, 3, 4, 5, 1}));
     EXPECT_EQ(w.progress()->minimum(), 1);
     EXPECT_EQ(w.progress()->maximum(), 5);
 

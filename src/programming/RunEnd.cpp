@@ -1,0 +1,65 @@
+#include "programming/RunEnd.h"
+
+namespace varnok {
+namespace {
+
+std::string_view runState(RunEnd::Reached reached) {
+    switch (reached) {
+        case RunEnd::Reached::Nothing:
+        case RunEnd::Reached::Port:
+            return "programmation non commencée";
+        case RunEnd::Reached::Chip:
+            return "programmation arrêtée";
+        case RunEnd::Reached::Done:
+        case RunEnd::Reached::Finished:
+            return "programmation terminée";
+    }
+    return {};
+}
+
+std::string_view chipState(RunEnd::Reached reached) {
+    switch (reached) {
+        case RunEnd::Reached::Nothing:
+        case RunEnd::Reached::Port:
+            return "puce inchangée";
+        case RunEnd::Reached::Chip:
+            return "puce partiellement programmée";
+        case RunEnd::Reached::Done:
+        case RunEnd::Reached::Finished:
+            return "puce programmée";
+    }
+    return {};
+}
+
+std::string outcome(const RunEnd& end) {
+    if (!end.settled) {
+        return "programmation interrompue, état de la puce et du port inconnu";
+    }
+    std::string text(runState(end.reached));
+    if (end.reached == RunEnd::Reached::Nothing) {
+        return text + ", port non ouvert";
+    }
+    if (end.reached == RunEnd::Reached::Finished) {
+        return text + ", port libéré";
+    }
+    if (end.reached == RunEnd::Reached::Done && end.resetHeld) {
+        return text + ", puce maintenue en reset, port libéré";
+    }
+    text += ", ";
+    text += chipState(end.reached);
+    text +=
+        end.resetHeld ? " et maintenue en reset" : ", pas maintenue en reset (port inaccessible)";
+    return text + ", port libéré";
+}
+
+}  // namespace
+
+std::string stopSignalCause(std::string_view signalName) {
+    return "signal " + std::string(signalName) + " reçu";
+}
+
+std::string runEndLine(std::string_view program, std::string_view cause, const RunEnd& end) {
+    return std::string(program) + " : " + std::string(cause) + ", " + outcome(end) + ".";
+}
+
+}  // namespace varnok

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <string_view>
+
+namespace varnok {
+
+// What a device run left behind: how far it got and, for one that did not finish, whether its end
+// held the chip in reset. The run fills it in on its own thread; `settled` comes last, so that
+// another thread that sees it set reads the rest as the run left it.
+struct RunEnd {
+    enum class Reached {
+        Nothing,   // the port was never claimed
+        Port,      // the port was claimed, the chip not changed
+        Chip,      // the chip was partly programmed
+        Done,      // every command was sent, the final message not answered
+        Finished,  // the run ended as planned
+    };
+
+    Reached reached = Reached::Nothing;
+    bool resetHeld = false;
+    std::atomic<bool> settled = false;
+};
+
+// "signal SIGTERM reçu": the cause of a stop by signal, for runEndLine().
+std::string stopSignalCause(std::string_view signalName);
+
+// The one line that tells the user how a device run ended and in which state it left the chip
+// and the port: "PROGRAM : CAUSE, programmation arrêtée, puce partiellement programmée et
+// maintenue en reset, port libéré."
+std::string runEndLine(std::string_view program, std::string_view cause, const RunEnd& end);
+
+}  // namespace varnok

@@ -1,0 +1,178 @@
+// However a device run ends before its end, the chip on the board is left in reset once its
+// self-timed cycle is over, the port released, and the run says how far it got.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "platform/RecordingPort.h"
+#include "platform/VirtualTickClock.h"
+#include "programming/ProgrammingRun.h"
+#include "simulator/SimulatedBoard.h"
+#include "support/FakeDialogs.h"
+#include "support/Fixtures.h"
+#include "support/HookedPort.h"
+#include "support/RecordingRunView.h"
+#include "varnok-sim/BoardUser.h"
+
+namespace varnok {
+namespace {
+
+using testing::FakeDialogs;
+using Kind = FakeDialogs::Shown::Kind;
+
+// plain_config.hex in the default run: the erase writes 297 times, the restart 3, then each word
+// 68 (its Load Data 44, its Begin Erase/Programming 12, its Increment Address 12).
+constexpr std::size_t kFirstBeginEnds = 297 + 3 + 44 + 12;
+
+enum class Moment { AfterABegin, AtTheNotice, AfterTheClaim, AtThePrompt, AtTheEnd, PortLost };
+
+struct EndCase {
+    const char* name;
+    Moment moment;
+    RunEnd::Reached reached;
+    bool resetHeld;
+    const char* line;
+
+    friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RunEndOnBoard : public ::testing::TestWithParam<EndCase> {
+protected:
+    RunEndOnBoard() {
+        port.setStopFlag(&stop);
+        image.load(testing::fixture(GetParam().moment == Moment::AtTheNotice
+                                        ? "upper_half_protected.hex"
+                                        : "plain_config.hex"));
+    }
+
+    // Runs the image and gives the text of what ended the run.
+    std::string runUntilItEnds() {
+        const ChipFamily family = GetParam().moment == Moment::AtTheNotice ? ChipFamily::PIC16F87xA
+                                                                           : ChipFamily::PIC16F87x;
+        try {
+            runProgramming(image, port, user, view, RunMode::Device, RunSpeed::Standard, family,
+                           &end);
+        } catch (const UserError& ended) {
+            return ended.what();
+        }
+        return "(not ended)";
+    }
+
+    bool promptShown() const {
+        for (const FakeDialogs::Shown& shown : dialogs.shown) {
+            if (shown.text.starts_with("Placer le cavalier")) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::atomic<bool> stop = false;
+    FakeDialogs dialogs;
+    ProgramImage image{dialogs};
+    VirtualTickClock clock;
+    SimulatedBoard board{ChipPart::PIC16F877, clock};
+    RecordingPort recording{&board};
+    testing::HookedPort hooked{recording};
+    ParallelPort port{hooked, clock};
+    BoardUser user{dialogs, board};
+    testing::RecordingRunView view{dialogs, recording};
+    RunEnd end;
+};
+
+TEST_P(RunEndOnBoard, LeavesTheChipInResetOnceItsCycleIsOverReleasesThePortAndSaysSo) {
+    const EndCase& c = GetParam();
+    const auto stopNow = [this] { stop = true; };
+    switch (c.moment) {
+        case Moment::AfterABegin:
+            hooked.hookAt = kFirstBeginEnds;
+            hooked.hook = stopNow;
+            break;
+        case Moment::AfterTheClaim:
+            hooked.hook = stopNow;
+            break;
+        case Moment::PortLost:
+            hooked.lostAfter = kFirstBeginEnds;
+            break;
+        default:
+            dialogs.onShown = [&](const FakeDialogs::Shown& shown) {
+                const bool atTheNotice = shown.kind == Kind::Notice;
+                const bool atThePrompt = shown.text.starts_with("Placer le cavalier");
+                const bool atTheEnd = shown.kind == Kind::Confirmation;
+                if ((c.moment == Moment::AtTheNotice && atTheNotice) ||
+                    (c.moment == Moment::AtThePrompt && atThePrompt) ||
+                    (c.moment == Moment::AtTheEnd && atTheEnd)) {
+                    stop = true;
+                }
+            };
+    }
+
+    const std::string endedBy = runUntilItEnds();
+
+    if (c.moment == Moment::PortLost) {
+        EXPECT_EQ(endedBy, "Écriture impossible sur le port LPT1 (0x0378) : No such device : " +
+                               std::string(kPartlyProgrammed));
+    } else {
+        EXPECT_EQ(endedBy, RunStopped().what());
+    }
+    EXPECT_TRUE(end.settled);
+    EXPECT_EQ(end.reached, c.reached);
+    EXPECT_EQ(end.resetHeld, c.resetHeld);
+    EXPECT_EQ(runEndLine("VarnokLVP", "CAUSE", end), std::string("VarnokLVP : CAUSE, ") + c.line);
+    EXPECT_TRUE(board.violations().empty()) << board.violations().front().text;
+    if (c.reached == RunEnd::Reached::Nothing) {
+        EXPECT_TRUE(recording.events().empty()) << "the port was touched";
+        return;
+    }
+    EXPECT_EQ(recording.events().back().kind, PortEvent::Kind::Close);
+    if (c.resetHeld) {
+        EXPECT_EQ(board.controlRegister() & 0x01, 0x01);
+        EXPECT_EQ(board.dataRegister(), 0x00);
+        EXPECT_FALSE(board.chip().inProgrammingMode());
+    }
+    // No dialog once the stop came: the prompt only where the stop came at it or after it.
+    EXPECT_EQ(promptShown(), c.moment != Moment::AfterTheClaim);
+    // The cycle under way when the stop came was not cut short: its word is written.
+    const std::uint16_t firstWord = static_cast<std::uint16_t>(image.grid().word(0, 0) & 0x3FFF);
+    EXPECT_EQ(board.chip().memory().program[0] == firstWord,
+              c.reached == RunEnd::Reached::Chip || c.reached == RunEnd::Reached::Done);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, RunEndOnBoard,
+    ::testing::Values(
+        EndCase{"StopInTheCycleOfAWord", Moment::AfterABegin, RunEnd::Reached::Chip, true,
+                "programmation arrêtée, puce partiellement programmée et maintenue en reset, "
+                "port libéré."},
+        EndCase{"StopAtTheNotice", Moment::AtTheNotice, RunEnd::Reached::Nothing, false,
+                "programmation non commencée, port non ouvert."},
+        EndCase{"StopBetweenTheClaimAndThePrompt", Moment::AfterTheClaim, RunEnd::Reached::Port,
+                true,
+                "programmation non commencée, puce inchangée et maintenue en reset, port "
+                "libéré."},
+        EndCase{"StopAtThePrompt", Moment::AtThePrompt, RunEnd::Reached::Port, true,
+                "programmation non commencée, puce inchangée et maintenue en reset, port "
+                "libéré."},
+        EndCase{"StopAtTheFinalMessage", Moment::AtTheEnd, RunEnd::Reached::Done, true,
+                "programmation terminée, puce maintenue en reset, port libéré."},
+        EndCase{"PortLostAfterAWord", Moment::PortLost, RunEnd::Reached::Chip, false,
+                "programmation arrêtée, puce partiellement programmée, pas maintenue en reset "
+                "(port inaccessible), port libéré."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunEndLine, SaysTheRunFinishedOrWasNotSettled) {
+    RunEnd end;
+    EXPECT_EQ(runEndLine("VarnokLVP", stopSignalCause("SIGTERM"), end),
+              "VarnokLVP : signal SIGTERM reçu, programmation interrompue, état de la puce et du "
+              "port inconnu.");
+    end.reached = RunEnd::Reached::Finished;
+    end.settled = true;
+    EXPECT_EQ(runEndLine("VarnokLVP", stopSignalCause("SIGHUP"), end),
+              "VarnokLVP : signal SIGHUP reçu, programmation terminée, port libéré.");
+}
+
+}  // namespace
+}  // namespace varnok

@@ -31,6 +31,7 @@
 #include "support/FakeDialogs.h"
 #include "support/Fixtures.h"
 #include "support/HookedPort.h"
+#include "support/TemporarySettings.h"
 #include "ui/ApplicationWindows.h"
 
 namespace varnok {
@@ -287,6 +288,8 @@ private:
 // the event loop's status if the board ended as it should; otherwise says what is wrong and
 // exits with status 3.
 [[noreturn]] void runUntilStopped(const StopCase& c) {
+    // The death test's child runs no test listener: settings of its own, not the user's.
+    const testing::TemporarySettings settings;
     FakeDialogs fake;
     MessageBoxes boxes(fake);
     BoardWindows w(c.moment == Moment::Prompt ? static_cast<Dialogs&>(boxes) : fake);

@@ -12,6 +12,7 @@ bool realTimeRunA(const std::filesystem::path& folder);
 bool loadAndListing(const std::filesystem::path& folder);
 bool startUp();
 bool fastRun(const std::filesystem::path& folder);
+bool fastRunA(const std::filesystem::path& folder);
 bool largeFiles(const std::filesystem::path& folder);
 
 // The child process of largeFiles: opens the large file, then the small one, in new windows, and

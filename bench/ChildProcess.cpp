@@ -38,7 +38,7 @@ std::optional<SimulatorTiming> timedSimulatorRun(const std::filesystem::path& he
         return std::nullopt;
     }
     return SimulatorTiming{match.captured(1).toDouble(), match.captured(2).toDouble(),
-                           run.milliseconds};
+                           run.milliseconds, match.captured(3).toLongLong()};
 }
 
 }  // namespace varnok::bench

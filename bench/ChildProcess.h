@@ -27,6 +27,7 @@ struct SimulatorTiming {
     double askedMs;
     double elapsedMs;
     double processMs;
+    long long writes;  // port writes
 };
 
 // varnok-sim with `options`, then --real-time and `hex`; nothing, reported as a missed `figure`,

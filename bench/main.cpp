@@ -1,6 +1,6 @@
 // varnok-bench: measures what VarnokLVP promises about time and memory, each figure printed
 // beside its goal. Usage: varnok-bench [wait] [realtime] [realtime-a] [load] [startup] [large]
-// [fast] (all by default).
+// [fast] [fast-a] (all by default).
 // Exits non-zero when a goal is missed.
 
 #include <QApplication>
@@ -75,17 +75,19 @@ int main(int argc, char* argv[]) {
         {"startup", startUp},
         {"large", [&] { return largeFiles(folder); }},
         {"fast", [&] { return fastRun(folder); }},
+        {"fast-a", [&] { return fastRunA(folder); }},
     };
     std::vector<std::string> chosen(argv + 1, argv + argc);
     if (chosen.empty()) {
-        chosen = {"wait", "realtime", "realtime-a", "load", "startup", "large", "fast"};
+        chosen = {"wait", "realtime", "realtime-a", "load", "startup", "large", "fast", "fast-a"};
     }
 
     for (const std::string& name : chosen) {
         if (!benchmarks.contains(name)) {
             std::fprintf(
                 stderr,
-                "unknown benchmark %s (wait, realtime, realtime-a, load, startup, large, fast)\n",
+                "unknown benchmark %s (wait, realtime, realtime-a, load, startup, large, fast, "
+                "fast-a)\n",
                 name.c_str());
             return 2;
         }

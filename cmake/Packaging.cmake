@@ -1,5 +1,5 @@
 # Desktop integration and the Debian package: `cpack -G DEB` in the build folder.
-# Installs, besides the two programs: the menu entry and its icon (SVG and PNG sizes in the hicolor
+# Installs, besides the three programs: the menu entry and its icon (SVG and PNG sizes in the hicolor
 # theme), the Intel HEX file type, the AppStream metainfo, the man pages, the modules-load file for
 # the parallel-port drivers and the copyright.
 # Linux only: a Windows build would be packaged its own way (docs/windows.md).
@@ -44,7 +44,7 @@ endforeach()
 # Man pages: the version and date filled in, then gzipped as Debian wants them.
 string(TIMESTAMP VARNOK_MAN_DATE "%Y-%m-%d" UTC)
 set(man_pages)
-foreach(page VarnokLVP.1 varnok-sim.1)
+foreach(page VarnokLVP.1 varnok-sim.1 varnok-prog.1)
   configure_file(${VARNOK_PACKAGING_DIR}/${page}.in ${CMAKE_CURRENT_BINARY_DIR}/man/${page} @ONLY)
   set(gz ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
   add_custom_command(
@@ -81,13 +81,14 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright
 set(CPACK_PACKAGE_NAME ${VARNOK_PACKAGE_NAME})
 set(CPACK_PACKAGE_CONTACT "VarnokLVP developers <dev@varnoklvp.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "In-circuit programmer for PIC16F87x (LVP, 5 V) through the parallel port")
+    "In-circuit programmer for PIC16F87x and 87xA (LVP, 5 V) through the parallel port")
 set(CPACK_PACKAGE_DESCRIPTION
-    "VarnokLVP programs PIC16F873/874/876/877 microcontrollers in circuit, in low-voltage\n\
-programming mode, by clocking their serial programming lines through the PC's parallel\n\
-port (Linux ppdev). It opens Intel HEX files and shows the program image as a grid of\n\
-words. The interface is in French. varnok-sim runs the same programming against a\n\
-simulated chip and prints what the chip would hold.")
+    "VarnokLVP programs PIC16F873/874/876/877 and PIC16F873A/874A/876A/877A microcontrollers\n\
+in circuit, in low-voltage programming mode, by clocking their serial programming lines\n\
+through the PC's parallel port (Linux ppdev). It opens Intel HEX files and shows the\n\
+program image as a grid of words. The interface is in French. varnok-prog runs the same\n\
+programming from a terminal or a Makefile; varnok-sim runs it against a simulated chip\n\
+and prints what the chip would hold.")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -3,11 +3,14 @@
 # a virtual X server, its port the emulated parallel port, programs 1,024 words while it is pinged
 # (_NET_WM_PING) every 20 ms. Prints the longest ping reply, whether the jumper prompt has left the
 # window one second after its OK, whether the chip got every word, and the run's elapsed/asked
-# ratio beside varnok-sim --real-time's for the same file. Takes a screenshot in the middle of the
-# first run. Wall-clock figures: run it on a quiet machine; it is not a test.
+# ratio beside varnok-sim --real-time's and varnok-prog's (through the same emulated port) for the
+# same file. Takes a screenshot in the middle of the first run. Wall-clock figures: run it on a
+# quiet machine; it is not a test.
 # prompt_area_changed_px: pixels of the prompt's place unlike before the run (0: repainted).
 # window_ratio, sim_ratio: elapsed over asked waits of the window's run (span of its port writes)
-# and of varnok-sim --real-time on the same file, run in turn.
+# and of varnok-sim --real-time on the same file, run in turn; prog_ratio, that of varnok-prog
+# --yes through the emulated port (span of its port writes), run in turn too, and whether it is
+# within 1 % of the window's.
 # PING=0 leaves the pinger out, to see what it costs the run.
 # Usage: [RUNS=3] [PING=0] scripts/live-run.sh [SCREENSHOT.png]   (docs/live-run.png by default)
 set -euo pipefail
@@ -16,7 +19,7 @@ cd "$(dirname "$0")/.."
 # imagemagick: the screenshots and their comparison
 scripts/setup.sh imagemagick
 cmake --preset default >/dev/null
-cmake --build --preset default -j2 --target VarnokLVP varnok-sim varnok_emulated_port varnok-wm-ping
+cmake --build --preset default -j2 --target VarnokLVP varnok-sim varnok-prog varnok_emulated_port varnok-wm-ping
 screenshot=$(realpath -m "${1:-docs/live-run.png}")
 
 # shellcheck disable=SC2016  # the inner shell expands them
@@ -47,7 +50,7 @@ for ((record = 0; record < 128; record++)); do
 done >"$hex"
 printf ":02400E00723FFF\n:00000001FF\n" >>"$hex"
 
-build/src/simulator/varnok-sim "$hex" >"$work/expected.hex" 2>/dev/null
+build/src/varnok-sim/varnok-sim "$hex" >"$work/expected.hex" 2>/dev/null
 ratio() { awk "BEGIN { printf \"%.5f\", $1 / $2 }"; }
 
 # One device run of the window, pinged all along; its figures go to $work/run-N.
@@ -88,11 +91,23 @@ window_run() {
     sed -n "s/^violations=//p" "$work/parport0.log" >"$out.violations"
 }
 
-# The window and varnok-sim in turn, so that both meet the same load; the least disturbed run of
-# each is the one to compare.
+# One run of varnok-prog through the emulated port, the jumper held in PRGM (--yes); its
+# figures go to $work/prog-N.
+prog_run() {
+    local out="$work/prog-$1"
+    rm -f "$work/parport0.hex" "$work/parport0.log"
+    VARNOK_EMULATED_JUMPER=prgm LD_PRELOAD=build/tests/emulated-port/libvarnok_emulated_port.so \
+        build/src/varnok-prog/varnok-prog --part 877 --yes "$hex" </dev/null >/dev/null 2>"$out.err"
+    diff -q "$work/expected.hex" "$work/parport0.hex" >/dev/null && echo same >"$out.chip" || echo DIFFERENT >"$out.chip"
+    sed -n "s/^write_span_ms=//p" "$work/parport0.log" >"$out.span"
+}
+
+# The window, varnok-sim and varnok-prog in turn, so that all meet the same load; the least
+# disturbed run of each is the one to compare.
 for ((n = 1; n <= ${RUNS:-3}; n++)); do
-    build/src/simulator/varnok-sim --real-time "$hex" 2>&1 >/dev/null | grep "^timing:" >"$work/sim-$n"
+    build/src/varnok-sim/varnok-sim --real-time "$hex" 2>&1 >/dev/null | grep "^timing:" >"$work/sim-$n"
     window_run "$n"
+    prog_run "$n"
 done
 
 asked=$(sed -E "s/.*asked_ms=([0-9]+).*/\1/" "$work/sim-1")
@@ -104,7 +119,14 @@ for ((n = 1; n <= ${RUNS:-3}; n++)); do
         "prompt_area_changed_px=$(cat "$work/run-$n.prompt")" \
         "chip=$(cat "$work/run-$n.chip") violations=$(cat "$work/run-$n.violations")" \
         "window_ratio=$(ratio "$(cat "$work/run-$n.span")" $((asked - 1)))" \
-        "sim_ratio=$(ratio "$sim_elapsed" "$asked")"
+        "sim_ratio=$(ratio "$sim_elapsed" "$asked")" \
+        "prog_chip=$(cat "$work/prog-$n.chip")" \
+        "prog_ratio=$(ratio "$(cat "$work/prog-$n.span")" $((asked - 1)))"
 done
+# The goal: varnok-prog's best run within 1 % of the window's best.
+best() { for ((n = 1; n <= ${RUNS:-3}; n++)); do ratio "$(cat "$work/$1-$n.span")" $((asked - 1)); echo; done | sort -n | head -n 1; }
+window_best=$(best run) prog_best=$(best prog)
+echo "best window_ratio=$window_best prog_ratio=$prog_best" \
+    "prog_within_1%_of_window=$(awk "BEGIN { d = $prog_best / $window_best - 1; print (d <= 0.01 && d >= -0.01) ? \"yes\" : \"NO\" }")"
 echo "screenshot: $screenshot"
 ' _ "$screenshot"

@@ -3,9 +3,10 @@
 # the desktop knows a .hex file as Intel HEX and the menu entry as its handler, the menu entry
 # and the AppStream metainfo are valid, the entry's command opens a .hex file in the main window
 # on a virtual X server (its screenshot is kept in the build folder), "&QUITTER" closes it, the
-# installed window burns a fixture into the
-# simulated chip behind the emulated parallel port (tests/emulated-port), and the installed
-# varnok-sim programs a simulated chip. Then removes the package. Exits non-zero as soon as a
+# installed window burns a fixture into the simulated chip behind the emulated parallel port
+# (tests/emulated-port), so does the installed varnok-prog with its prompts answered on a
+# pseudo-terminal, and the installed varnok-sim programs a simulated chip. Then removes the
+# package. Exits non-zero as soon as a
 # step fails.
 # Run as root or through sudo. Builds with the default preset, in build/.
 #
@@ -76,10 +77,10 @@ dpkg-deb -f "$deb" Depends | grep -q qt6-translations-l10n || fail "traductions 
 step "Installation de $(basename "$deb")"
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --reinstall "$deb"
 installed=1
-for file in /usr/bin/VarnokLVP /usr/bin/varnok-sim "$desktop_file" \
+for file in /usr/bin/VarnokLVP /usr/bin/varnok-sim /usr/bin/varnok-prog "$desktop_file" \
     /usr/share/icons/hicolor/scalable/apps/$package.svg \
     /usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/$package.png \
-    /usr/share/man/man1/{VarnokLVP,varnok-sim}.1.gz /usr/lib/modules-load.d/$package.conf \
+    /usr/share/man/man1/{VarnokLVP,varnok-sim,varnok-prog}.1.gz /usr/lib/modules-load.d/$package.conf \
     /usr/share/doc/$package/copyright /usr/share/mime/packages/$package.xml "$metainfo"; do
     [[ -f "$file" ]] || fail "$file n'est pas installé"
 done
@@ -148,6 +149,13 @@ tests/emulated-port/window-device-run.sh lpt1 /usr/bin/VarnokLVP \
     "$(realpath "$build")/tests/emulated-port/libvarnok_emulated_port.so" "$PWD/tests/fixtures" ||
     fail "la programmation par la fenêtre installée a échoué"
 
+step "varnok-prog installé, sur le port parallèle émulé"
+python3 tests/emulated-port/prog-device-run.py exact-877 /usr/bin/varnok-prog \
+    "$(realpath "$build")/tests/emulated-port/libvarnok_emulated_port.so" "$PWD/tests/fixtures" ||
+    fail "la programmation par varnok-prog installé a échoué"
+man --warnings=all -l /usr/share/man/man1/varnok-prog.1.gz 2>&1 >/dev/null | grep . &&
+    fail "la page de manuel de varnok-prog a des défauts"
+
 step "varnok-sim installé"
 # Three words and a configuration word whose LVP bit (bit 7) is off: the run turns it on.
 cat >"$work/trois-mots.hex" <<'EOF'
@@ -180,7 +188,7 @@ diff -u "$work/liste.txt" "$work/sortie.txt" || fail "varnok-sim --listing : lis
 step "Désinstallation"
 "${sudo[@]}" dpkg -r "$package"
 installed=0
-for file in /usr/bin/VarnokLVP /usr/bin/varnok-sim "$desktop_file"; do
+for file in /usr/bin/VarnokLVP /usr/bin/varnok-sim /usr/bin/varnok-prog "$desktop_file"; do
     [[ ! -e "$file" ]] || fail "$file reste après la désinstallation"
 done
 

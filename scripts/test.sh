@@ -10,4 +10,7 @@ preset="${1:-default}"
 scripts/setup.sh
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$(nproc)"
-QT_QPA_PLATFORM=offscreen ctest --preset "$preset" -j "$(nproc)"
+# A configuration folder of the run's own: no test, nor a program it starts, reaches the user's.
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=offscreen ctest --preset "$preset" -j "$(nproc)"

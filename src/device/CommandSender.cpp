@@ -50,6 +50,7 @@ std::int32_t sendDeviceCommand(ParallelPort& port, const Pacing& pacing, std::in
         case kIncrementAddress:
         case kBulkEraseSetup2:
         case kBeginEraseProgramming:
+        case kEndProgramming:
         case kBeginProgrammingOnly:
         case kChipErase:
             break;

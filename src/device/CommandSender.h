@@ -15,6 +15,7 @@ inline constexpr std::int32_t kLoadDataData = 3;
 inline constexpr std::int32_t kIncrementAddress = 6;
 inline constexpr std::int32_t kBulkEraseSetup2 = 7;
 inline constexpr std::int32_t kBeginEraseProgramming = 8;
+inline constexpr std::int32_t kEndProgramming = 23;        // PIC16F87xA: ends a cycle of 24
 inline constexpr std::int32_t kBeginProgrammingOnly = 24;  // no erase first: bits can only clear
 inline constexpr std::int32_t kChipErase = 31;             // PIC16F87xA only
 

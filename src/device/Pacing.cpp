@@ -17,13 +17,19 @@ public:
     void afterConfigurationCycle(ParallelPort& port) const override { port.Wait_ms(1000); }
 };
 
-// The chip needs microseconds between commands; only its self-timed cycles take milliseconds,
-// and those are waited out right after the command that starts them.
+// The chip needs microseconds between commands; only its cycles take milliseconds, and those are
+// waited out right after the command that starts them.
 class ChipPacing final : public Pacing {
 public:
+    explicit ChipPacing(std::int32_t programOnlyMs) : programOnlyMs_(programOnlyMs) {}
+
     void beforeCommand(ParallelPort& port) const override { port.Wait_us(1); }
     void beforeFrame(ParallelPort& port) const override { port.Wait_us(1); }
     void afterCommand(ParallelPort& port, std::int32_t code) const override {
+        if (code == kBeginProgrammingOnly) {
+            port.Wait_ms(programOnlyMs_);
+            return;
+        }
         const std::chrono::milliseconds cycle = selfTimedCycle(code);
         if (cycle.count() > 0) {
             port.Wait_ms(static_cast<std::int32_t>(cycle.count()));
@@ -32,6 +38,9 @@ public:
     void afterEraseCycle(ParallelPort&) const override {}
     void afterEraseHandshake(ParallelPort&) const override {}
     void afterConfigurationCycle(ParallelPort&) const override {}
+
+private:
+    std::int32_t programOnlyMs_;
 };
 
 }  // namespace
@@ -54,7 +63,12 @@ const Pacing& fixedPacing() {
 }
 
 const Pacing& chipPacing() {
-    static const ChipPacing pacing;
+    static const ChipPacing pacing(4);
+    return pacing;
+}
+
+const Pacing& chipPacingA() {
+    static const ChipPacing pacing(1);
     return pacing;
 }
 

@@ -37,9 +37,13 @@ inline constexpr std::chrono::milliseconds kLongestSelfTimedCycle{8};
 // word.
 const Pacing& fixedPacing();
 
-// The chip's own pace, for "Programmation rapide" and the PIC16F87xA run: 1 µs between commands
-// and before a frame, and each self-timed cycle waited out after its command: 8 ms after Begin
+// The PIC16F87x's own pace, for "Programmation rapide": 1 µs between commands and before a
+// frame, and each self-timed cycle waited out after its command: 8 ms after Begin
 // Erase/Programming and Chip Erase, 4 ms after Begin Programming Only.
 const Pacing& chipPacing();
+
+// The PIC16F87xA's own pace: the same, but its Begin Programming Only is timed by the programmer,
+// 1 ms at least before End Programming.
+const Pacing& chipPacingA();
 
 }  // namespace varnok

@@ -57,4 +57,16 @@ std::size_t RecordingPort::writeCount() const {
                       [](const PortEvent& e) { return e.kind == PortEvent::Kind::Write; }));
 }
 
+std::chrono::microseconds RecordingPort::waitsRecorded() const {
+    std::chrono::microseconds total{0};
+    for (const PortEvent& event : events_) {
+        if (event.kind == PortEvent::Kind::Wait) {
+            total += std::chrono::milliseconds(event.value);
+        } else if (event.kind == PortEvent::Kind::WaitUs) {
+            total += std::chrono::microseconds(event.value);
+        }
+    }
+    return total;
+}
+
 }  // namespace varnok

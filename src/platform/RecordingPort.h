@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -36,6 +37,8 @@ public:
     // The bytes written to one register, in order.
     std::vector<std::uint8_t> writesTo(std::uint16_t address) const;
     std::size_t writeCount() const;
+    // The waits recorded, added up.
+    std::chrono::microseconds waitsRecorded() const;
     void clear() { events_.clear(); }
 
 private:

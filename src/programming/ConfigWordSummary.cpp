@@ -19,13 +19,18 @@ struct BitField {
     std::vector<const char*> texts;
 };
 
-const std::vector<BitField> kFields87x = {
+// The fields both families share, from the oscillator to the debugger.
+const std::vector<BitField> kCommonFields = {
     {0, 2, {"oscillateur LP", "oscillateur XT", "oscillateur HS", "oscillateur RC"}},
     {2, 1, {"chien de garde inactif", "chien de garde actif"}},
     {3, 1, {"temporisation PWRT active", "temporisation PWRT inactive"}},
     {6, 1, {"reset BOR inactif", "reset BOR actif"}},
     {kLvpShift, 1, {"LVP inactif", "LVP actif"}},
     {11, 1, {"débogueur actif", nullptr}},
+};
+
+// Each family's own fields, after the common ones.
+const std::vector<BitField> kOwnFields87x = {
     {9, 1, {"auto-écriture interdite", nullptr}},
     {8, 1, {"EEPROM protégée", "EEPROM non protégée"}},
     {kCodeProtectionShift87x,
@@ -35,13 +40,7 @@ const std::vector<BitField> kFields87x = {
 };
 
 // The PIC16F87xA: one code protection bit, and self-write protection of the lowest words.
-const std::vector<BitField> kFields87xA = {
-    {0, 2, {"oscillateur LP", "oscillateur XT", "oscillateur HS", "oscillateur RC"}},
-    {2, 1, {"chien de garde inactif", "chien de garde actif"}},
-    {3, 1, {"temporisation PWRT active", "temporisation PWRT inactive"}},
-    {6, 1, {"reset BOR inactif", "reset BOR actif"}},
-    {kLvpShift, 1, {"LVP inactif", "LVP actif"}},
-    {11, 1, {"débogueur actif", nullptr}},
+const std::vector<BitField> kOwnFields87xA = {
     {9,
      2,
      {"auto-écriture interdite : première moitié", "auto-écriture interdite : premier quart",
@@ -87,7 +86,9 @@ std::string describeConfigWord(std::optional<std::int32_t> fileWord, ChipFamily 
                               : "Aucun mot de configuration dans le fichier : " + hexWord(word);
     summary += " :";
     const bool lvpOffInFile = fileWord && (*fileWord & kLvpBit) == 0;
-    const auto& fields = family == ChipFamily::PIC16F87xA ? kFields87xA : kFields87x;
+    std::vector<BitField> fields = kCommonFields;
+    const auto& own = family == ChipFamily::PIC16F87xA ? kOwnFields87xA : kOwnFields87x;
+    fields.insert(fields.end(), own.begin(), own.end());
     const char* separator = " ";
     for (const BitField& field : fields) {
         std::string text = fieldText(word, family, field);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "device/CommandSender.h"
@@ -39,17 +40,20 @@ void withJumperPicture(RunView& view, Dialog&& dialog) {
 }
 
 // The waits of a device run, how it programs a word at that pace, and the Begin cycle of its
-// EEPROM bytes and ID words.
+// EEPROM bytes and PIC16F87x ID words; how a PIC16F87xA run writes its blocks and ID words.
 struct DevicePace {
     const Pacing& pacing;
     void (*programWord)(ParallelPort&, std::int32_t, const Pacing&);
     std::int32_t beginCycle;
+    LatchWrite latchWrite = LatchWrite::EraseAndProgram;
 };
 
 DevicePace devicePace(RunSpeed speed, ChipFamily family) {
-    // A PIC16F87xA goes at the chip's pace whatever the speed; its rows go by blocks.
+    // A PIC16F87xA goes at the chip's pace whatever the speed; its rows go by blocks, written at
+    // the chip's limit in a fast run.
     if (family == ChipFamily::PIC16F87xA) {
-        return {chipPacing(), programmation, kBeginEraseProgramming};
+        return {chipPacingA(), programmation, kBeginEraseProgramming,
+                speed == RunSpeed::Fast ? LatchWrite::ProgramOnly : LatchWrite::EraseAndProgram};
     }
     if (speed == RunSpeed::Fast) {
         return {chipPacing(), programmationRapide, kBeginProgrammingOnly};
@@ -115,7 +119,7 @@ void programRows(const WordGrid& grid, int rows, ParallelPort& port, ChipFamily 
             words[static_cast<std::size_t>(cell)] = WordGrid::cellWord(row, cell);
         }
         if (family == ChipFamily::PIC16F87xA) {
-            programBlock(port, words);
+            programBlock(port, words, pace.latchWrite);
         } else {
             for (const std::int32_t word : words) {
                 pace.programWord(port, word, pace.pacing);
@@ -125,13 +129,21 @@ void programRows(const WordGrid& grid, int rows, ParallelPort& port, ChipFamily 
     }
 }
 
+// The four ID words: one at a time on a PIC16F87x, by one cycle of four latches on a PIC16F87xA.
+void programIds(const std::vector<std::uint16_t>& ids, ParallelPort& port, ChipFamily family,
+                const DevicePace& pace) {
+    if (family == ChipFamily::PIC16F87xA) {
+        programIdWordsA(port, std::span<const std::uint16_t, kIdWords>(ids), pace.latchWrite);
+    } else {
+        programIdWords(port, ids, pace.pacing, pace.beginCycle);
+    }
+}
+
 void writeConfiguration(const ProgramImage& image, ParallelPort& port, ChipFamily family,
                         const DevicePace& pace) {
     const std::int32_t word = writtenConfigWord(image.Config_Word());
     if (family == ChipFamily::PIC16F87xA) {
-        // Its cycle writes ID word 0 again, from what Load Configuration carries.
-        const std::vector<std::uint16_t>& ids = image.idEeprom().idWords();
-        Write_Config_A(port, word, ids.empty() ? kErasedWord : ids.front());
+        Write_Config_A(port, word);
     } else {
         Write_Config(port, word, pace.pacing);
     }
@@ -148,8 +160,8 @@ bool jumperInPlace(Dialogs& dialogs, RunView& view, ChipFamily family) {
 }
 
 // Everything the file gives reaches the chip before the configuration word, which may protect
-// program memory or the EEPROM from any later write. False when the user cancels the run at the
-// jumper prompt (a prompt closed by a stop signal is no Annuler: its dialog raises RunStopped).
+// program memory or the EEPROM from any later write.
+// False when the user cancels the run at the jumper prompt, before anything is written.
 bool programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                    ChipFamily family, const DevicePace& pace, RunEnd& end) {
     if (!jumperInPlace(dialogs, view, family)) {
@@ -167,21 +179,11 @@ bool programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialo
     Progress progress(view, eepromRows(data) + (hasIdWords ? 1 : 0) + rows + 1);
     programEeprom(data, port, pace, progress);
     if (hasIdWords) {
-        programIdWords(port, data.idWords(), pace.pacing, pace.beginCycle);
+        programIds(data.idWords(), port, family, pace);
         progress.stepDone();
     }
     programRows(image.grid(), rows, port, family, pace, progress);
-    const std::size_t cyclesBefore = port.cyclesBegun();
-    try {
-        writeConfiguration(image, port, family, pace);
-    } catch (const RunStopped&) {
-        // Stopped in the wait after the configuration word's cycle: the run's end waits it out,
-        // and the chip then holds everything.
-        if (port.cyclesBegun() > cyclesBefore) {
-            end.reached = RunEnd::Reached::Done;
-        }
-        throw;
-    }
+    writeConfiguration(image, port, family, pace);
     progress.stepDone();
     end.reached = RunEnd::Reached::Done;
 
@@ -225,14 +227,13 @@ void settleUnfinished(ParallelPort& port, RunEnd& end) {
 }
 
 // Claims the port and programs the chip; whatever ends the run early, the chip is left in reset.
-// False when the user cancelled the run at a notice.
+// False when the user cancelled the run at a notice, before the port; one cancelled at the jumper
+// prompt gives the port back with nothing written.
 bool runDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                RunSpeed speed, ChipFamily family, RunEnd& end) {
-    bool accepted = false;
     try {
         // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
-        accepted = configurationAccepted(image, dialogs, family);
-        if (accepted) {
+        if (configurationAccepted(image, dialogs, family)) {
             // Claimed before the jumper prompt, so that a refusal comes before anything is
             // written.
             port.open();
@@ -252,10 +253,11 @@ bool runDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, 
         settleUnfinished(port, end);
         throw;
     }
-    // A finished run gives the port back with its lines as the run left them.
+    // A finished run, or one cancelled at the jumper prompt, gives the port back with its lines as
+    // the run left them.
     port.release();
     end.settled = true;
-    return accepted;
+    return end.reached != RunEnd::Reached::Nothing;
 }
 
 }  // namespace

@@ -50,9 +50,10 @@ public:
 
 enum class RunMode { Device, Listing };
 
-// How a PIC16F87x device run programs the words: each one with the fixed waits, or, for
-// "Programmation rapide", only those that are not blank, at the chip's own pace. A listing run
-// and a PIC16F87xA run, already at the chip's pace, ignore it.
+// How a device run programs the words. A PIC16F87x run: each one with the fixed waits, or, for
+// "Programmation rapide", only those that are not blank, at the chip's own pace. A PIC16F87xA run,
+// at the chip's pace either way: each block that is not blank and the ID words by 8 ms cycles, or
+// at the chip's limit, 1 ms each. A listing run ignores it.
 enum class RunSpeed { Standard, Fast };
 
 // The number of rows a run walks for an image ending at `endAddress`: endAddress / 8 + 0.5,
@@ -74,8 +75,8 @@ std::string listingLine(std::string_view rowText, int cell);
 // gets a notice, and the run ends there unless the user goes on; so it does, the port released
 // and nothing written, when the user cancels the jumper prompt. The configuration word written
 // is the file's with LVP on (writtenConfigWord); the image is left as it is.
-// A device run that does not finish otherwise, whatever ends it (a stop request, a port failure,
-// any exception), ends the same way once it has claimed the port: the chip's self-timed cycle in
+// A device run that does not finish, whatever ends it (a stop request, a port failure, any
+// exception), ends the same way once it has claimed the port: the chip's self-timed cycle in
 // progress waited out, the chip held in reset, the port released; `end`, when given, then says
 // how far it got; what ended it is raised again. A port failure once the chip has changed says so
 // (kPartlyProgrammed). Once the port's stop flag is set, the run's dialogs end it (RunStopped)

@@ -23,18 +23,6 @@ constexpr std::chrono::nanoseconds kBetweenUnits = 1us;
 constexpr std::chrono::nanoseconds kEraseProgramCycle = 8ms;
 constexpr std::chrono::nanoseconds kProgramOnlyCycle = 4ms;
 
-// "6.000 ms", or "1.5 µs" below a millisecond.
-std::string describeDuration(std::chrono::nanoseconds duration) {
-    char text[32];
-    const double ns = static_cast<double>(duration.count());
-    if (duration < 1ms) {
-        std::snprintf(text, sizeof text, "%.1f µs", ns / 1e3);
-    } else {
-        std::snprintf(text, sizeof text, "%.3f ms", ns / 1e6);
-    }
-    return text;
-}
-
 // The first program address that the configuration word protects (the part's size when none
 // is): bits 13:12 and 5:4, the wider of the two pairs holding, give 11 none, 10 the last 256
 // words, 01 the upper half, 00 all of it.
@@ -84,6 +72,8 @@ void SimulatedChip::programmingEntered() {
     handshake_ = Handshake::None;
 }
 
+void SimulatedChip::programmingLeft(Time, const std::string&) {}
+
 void SimulatedChip::dropPgm(Time now) {
     if (mode_ == Mode::Programming) {
         leaveProgramming(now, "cavalier mis en NORMAL");
@@ -98,6 +88,9 @@ void SimulatedChip::leaveProgramming(Time now, const char* cause) {
                              timeLeftInCycle(now) + ") : écriture annulée");
         memory_ = beforeCycle_;
         busyUntil_ = now;
+    }
+    if (mode_ == Mode::Programming) {
+        programmingLeft(now, cause);
     }
     if (mode_ == Mode::Programming && unitStarted_) {
         log_.record(now, phase_ == Phase::Command
@@ -149,6 +142,7 @@ void SimulatedChip::clockIgnored(bool rising, Time now) {
 
 void SimulatedChip::startUnit(Time now) {
     unitStarted_ = true;
+    unitStartedAt_ = now;
     if (!clockedSinceEntry_ && now - enteredAt_ < kEntryToClock) {
         log_.record(now, "horloge " + describeDuration(now - enteredAt_) +
                              " après l'entrée en mode programmation (5 µs au moins)");
@@ -322,6 +316,17 @@ void SimulatedChip::bulkErase() {
     } else {
         memory_.program = erased.program;
     }
+}
+
+std::string SimulatedChip::describeDuration(Time duration) {
+    char text[32];
+    const double ns = static_cast<double>(duration.count());
+    if (duration < 1ms) {
+        std::snprintf(text, sizeof text, "%.1f µs", ns / 1e3);
+    } else {
+        std::snprintf(text, sizeof text, "%.3f ms", ns / 1e6);
+    }
+    return text;
 }
 
 std::string SimulatedChip::hexText(unsigned value, int digits) {

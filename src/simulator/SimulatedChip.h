@@ -51,6 +51,8 @@ protected:
     // with another command set overrides these three.
     // Programming mode entered: the counter back at 0 and the latch erased.
     virtual void programmingEntered();
+    // Programming mode left (`cause` says how), after a self-timed write under way was undone.
+    virtual void programmingLeft(Time now, const std::string& cause);
     virtual void commandReceived(int code, Time now);
     // The 14 data bits of the frame that followed `command`.
     virtual void frameReceived(int command, std::uint16_t data);
@@ -64,6 +66,10 @@ protected:
     void startCycle(Time now, Time length);
     // "0x1234", the way violations show addresses and words.
     static std::string hexText(unsigned value, int digits);
+    // "6.000 ms", or "1.5 µs" below a millisecond.
+    static std::string describeDuration(Time duration);
+    // When the first clock edge of the command just received came.
+    Time commandStartedAt() const { return unitStartedAt_; }
     // Data protection, bit 8 of the configuration word on every part.
     bool dataProtected() const;
     // "écriture refusée : <what> protégé par le mot de configuration 0x0F42".
@@ -107,6 +113,7 @@ private:
     // Timing.
     Time enteredAt_{0};
     bool clockedSinceEntry_ = false;
+    Time unitStartedAt_{0};
     std::optional<Time> lastUnitEnd_;  // the last falling edge of the last command or frame
     Time busyUntil_{0};
     ChipMemory beforeCycle_;  // what a write cut short by leaving programming mode puts back

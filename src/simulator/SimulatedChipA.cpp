@@ -12,6 +12,8 @@ using namespace chip_command;
 using namespace std::chrono_literals;
 
 constexpr std::uint8_t kAllLatches = 0xFF;
+constexpr std::uint8_t kIdLatches = 0x0F;
+constexpr std::size_t kConfigWordLatch = 7;
 constexpr std::uint16_t kBlockMask = 0x0007;
 constexpr std::size_t kIdWords = 4;
 // Model choice: a latch's content is undefined after a cycle; it programs as all bits clear.
@@ -28,9 +30,22 @@ void SimulatedChipA::programmingEntered() {
     poisonLatches();
     eepromLatch_ = chip::kErasedByte;
     armed_ = BulkErase::None;
+    programOnlySince_.reset();
+}
+
+void SimulatedChipA::programmingLeft(Time now, const std::string& cause) {
+    if (programOnlySince_) {
+        log_.record(now, cause + " avant la fin d'une programmation seule : écriture annulée");
+        programOnlySince_.reset();
+    }
 }
 
 void SimulatedChipA::commandReceived(int code, Time now) {
+    if (programOnlySince_ && code != kEndProgramming) {
+        log_.record(now, "commande " + std::to_string(code) +
+                             " avant la fin de la programmation seule : écriture annulée");
+        programOnlySince_.reset();
+    }
     if (sharedCommandReceived(code)) {
         return;
     }
@@ -40,12 +55,11 @@ void SimulatedChipA::commandReceived(int code, Time now) {
             beginCycle(true, now);
             return;
         case kBeginProgrammingOnly:
-            startCycle(now, kProgramOnlyCycle);
-            beginCycle(false, now);
+            // Timed by the programmer: the write waits for End Programming.
+            programOnlySince_ = now;
             return;
         case kEndProgramming:
-            latches_.fill(chip::kErasedWord);
-            loaded_ = kAllLatches;
+            endProgramming(now);
             return;
         case kBulkEraseProgram:
             armed_ = BulkErase::Program;
@@ -88,6 +102,23 @@ void SimulatedChipA::loadLatch(std::size_t latch, std::uint16_t data) {
     loaded_ |= static_cast<std::uint8_t>(1u << latch);
 }
 
+// The write of Begin Programming Only, made if its cycle lasted long enough; the latches then
+// read 0x3FFF.
+void SimulatedChipA::endProgramming(Time now) {
+    if (programOnlySince_) {
+        const Time lasted = commandStartedAt() - *programOnlySince_;
+        if (lasted < kProgramOnlyCycle) {
+            log_.record(now, "fin de programmation " + describeDuration(lasted) +
+                                 " après son début (1 ms au moins) : écriture annulée");
+        } else {
+            beginCycle(false, now);
+        }
+        programOnlySince_.reset();
+    }
+    latches_.fill(chip::kErasedWord);
+    loaded_ = kAllLatches;
+}
+
 // What a cycle writes follows a pending bulk erase, then the last load and the counter.
 void SimulatedChipA::beginCycle(bool eraseFirst, Time now) {
     if (armed_ != BulkErase::None) {
@@ -97,48 +128,66 @@ void SimulatedChipA::beginCycle(bool eraseFirst, Time now) {
     } else if (counter_ < chip::kConfigSpace) {
         writeProgramBlock(eraseFirst, now);
     } else {
-        writeConfigurationBlock(now);
+        writeConfigurationSpace(eraseFirst, now);
     }
     poisonLatches();
+}
+
+void SimulatedChipA::checkLoaded(std::uint8_t latches, const std::string& written, Time now) {
+    const auto fresh = static_cast<std::uint8_t>(loaded_ & latches);
+    if (fresh != latches) {
+        log_.record(now, written + " avec " + std::to_string(std::popcount(fresh)) +
+                             " verrous chargés sur " + std::to_string(std::popcount(latches)) +
+                             " depuis le dernier cycle");
+    }
 }
 
 // The whole block around the counter, from all eight latches.
 void SimulatedChipA::writeProgramBlock(bool eraseFirst, Time now) {
     const std::size_t start = (counter_ & ~kBlockMask) % memory_.program.size();
-    const std::string address = hexText(static_cast<unsigned>(start), 4);
-    if (loaded_ != kAllLatches) {
-        log_.record(now, "bloc " + address + " écrit avec " +
-                             std::to_string(std::popcount(loaded_)) +
-                             " verrous chargés sur 8 depuis le dernier cycle");
-    }
+    const std::string block = "bloc " + hexText(static_cast<unsigned>(start), 4);
+    checkLoaded(kAllLatches, block + " écrit", now);
     if (codeProtected()) {
-        refuseWrite(now, "bloc " + address);
+        refuseWrite(now, block);
         return;
     }
     for (std::size_t i = 0; i < kLatches; ++i) {
-        std::uint16_t& word = memory_.program[start + i];
-        word = eraseFirst ? latches_[i] : static_cast<std::uint16_t>(word & latches_[i]);
+        writeWord(memory_.program[start + i], i, eraseFirst, static_cast<unsigned>(start + i), now);
     }
 }
 
-// Model choice: in the block of 0x2000 the ID words take the latches loaded since the last
-// cycle; the configuration word takes latch 7, loaded or not, with the counter on it alone.
-void SimulatedChipA::writeConfigurationBlock(Time now) {
-    if ((counter_ & ~kBlockMask) != chip::kConfigSpace) {
-        return;
-    }
-    for (std::size_t i = 0; i < kIdWords; ++i) {
-        if (loaded_ & (1u << i)) {
-            memory_.id[i] = latches_[i];
+// Model choice: with the counter in 0x2000-0x2003 a cycle writes the four ID words from latches
+// 0-3, each loaded since the last cycle as in a program block; at 0x2007, the configuration word
+// alone from latch 7. Elsewhere nothing is writable.
+void SimulatedChipA::writeConfigurationSpace(bool eraseFirst, Time now) {
+    if (counter_ < chip::kConfigSpace + kIdWords) {
+        checkLoaded(kIdLatches, "mots ID 0x2000-0x2003 écrits", now);
+        for (std::size_t i = 0; i < kIdWords; ++i) {
+            writeWord(memory_.id[i], i, eraseFirst, static_cast<unsigned>(chip::kConfigSpace + i),
+                      now);
         }
+    } else if (counter_ == chip::kConfigWordAddress) {
+        if ((loaded_ & (1u << kConfigWordLatch)) == 0) {
+            log_.record(now, "mot de configuration écrit depuis un verrou non chargé");
+        }
+        writeWord(memory_.config, kConfigWordLatch, eraseFirst, chip::kConfigWordAddress, now);
     }
-    if (counter_ != chip::kConfigWordAddress) {
+}
+
+// Erased first, the word takes the latch; without the erase it can only clear bits: old AND
+// latch, meant for a word a Chip Erase left erased.
+void SimulatedChipA::writeWord(std::uint16_t& word, std::size_t latch, bool eraseFirst,
+                               unsigned address, Time now) {
+    const std::uint16_t value = latches_[latch];
+    if (eraseFirst) {
+        word = value;
         return;
     }
-    if ((loaded_ & (1u << 7)) == 0) {
-        log_.record(now, "mot de configuration écrit depuis un verrou non chargé");
+    if (word != chip::kErasedWord && value != chip::kErasedWord) {
+        log_.record(now, "programmation seule du mot " + hexText(address, 4) + " non effacé (" +
+                             hexText(word, 4) + ")");
     }
-    memory_.config = latches_[7];
+    word = static_cast<std::uint16_t>(word & value);
 }
 
 void SimulatedChipA::writeEeprom(Time now) {

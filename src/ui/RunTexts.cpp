@@ -1,5 +1,7 @@
 #include "ui/RunTexts.h"
 
+#include "programming/RunTimeText.h"
+
 namespace varnok {
 namespace {
 
@@ -7,25 +9,10 @@ std::chrono::seconds roundedUp(std::chrono::milliseconds duration) {
     return std::chrono::ceil<std::chrono::seconds>(duration);
 }
 
-// "2 min 10 s", "45 s".
-QString durationText(std::chrono::seconds duration) {
-    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(duration);
-    const std::chrono::seconds seconds = duration - minutes;
-    if (minutes.count() == 0) {
-        return QStringLiteral("%1 s").arg(seconds.count());
-    }
-    return QStringLiteral("%1 min %2 s").arg(minutes.count()).arg(seconds.count());
-}
-
 }  // namespace
 
 QString timeLeftText(std::chrono::milliseconds left) {
-    const std::chrono::seconds seconds = roundedUp(left);
-    if (seconds.count() <= 0) {
-        return {};
-    }
-    return durationText(seconds) +
-           (seconds.count() == 1 ? QStringLiteral(" restante") : QStringLiteral(" restantes"));
+    return QString::fromStdString(timeLeftWords(left));
 }
 
 QString runGoesOnText(std::chrono::milliseconds left, QTime now) {
@@ -36,7 +23,7 @@ QString runGoesOnText(std::chrono::milliseconds left, QTime now) {
         seconds.count() <= 0
             ? QStringLiteral("elle se termine dès que son dernier message est fermé.")
             : QStringLiteral("elle se termine dans %1 (vers %2).")
-                  .arg(durationText(seconds),
+                  .arg(QString::fromStdString(durationWords(seconds)),
                        now.addSecs(static_cast<int>(seconds.count())).toString(u"HH:mm:ss"));
     return refused + ends + QStringLiteral(" La fenêtre reste ouverte.");
 }

@@ -14,6 +14,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <iostream>
 #include <optional>
 
 #include "image/SourceFile.h"
@@ -260,7 +261,8 @@ void TForm1::createMenu() {
     connect(proginfile_menu, &QAction::triggered, this, &TForm1::proginfile_menuClick);
     prograpide_menu = addMenuAction(
         Programmation1, QStringLiteral("Programmation rapide"),
-        QStringLiteral("Programme seulement les mots non vierges, au rythme du composant"));
+        QStringLiteral("PIC16F87x : seulement les mots non vierges, au rythme du composant ; "
+                       "PIC16F87xA : chaque bloc en 1 ms au lieu de 8 ms"));
     prograpide_menu->setObjectName(QStringLiteral("prograpide_menu"));
     prograpide_menu->setCheckable(true);
     prograpide_menu->setChecked(fastMode_);

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "device/ParallelPort.h"
+#include "frontend/CommandLine.h"
+#include "frontend/PartFit.h"
 #include "image/ProgramImage.h"
 #include "platform/ErrorReport.h"
 #include "platform/RecordingPort.h"
@@ -24,63 +26,6 @@
 
 namespace varnok {
 namespace {
-
-ChipPart partNamed(const std::string& name) {
-    const std::optional<ChipPart> part = chipPartNamed(name);
-    if (!part) {
-        throw UserError("composant inconnu : " + name +
-                        " (873, 874, 876, 877, 873A, 874A, 876A ou 877A)");
-    }
-    return *part;
-}
-
-std::string partName(ChipPart part) {
-    return "PIC16F" + std::string(chipPartNumber(part));
-}
-
-std::string hexAddress(std::int32_t address) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(address));
-    return text;
-}
-
-// Bytes from i on that form one UTF-8 character, or 0.
-std::size_t utf8Length(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead >= 0xF5   ? 0
-                               : lead >= 0xF0 ? 4
-                               : lead >= 0xE0 ? 3
-                               : lead >= 0xC2 ? 2
-                                              : 0;
-    if (length == 0 || i + length > text.size()) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    // U+0080 to U+009F are control characters too.
-    const bool c1Control = lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-    return c1Control ? 0 : length;
-}
-
-std::string escaped(unsigned char byte) {
-    switch (byte) {
-        case '\n':
-            return "\\n";
-        case '\r':
-            return "\\r";
-        case '\t':
-            return "\\t";
-        case '\\':
-            return "\\\\";
-        default:
-            char text[8];
-            std::snprintf(text, sizeof text, "\\x%02X", static_cast<unsigned>(byte));
-            return text;
-    }
-}
 
 // The dialogs, one line each on stderr.
 class ConsoleDialogs final : public Dialogs {
@@ -104,9 +49,7 @@ public:
         err_ << "question: " << terminalText(text) << '\n';
         return true;
     }
-    void error(const std::string& text) override {
-        err_ << "erreur: " << terminalText(text) << '\n';
-    }
+    void error(const std::string& text) override { printError(err_, text); }
     std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
     std::optional<std::string> chooseListingFile(const std::string&) override {
         return std::nullopt;
@@ -261,30 +204,6 @@ private:
     bool complete_ = false;
 };
 
-// A part decodes only the low address bits: what the run writes past its memory, from `size` to
-// `runEnd`, lands on its bottom. `what` names the units ("mots").
-void warnPastThePart(const std::string& what, std::int32_t fileEnd, std::int32_t runEnd,
-                     std::int32_t size, ChipPart part, std::ostream& err) {
-    if (fileEnd <= size) {
-        return;
-    }
-    err << "avertissement: les " << what << " du fichier vont jusqu'à " << hexAddress(fileEnd - 1)
-        << ", au-delà des " << size << ' ' << what << " du " << partName(part) << " ("
-        << hexAddress(0) << " à " << hexAddress(size - 1) << ") : la programmation écrit ses "
-        << what << ' ' << hexAddress(size) << " à " << hexAddress(runEnd - 1) << " par-dessus "
-        << hexAddress(0) << " à " << hexAddress(runEnd - 1 - size) << '\n';
-}
-
-// The run's program words, blank cells of its last row included, and its EEPROM bytes.
-void warnOfDataPastThePart(const ProgramImage& image, ChipPart part, std::ostream& err) {
-    const std::int32_t end = image.End_Address();
-    warnPastThePart("mots", end, rowsToProgram(end) * WordGrid::kWordsPerRow,
-                    static_cast<std::int32_t>(programWords(part)), part, err);
-    const auto eepromEnd = static_cast<std::int32_t>(image.idEeprom().eeprom().size());
-    warnPastThePart("octets EEPROM", eepromEnd, eepromEnd,
-                    static_cast<std::int32_t>(eepromBytes(part)), part, err);
-}
-
 int reportViolations(const SimulatedBoard& board, std::ostream& err) {
     for (const Violation& violation : board.violations()) {
         err << "violation: " << violation.text;
@@ -298,74 +217,25 @@ int reportViolations(const SimulatedBoard& board, std::ostream& err) {
 
 }  // namespace
 
-std::string terminalText(std::string_view text) {
-    std::string shown;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const bool plain = byte >= 0x20 && byte < 0x7F && byte != '\\';
-        const std::size_t length = plain ? 1 : utf8Length(text, i);
-        if (length == 0) {
-            shown += escaped(byte);
-            ++i;
-        } else {
-            shown += text.substr(i, length);
-            i += length;
-        }
-    }
-    return shown;
-}
-
 DryRunOptions parseDryRunArguments(const std::vector<std::string>& arguments) {
+    const CommandLine read = parseCommandLine(arguments, {{"--listing"},
+                                                          {"--lpt2"},
+                                                          {"--part", true},
+                                                          {"--trace", true},
+                                                          {"--real-time"},
+                                                          {"--fast"}});
     DryRunOptions options;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
-            if (!options.hexFile.empty()) {
-                throw UserError("argument inattendu : " + argument);
-            }
-            options.hexFile = argument;
-            continue;
-        }
-        const std::size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        const bool joined = equals != std::string::npos;
-        const auto value = [&] {
-            std::string given = joined                     ? argument.substr(equals + 1)
-                                : i + 1 < arguments.size() ? arguments[++i]
-                                                           : std::string();
-            if (given.empty()) {
-                throw UserError("l'option " + name + " attend une valeur");
-            }
-            return given;
-        };
-        if (name == "--part") {
-            options.part = partNamed(value());
-        } else if (name == "--trace") {
-            options.traceFile = value();
-        } else if (joined) {
-            throw UserError("argument inattendu : " + argument);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--listing") {
-            options.listing = true;
-        } else if (argument == "--lpt2") {
-            options.lpt2 = true;
-        } else if (argument == "--real-time") {
-            options.realTime = true;
-        } else if (argument == "--fast") {
-            options.fast = true;
-        } else if (argument == "--help" || argument == "-h") {
-            options.help = true;
-        } else if (argument == "--version") {
-            options.version = true;
-        } else {
-            throw UserError("argument inattendu : " + argument);
-        }
+    options.listing = read.has("--listing");
+    options.lpt2 = read.has("--lpt2");
+    if (const std::optional<std::string> part = read.value("--part")) {
+        options.part = partNamed(*part);
     }
-    if (options.hexFile.empty() && !options.help && !options.version) {
-        throw UserError("aucun fichier HEX donné");
-    }
+    options.traceFile = read.value("--trace");
+    options.realTime = read.has("--real-time");
+    options.fast = read.has("--fast");
+    options.hexFile = read.hexFile;
+    options.help = read.help();
+    options.version = read.version();
     return options;
 }
 
@@ -396,7 +266,9 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
         const ChipFamily family =
             isPartA(options.part) ? ChipFamily::PIC16F87xA : ChipFamily::PIC16F87x;
         if (!options.listing) {
-            warnOfDataPastThePart(image, options.part, err);
+            for (const std::string& warning : dataPastThePart(image, options.part)) {
+                err << "avertissement: " << warning << '\n';
+            }
         }
         std::optional<TraceFile> trace;
         if (options.traceFile) {

@@ -3,9 +3,9 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "frontend/TerminalText.h"
 #include "simulator/ChipMemory.h"
 
 namespace varnok {
@@ -28,13 +28,9 @@ inline constexpr const char* kDryRunUsage =
     "[--trace FICHIER] [--real-time] [--fast] [--] FICHIER.hex\n"
     "        varnok-sim --help | --version";
 
-// Reads the command line (without the program name); raises UserError on a bad one. An option's
-// value follows it or is joined to it by "=" ("--part=873"); "--" ends the options.
+// Reads the command line (without the program name) as every command-line program does
+// (parseCommandLine); raises UserError on a bad one.
 DryRunOptions parseDryRunArguments(const std::vector<std::string>& arguments);
-
-// Text for a terminal: control characters (a file name can hold a line end or an escape
-// sequence), backslashes and bytes that are not UTF-8 are shown as C escapes ("\n", "\x1B").
-std::string terminalText(std::string_view text);
 
 // Loads the file and runs "Lancer programmation" exactly as the window does, with a simulated
 // board on the port, for the family of the part. Writes the chip's memory as Intel HEX (device

@@ -2,22 +2,24 @@
 
 #include <iostream>
 
-#include "platform/ErrorReport.h"
-#include "platform/UserError.h"
+#include "frontend/ToolMain.h"
 #include "varnok-sim/DryRun.h"
 
 namespace {
 
 constexpr const char* kHelp =
-    "Programme un PIC16F87x simulé comme le ferait VarnokLVP : la mémoire du composant après\n"
-    "programmation sort en Intel HEX sur la sortie standard, les messages sur l'erreur standard.\n"
+    "Programme un PIC16F87x ou PIC16F87xA simulé comme le ferait VarnokLVP : la mémoire du\n"
+    "composant après programmation sort en Intel HEX sur la sortie standard, les messages sur\n"
+    "l'erreur standard.\n"
     "\n"
     "  --listing            mode fichier : la liste des mots, sans toucher le port\n"
     "  --lpt2               LPT2 (0x278) au lieu de LPT1 (0x378)\n"
-    "  --part NUMÉRO        composant simulé : 873, 874, 876 ou 877 (par défaut)\n"
+    "  --part NUMÉRO        composant simulé : 873, 874, 876, 877 (par défaut), 873A, 874A,\n"
+    "                       876A ou 877A ; la programmation est celle de sa famille\n"
     "  --trace FICHIER      chaque accès au port et chaque attente, dans FICHIER\n"
     "  --real-time          de vraies attentes au lieu du temps virtuel\n"
     "  --fast               programmation rapide : les mots non vierges, au rythme du composant\n"
+    "                       (PIC16F87xA : chaque bloc en 1 ms au lieu de 8 ms)\n"
     "  -h, --help           cette aide\n"
     "  --version            la version\n"
     "  --                   fin des options : ce qui suit est le nom du fichier\n";
@@ -25,22 +27,10 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    try {
-        const varnok::DryRunOptions options =
-            varnok::parseDryRunArguments(std::vector<std::string>(argv + 1, argv + argc));
-        if (options.help) {
-            std::cout << varnok::kDryRunUsage << "\n\n" << kHelp;
-            return std::cout.flush() ? 0 : 1;
-        }
-        if (options.version) {
-            std::cout << "varnok-sim (VarnokLVP) " VARNOK_VERSION "\n";
-            return std::cout.flush() ? 0 : 1;
-        }
-        return varnok::dryRun(options, std::cout, std::cerr);
-    } catch (const varnok::UserError& badUsage) {
-        std::cerr << "erreur: " << varnok::terminalText(varnok::errorReportText(badUsage.what()))
-                  << '\n'
-                  << varnok::kDryRunUsage << '\n';
-        return 1;
-    }
+    const varnok::ToolTexts tool{varnok::kDryRunUsage, kHelp,
+                                 "varnok-sim (VarnokLVP) " VARNOK_VERSION};
+    return varnok::toolMain<varnok::DryRunOptions>(
+        tool, argc, argv, varnok::parseDryRunArguments, [](const varnok::DryRunOptions& options) {
+            return varnok::dryRun(options, std::cout, std::cerr);
+        });
 }

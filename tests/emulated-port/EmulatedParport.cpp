@@ -165,6 +165,10 @@ void EmulatedParport::writeReport(const std::filesystem::path& hexFile,
         << std::chrono::duration_cast<std::chrono::milliseconds>(lastWrite_ - firstWrite_).count()
         << "\nchip_in_programming_mode=" << board_.chip().inProgrammingMode()
         << "\nviolations=" << board_.violations().size() << '\n';
+    // The lines as the port holds them now: what the chip was left with.
+    char lines[32];
+    std::snprintf(lines, sizeof lines, "data=0x%02X\ncontrol=0x%02X\n", data_, control_);
+    log << lines;
     for (const Violation& violation : board_.violations()) {
         log << "violation: " << violation.text << '\n';
     }

@@ -11,6 +11,8 @@
 //   VARNOK_EMULATED_SIGNAL_AT    SIGNAL@WRITES: the program gets SIGNAL (TERM, INT, HUP) right
 //                                after that many register writes, 0 meaning right after the claim
 //                                (default: none)
+//   VARNOK_EMULATED_JUMPER       prgm: the jumper in PRGM from the start, as a switch or a test
+//                                jig holds it (default: NORMAL)
 // SIGUSR1 moves the board's jumper to PRGM, SIGUSR2 back to NORMAL. Each release, close and
 // the exit write parportN.hex (the chip), parportN.log (the port's story) and parportN.trace
 // (every claim, release and register access, with its time) in the folder.
@@ -151,6 +153,9 @@ public:
             }
             ports_.push_back(
                 std::make_unique<EmulatedParport>(*base, part, fault, vanishAfter, signalAt));
+            if (environment("VARNOK_EMULATED_JUMPER", "") == "prgm") {
+                ports_.back()->setJumper(Jumper::Prgm);
+            }
             start = comma + 1;
         }
         if (fault != Fault::OrphanNoList) {

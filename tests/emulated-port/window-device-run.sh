@@ -8,6 +8,7 @@
 #   id-eeprom                       the same with ID words, EEPROM data and a protecting
 #                                   configuration word
 #   id-eeprom-a                     the same on a PIC16F877A, with "PIC16F87xA" chosen
+#   fast-a                          the same with "Programmation rapide" checked too
 #   fast                            the same on LPT1 with "Programmation rapide" checked, for an
 #                                   image with a blank word and no configuration word: its notice
 #                                   first, answered "Programmer"
@@ -58,7 +59,7 @@ case $case in
         ;;
     lpt1) ;;
     id-eeprom) image=id_eeprom ;;
-    id-eeprom-a)
+    id-eeprom-a | fast-a)
         image=id_eeprom
         export VARNOK_EMULATED_PART=877A
         ;;
@@ -116,11 +117,11 @@ if [[ -n "${SCREENSHOTS:-}" ]]; then
     import -window "$main" "$SCREENSHOTS/window-$case.png"
 fi
 [[ $case == lpt2 ]] && window_choose_lpt2
-if [[ $case == id-eeprom-a || $case == notice-a ]]; then
+if [[ $case == id-eeprom-a || $case == fast-a || $case == notice-a ]]; then
     window_choose_87xa
     prompt="$prompt (PIC16F87xA)"
 fi
-[[ $case == fast ]] && window_check_fast
+[[ $case == fast || $case == fast-a ]] && window_check_fast
 if [[ $case == stale-* ]]; then
     cp "$fixtures/id_eeprom.hex" "$source"
 fi
@@ -146,7 +147,7 @@ if [[ $case == stale-* ]]; then
 fi
 
 case $case in
-    lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast | no-config | remembered | argument | stale-*)
+    lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast | fast-a | no-config | remembered | argument | stale-*)
         [[ "$dialog_text" == "$prompt" ]] ||
             driver_fail "invite du cavalier attendue, lu : $dialog_text"
         jumper_to prgm
@@ -162,6 +163,8 @@ case $case in
         expect_log violations=0
         # Erase 297, configuration 144, restart 3, then 68 per word but 12 for the blank one.
         [[ $case != fast ]] || expect_log writes=$((297 + 144 + 3 + 15 * 68 + 12))
+        # The default A run's 2026, and End Programming (12) after the two blocks and the ID words.
+        [[ $case != fast-a ]] || expect_log writes=$((2026 + 3 * 12))
         expect_log releases=1
         expect_log claimed=0
         # The run cancelled at the notice never claimed the port.

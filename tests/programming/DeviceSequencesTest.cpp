@@ -105,39 +105,66 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
 // The PIC16F87xA sequences, at the chip's pace: a microsecond before each command and frame, the
-// chip's 8 ms after each cycle.
+// chip's 8 ms after each Begin Erase/Programming, 1 ms between Begin Programming Only and End
+// Programming (a wait the decoder leaves out, as it does all waits of 1 ms).
 const std::array<std::int32_t, 8> kBlock{0x2805, 0x0000, 0x3FFF, 0x1683,
                                          0x0186, 0x1283, 0x0064, 0x2807};
 const std::array<std::int32_t, 8> kBlankBlock{0x3FFF, 0x3FFF, 0x3FFF, 0x3FFF,
                                               0x7FFF, 0x3FFF, 0x3FFF, 0xFFFF};
+// Blank but for its last word.
+const std::array<std::int32_t, 8> kLastWordBlock{0x3FFF, 0x3FFF, 0x3FFF, 0x3FFF,
+                                                 0x3FFF, 0x3FFF, 0x3FFF, 0x0008};
+const std::array<std::uint16_t, 4> kIds{0x0001, 0x0002, 0x0003, 0x0004};
+const std::vector<std::string> kBlockLoads{"2=2805", "6",      "2=0000", "6",      "2=3FFF",
+                                           "6",      "2=1683", "6",      "2=0186", "6",
+                                           "2=1283", "6",      "2=0064", "6",      "2=2807"};
+const std::vector<std::string> kIdLoads{"64", "65",     "0=0001", "6",     "2=0002",
+                                        "6",  "2=0003", "6",      "2=0004"};
 
 INSTANTIATE_TEST_SUITE_P(
     DeviceSequencesA, Sequence,
-    ::testing::Values(SequenceCase{"Chip_Erase",
-                                   Chip_Erase,
-                                   {"64", "65", "0=3FFF", "31", "wait 8", "66"},
-                                   13ms + 3us,
-                                   0xC0,
-                                   0x0D},
-                      SequenceCase{
-                          "programBlock",
-                          [](ParallelPort& port) { programBlock(port, kBlock); },
-                          {"2=2805", "6", "2=0000", "6", "2=3FFF", "6", "2=1683", "6", "2=0186",
-                           "6", "2=1283", "6", "2=0064", "6", "2=2807", "8", "wait 8", "6"},
-                          8ms + 25us,
-                          0x00,
-                          0x0C},
-                      SequenceCase{"programBlockOfBlankWords",
-                                   [](ParallelPort& port) { programBlock(port, kBlankBlock); },
-                                   {"6", "6", "6", "6", "6", "6", "6", "6"},
-                                   8us,
-                                   0x00,
-                                   0x0C},
-                      SequenceCase{"Write_Config_A",
-                                   [](ParallelPort& port) { Write_Config_A(port, 0x3FF2, 0x0AAA); },
-                                   std::vector<std::string>{"64", "65", "0=0AAA"} + kToConfigWord +
-                                       std::vector<std::string>{"2=3FF2", "8", "wait 8", "C0"},
-                                   16ms + 12us, 0xC0, 0x0C}),
+    ::testing::Values(
+        SequenceCase{"Chip_Erase",
+                     Chip_Erase,
+                     {"64", "65", "0=3FFF", "31", "wait 8", "66"},
+                     13ms + 3us,
+                     0xC0,
+                     0x0D},
+        SequenceCase{
+            "programBlock",
+            [](ParallelPort& port) { programBlock(port, kBlock, LatchWrite::EraseAndProgram); },
+            kBlockLoads + std::vector<std::string>{"8", "wait 8", "6"}, 8ms + 25us, 0x00, 0x0C},
+        SequenceCase{
+            "programBlock_ProgramOnly",
+            [](ParallelPort& port) { programBlock(port, kBlock, LatchWrite::ProgramOnly); },
+            kBlockLoads + std::vector<std::string>{"24", "23", "6"}, 1ms + 26us, 0x00, 0x0C},
+        SequenceCase{"programBlockOfBlankWords",
+                     [](ParallelPort& port) {
+                         programBlock(port, kBlankBlock, LatchWrite::EraseAndProgram);
+                         programBlock(port, kBlankBlock, LatchWrite::ProgramOnly);
+                     },
+                     std::vector<std::string>(16, "6"), 16us, 0x00, 0x0C},
+        SequenceCase{
+            "programBlockBlankButItsLastWord",
+            [](ParallelPort& port) { programBlock(port, kLastWordBlock, LatchWrite::ProgramOnly); },
+            {"2=3FFF", "6", "2=3FFF", "6", "2=3FFF", "6", "2=3FFF", "6", "2=3FFF", "6", "2=3FFF",
+             "6", "2=3FFF", "6", "2=0008", "24", "23", "6"},
+            1ms + 26us,
+            0x00,
+            0x0C},
+        // Four loads, then one cycle for the four words.
+        SequenceCase{
+            "programIdWordsA",
+            [](ParallelPort& port) { programIdWordsA(port, kIds, LatchWrite::EraseAndProgram); },
+            kIdLoads + std::vector<std::string>{"8", "wait 8"}, 11ms + 12us, 0x00, 0x0C},
+        SequenceCase{
+            "programIdWordsA_ProgramOnly",
+            [](ParallelPort& port) { programIdWordsA(port, kIds, LatchWrite::ProgramOnly); },
+            kIdLoads + std::vector<std::string>{"24", "23"}, 4ms + 13us, 0x00, 0x0C},
+        SequenceCase{"Write_Config_A", [](ParallelPort& port) { Write_Config_A(port, 0x3FF2); },
+                     std::vector<std::string>{"64", "65", "0=3FFF"} + kToConfigWord +
+                         std::vector<std::string>{"2=3FF2", "8", "wait 8", "C0"},
+                     16ms + 12us, 0xC0, 0x0C}),
     [](const ::testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
 TEST(WriteConfig, EndsWithTheBoardLinesAndAFiveMillisecondWait) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -229,24 +230,29 @@ TEST_F(ProgrammingRunTest, FastListingRunIsAListingRun) {
 TEST_F(ProgrammingRunTest, AskedWaitsAreTheRunsOwnAndLeaveTheImageAsItWas) {
     load("crlf.hex");  // configuration word 0x3F72
     EXPECT_EQ(askedWaits(image, RunMode::Listing, RunSpeed::Standard).count(), 0);
-    for (const auto& [speed, family] : {std::pair{RunSpeed::Standard, ChipFamily::PIC16F87x},
-                                        std::pair{RunSpeed::Fast, ChipFamily::PIC16F87x},
-                                        std::pair{RunSpeed::Standard, ChipFamily::PIC16F87xA}}) {
-        const std::chrono::microseconds planned = askedWaits(image, RunMode::Device, speed, family);
-        EXPECT_EQ(image.Config_Word(), 0x3F72);
+    // 0x1FDF protects all of a PIC16F87xA otherwise than its bits say: the plan is that of the
+    // run the user lets go on after the notice.
+    const std::filesystem::path protecting =
+        folder.write("protects.hex", ":020000000528D1\n:02400E00DF1FB2\n:00000001FF\n");
+    for (const std::filesystem::path& file :
+         {std::filesystem::path(testing::fixture("crlf.hex")), protecting}) {
+        image.load(file);
+        const std::optional<std::int32_t> config = image.Config_Word();
+        for (const auto& [speed, family] : {std::pair{RunSpeed::Standard, ChipFamily::PIC16F87x},
+                                            std::pair{RunSpeed::Fast, ChipFamily::PIC16F87x},
+                                            std::pair{RunSpeed::Standard, ChipFamily::PIC16F87xA},
+                                            std::pair{RunSpeed::Fast, ChipFamily::PIC16F87xA}}) {
+            const std::chrono::microseconds planned =
+                askedWaits(image, RunMode::Device, speed, family);
+            EXPECT_EQ(image.Config_Word(), config);
 
-        recording.clear();
-        runProgramming(image, port, dialogs, view, RunMode::Device, speed, family);
-        std::chrono::microseconds asked{0};
-        for (const PortEvent& event : recording.events()) {
-            if (event.kind == PortEvent::Kind::Wait) {
-                asked += std::chrono::milliseconds(event.value);
-            } else if (event.kind == PortEvent::Kind::WaitUs) {
-                asked += std::chrono::microseconds(event.value);
-            }
+            recording.clear();
+            runProgramming(image, port, dialogs, view, RunMode::Device, speed, family);
+            EXPECT_EQ(planned, recording.waitsRecorded())
+                << file << ", speed " << static_cast<int>(speed) << ", family "
+                << static_cast<int>(family);
+            EXPECT_GT(planned.count(), 0);
         }
-        EXPECT_EQ(planned, asked);
-        EXPECT_GT(planned.count(), 0);
     }
 }
 
@@ -366,18 +372,20 @@ TEST_P(TwoRowRun, ErasesProgramsEveryWordFromAddressZeroThenTheConfiguration) {
     EXPECT_EQ(image.grid().lines().text(), gridBefore);
 }
 
-// "Programmation rapide" changes nothing: the A run is at the chip's pace already.
+// "Programmation rapide" writes each block at the chip's limit instead.
 TEST_P(TwoRowRun, ForAPic16F87xAErasesProgramsTheBlocksThenWritesTheConfigurationLast) {
     const std::vector<std::int32_t>& words = GetParam().words;
-    std::vector<std::string> blocks;
-    for (std::size_t start = 0; start < words.size(); start += kBlockWords) {
-        std::array<std::int32_t, kBlockWords> block{};
-        std::copy_n(words.begin() + static_cast<std::ptrdiff_t>(start), kBlockWords, block.begin());
-        blocks = blocks + wireOf([&](ParallelPort& p) { programBlock(p, block); });
-    }
     const std::vector<std::string> restart{"64", "65"};
-    const auto configuration = [](ParallelPort& p) { Write_Config_A(p, 0x3FFF, 0x3FFF); };
-    for (const RunSpeed speed : {RunSpeed::Standard, RunSpeed::Fast}) {
+    const auto configuration = [](ParallelPort& p) { Write_Config_A(p, 0x3FFF); };
+    for (const auto& [speed, write] : {std::pair{RunSpeed::Standard, LatchWrite::EraseAndProgram},
+                                       std::pair{RunSpeed::Fast, LatchWrite::ProgramOnly}}) {
+        std::vector<std::string> blocks;
+        for (std::size_t start = 0; start < words.size(); start += kBlockWords) {
+            std::array<std::int32_t, kBlockWords> block{};
+            std::copy_n(words.begin() + static_cast<std::ptrdiff_t>(start), kBlockWords,
+                        block.begin());
+            blocks = blocks + wireOf([&](ParallelPort& p) { programBlock(p, block, write); });
+        }
         recording.clear();
         runProgramming(image, port, dialogs, view, RunMode::Device, speed, ChipFamily::PIC16F87xA);
         EXPECT_EQ(wire(), wireOf(Chip_Erase) + restart + blocks + wireOf(configuration));

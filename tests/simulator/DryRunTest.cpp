@@ -294,8 +294,8 @@ INSTANTIATE_TEST_SUITE_P(
         PartCase{"EepromByteAfterThe128Of873",
                  {"--part", "873", fixture("eeprom_past_128.hex")},
                  "avertissement: les octets EEPROM du fichier vont jusqu'à 0x0080, au-delà des 128 "
-                 "octets EEPROM du PIC16F873 (0x0000 à 0x007F) : la programmation écrit ses "
-                 "octets EEPROM 0x0080 à 0x0080 par-dessus 0x0000 à 0x0000"},
+                 "octets EEPROM du PIC16F873 (0x0000 à 0x007F) : la programmation écrit son "
+                 "octet EEPROM 0x0080 par-dessus 0x0000"},
         PartCase{"EepromOn876", {"--part", "876", fixture("eeprom_past_128.hex")}, ""},
         PartCase{"EightKWordsOn876", {"--part", "876", fixture("high_code_8k.hex")}, ""},
         PartCase{"SmallFileOn873", {"--part", "873", fixture("two_rows.hex")}, ""}),
@@ -489,6 +489,8 @@ TEST(VarnokSimProgram, PrintsItsUsageOrVersionWhenAsked) {
         EXPECT_EQ(outcome.status, 0) << help;
         EXPECT_TRUE(outcome.out.starts_with(std::string(kDryRunUsage) + "\n\n")) << outcome.out;
         EXPECT_NE(outcome.out.find("--trace FICHIER"), std::string::npos);
+        EXPECT_NE(outcome.out.find("873A, 874A,\n                       876A ou 877A"),
+                  std::string::npos);
         EXPECT_EQ(outcome.err, "");
     }
     const Outcome version = runTool("--version", temp);

@@ -57,12 +57,14 @@ struct ImageCase {
     friend void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
 };
 
-// A PIC16F877 board in virtual time, every port write recorded, and the user at it.
+// A board in virtual time, every port write recorded, and the user at it.
 struct BoardAndUser {
+    explicit BoardAndUser(ChipPart part = ChipPart::PIC16F877) : board(part, clock) {}
+
     FakeDialogs dialogs;
     ProgramImage image{dialogs};
     VirtualTickClock clock;
-    SimulatedBoard board{ChipPart::PIC16F877, clock};
+    SimulatedBoard board;
     RecordingPort recording{&board};
     ParallelPort port{recording, clock};
     BoardUser user{dialogs, board};
@@ -154,19 +156,26 @@ TEST_P(RunOnTheBoard, DeviceRunLeavesTheGridsWordsAndTheConfigurationWord) {
     EXPECT_FALSE(board.chip().inProgrammingMode());
 }
 
-TEST_P(RunOnTheBoard, DeviceRunOfThePic16F87xALeavesTheSameOnItsChip) {
-    SimulatedBoard boardA(ChipPart::PIC16F877A, clock);
-    ParallelPort portA(boardA, clock);
-    BoardUser userA(dialogs, boardA);
-    runProgramming(image, portA, userA, view, RunMode::Device, RunSpeed::Standard,
-                   ChipFamily::PIC16F87xA);
-    EXPECT_EQ(firstDifference(boardA.chip().memory(), expectedChip()), "");
-    for (const Violation& violation : boardA.violations()) {
-        ADD_FAILURE() << "violation: " << violation.text;
+// The default run on one PIC16F877A, "Programmation rapide" (each block at the chip's limit) on
+// another: the same chip, the fast one sooner.
+TEST_P(RunOnTheBoard, DeviceRunsOfThePic16F87xALeaveTheSameOnItsChip) {
+    BoardAndUser standard(ChipPart::PIC16F877A);
+    BoardAndUser fast(ChipPart::PIC16F877A);
+    for (const auto& [a, speed] :
+         {std::pair{&standard, RunSpeed::Standard}, std::pair{&fast, RunSpeed::Fast}}) {
+        runProgramming(image, a->port, a->user, a->view, RunMode::Device, speed,
+                       ChipFamily::PIC16F87xA);
+        const char* run = speed == RunSpeed::Fast ? "fast run" : "default run";
+        EXPECT_EQ(firstDifference(a->board.chip().memory(), expectedChip()), "") << run;
+        for (const Violation& violation : a->board.violations()) {
+            ADD_FAILURE() << run << ", violation: " << violation.text;
+        }
+        EXPECT_EQ(a->dialogs.messages().back(), kJumperPromptA);
+        EXPECT_EQ(a->dialogs.shown.back().text, kDeviceRunDone);
+        EXPECT_FALSE(a->board.chip().inProgrammingMode());
     }
-    EXPECT_EQ(dialogs.messages().back(), kJumperPromptA);
-    EXPECT_EQ(dialogs.shown.back().text, kDeviceRunDone);
-    EXPECT_FALSE(boardA.chip().inProgrammingMode());
+    EXPECT_EQ(firstDifference(fast.board.chip().memory(), standard.board.chip().memory()), "");
+    EXPECT_LT(fast.clock.now(), standard.clock.now());
 }
 
 // "Programmation rapide" on a second board: blank words skipped, the others written without a
@@ -222,6 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ImageCase{"LastRecord00F8", "last_record_00f8.hex", 32, 0x3FF2},
                       ImageCase{"LastRecord00FC", "last_record_00fc.hex", 33, 0x3FF2},
                       ImageCase{"Lowercase", "lowercase.hex", 1, 0x3FBB},
+                      // Its second row is blank but for its last word.
+                      ImageCase{"LastWordOfABlock", "last_word_of_block.hex", 2, 0x3FF2},
                       ImageCase{"NoConfig", "no_config.hex", 2, 0x3FFF},
                       ImageCase{"OutOfOrder", "out_of_order.hex", 4, 0x3FF2},
                       ImageCase{"TrailingComments", "trailing_comments.hex", 2, 0x3FBA},

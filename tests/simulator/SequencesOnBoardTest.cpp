@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "device/CommandSender.h"
 #include "platform/VirtualTickClock.h"
 #include "programming/DeviceSequences.h"
+#include "programming/DeviceSequencesA.h"
 #include "simulator/SimulatedBoard.h"
 #include "support/BoardRig.h"
 
@@ -57,6 +59,33 @@ TEST_F(RunOnBoard, AWholeRunPutsTheWordsFromAddressZero) {
     EXPECT_EQ(memory(), expected);
     EXPECT_EQ(board.chip().addressCounter(), words.size());
     EXPECT_TRUE(board.violations().empty());
+}
+
+const std::array<std::uint16_t, 4> kIdWords{0x0001, 0x0002, 0x0003, 0x0004};
+
+// On a PIC16F877A the four ID words are loaded into four latches and written by one cycle.
+TEST(IdWordsOnAPic16F877A, AreWrittenByOneCycleOfFourLoads) {
+    for (const LatchWrite write : {LatchWrite::EraseAndProgram, LatchWrite::ProgramOnly}) {
+        testing::BoardRig rig(ChipPart::PIC16F877A);
+        Chip_Erase(rig.port);
+        programIdWordsA(rig.port, kIdWords, write);
+        ChipMemory expected = ChipMemory::erased(ChipPart::PIC16F877A);
+        expected.id = kIdWords;
+        EXPECT_EQ(rig.memory(), expected);
+        EXPECT_TRUE(rig.board.violations().empty());
+    }
+}
+
+// The PIC16F87x way, a cycle after each word, writes each time three latches left undefined.
+TEST(IdWordsOnAPic16F877A, WrittenOneAtATimeComeOutWrong) {
+    testing::BoardRig rig(ChipPart::PIC16F877A);
+    Chip_Erase(rig.port);
+    programIdWords(rig.port, kIdWords, chipPacingA(), kBeginEraseProgramming);
+    EXPECT_EQ(rig.memory().id, (std::array<std::uint16_t, 4>{0x0000, 0x0000, 0x0000, 0x0004}));
+    ASSERT_EQ(rig.board.violations().size(), 1u);
+    EXPECT_EQ(rig.board.violations()[0].text,
+              "mots ID 0x2000-0x2003 écrits avec 1 verrous chargés sur 4 depuis le dernier cycle");
+    EXPECT_EQ(rig.board.violations()[0].times, 4);
 }
 
 // Lets the busy waits believe time runs twice as fast as it does on the board.

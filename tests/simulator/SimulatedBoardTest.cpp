@@ -560,6 +560,31 @@ TEST_F(BoardA, IdWordsEepromAndTheConfigurationWordAreWrittenAsTheirProceduresSa
     EXPECT_TRUE(board.violations().empty());
 }
 
+// Timed by the programmer: the write is made at End Programming, old AND latch, and leaves the
+// latches at 0x3FFF.
+TEST_F(BoardA, ProgrammingOnlyWritesAtEndProgrammingThenTheLatchesRead3FFF) {
+    enter();
+    loadBlock(0x0100);
+    send(kBeginProgrammingOnly);
+    EXPECT_EQ(memory().program[0], 0x3FFF) << "nothing written before End Programming";
+    send(kEndProgramming);
+    EXPECT_EQ(chipA().latches(), (std::array<std::uint16_t, 8>{0x3FFF, 0x3FFF, 0x3FFF, 0x3FFF,
+                                                               0x3FFF, 0x3FFF, 0x3FFF, 0x3FFF}));
+    Send_Command(port, kLoadConfiguration, 0x0001);
+    for (std::uint16_t id = 2; id <= 4; ++id) {
+        send(kIncrementAddress);
+        Send_Command(port, kLoadDataProgram, id);
+    }
+    send(kBeginProgrammingOnly);
+    send(kEndProgramming);
+
+    ChipMemory expected = ChipMemory::erased(ChipPart::PIC16F877A);
+    std::iota(expected.program.begin(), expected.program.begin() + 8, 0x0100);
+    expected.id = {0x0001, 0x0002, 0x0003, 0x0004};
+    EXPECT_EQ(memory(), expected);
+    EXPECT_TRUE(board.violations().empty());
+}
+
 TEST(SmallChipA, BlocksPastTheMemoryAliasItsStart) {
     Rig rig(ChipPart::PIC16F873A);
     rig.enter();
@@ -595,6 +620,16 @@ TEST(ChipEraseA, ClearsAProtectedChip) {
 }
 
 const std::string kPoisonedBlock = "bloc 0x0000 écrit avec ";
+
+// The eight latches of block 0 loaded with 0x0FF0, the counter left on word 7.
+void loadLatches(Rig& b) {
+    for (int i = 0; i < 8; ++i) {
+        if (i > 0) {
+            b.send(kIncrementAddress);
+        }
+        Send_Command(b.port, kLoadDataProgram, 0x0FF0);
+    }
+}
 const std::string kRefused = "écriture refusée : ";
 const std::string kByConfigWord = " par le mot de configuration 0x1E72";
 
@@ -661,10 +696,107 @@ INSTANTIATE_TEST_SUITE_P(
                           Send_Command(b.port, kLoadConfiguration, 0x3F72);
                           b.send(kIncrementAddress, 7);
                           b.send(kBeginEraseProgramming);
-                          EXPECT_EQ(b.memory().id[0], 0x3F72);
+                          EXPECT_EQ(b.memory().id[0], 0x3FFF) << "the configuration word alone";
                           EXPECT_EQ(b.memory().config, 0x0000);
                       },
                       {{"mot de configuration écrit depuis un verrou non chargé", 1}},
+                      ChipPart::PIC16F877A},
+        // Like a program block: each of the four latches loaded since the last cycle.
+        ViolationCase{"IdWordsWithOneLatchLoaded",
+                      [](Rig& b) {
+                          b.enter();
+                          b.programWord(kLoadConfiguration, 0x0001);
+                          EXPECT_EQ(b.memory().id,
+                                    (std::array<std::uint16_t, 4>{0x0001, 0x0000, 0x0000, 0x0000}));
+                      },
+                      {{"mots ID 0x2000-0x2003 écrits avec 1 verrous chargés sur 4 depuis le "
+                        "dernier cycle",
+                        1}},
+                      ChipPart::PIC16F877A},
+        ViolationCase{"CommandDuringABlockCycle",
+                      [](Rig& b) {
+                          b.enter();
+                          loadLatches(b);
+                          b.pulses(kBeginEraseProgramming, 6);
+                          b.clock.advance(2ms);
+                          b.pulses(kIncrementAddress, 6);
+                      },
+                      {{"commande commencée pendant un cycle d'effacement/écriture (encore "
+                        "6.000 ms à attendre)",
+                        1}},
+                      ChipPart::PIC16F877A},
+        // Re-entry leaves the latches undefined: a block needs its eight loads again.
+        ViolationCase{"LatchesLoadedBeforeAnEntry",
+                      [](Rig& b) {
+                          b.enter();
+                          loadLatches(b);
+                          b.enter();
+                          b.send(kBeginEraseProgramming);
+                          EXPECT_EQ(b.memory().program[0], 0x0000);
+                      },
+                      {{kPoisonedBlock + "0 verrous chargés sur 8 depuis le dernier cycle", 1}},
+                      ChipPart::PIC16F877A},
+        ViolationCase{"CommandBeforeEndProgramming",
+                      [](Rig& b) {
+                          b.enter();
+                          loadLatches(b);
+                          b.send(kBeginProgrammingOnly);
+                          b.send(kIncrementAddress);
+                          b.send(kEndProgramming);
+                          EXPECT_EQ(b.memory(), ChipMemory::erased(ChipPart::PIC16F877A));
+                      },
+                      {{"commande 6 avant la fin de la programmation seule : écriture annulée", 1}},
+                      ChipPart::PIC16F877A},
+        ViolationCase{"EndProgrammingBeforeAMillisecond",
+                      [](Rig& b) {
+                          b.enter();
+                          loadLatches(b);
+                          b.pulses(kBeginProgrammingOnly, 6);
+                          b.clock.advance(900us);
+                          b.pulses(kEndProgramming, 6);
+                          EXPECT_EQ(b.memory(), ChipMemory::erased(ChipPart::PIC16F877A));
+                      },
+                      {{"fin de programmation 900.0 µs après son début (1 ms au moins) : "
+                        "écriture annulée",
+                        1}},
+                      ChipPart::PIC16F877A},
+        ViolationCase{
+            "ResetBeforeEndProgramming",
+            [](Rig& b) {
+                b.enter();
+                loadLatches(b);
+                b.send(kBeginProgrammingOnly);
+                Send_Command(b.port, kHoldReset);
+                b.enter();
+                b.send(kEndProgramming);
+                EXPECT_EQ(b.memory(), ChipMemory::erased(ChipPart::PIC16F877A));
+            },
+            {{"MCLR mis à 0 avant la fin d'une programmation seule : écriture annulée", 1}},
+            ChipPart::PIC16F877A},
+        ViolationCase{"JumperMovedBeforeEndProgramming",
+                      [](Rig& b) {
+                          b.enter();
+                          loadLatches(b);
+                          b.send(kBeginProgrammingOnly);
+                          b.board.setJumper(Jumper::Normal);
+                          EXPECT_EQ(b.memory(), ChipMemory::erased(ChipPart::PIC16F877A));
+                      },
+                      {{"cavalier mis en NORMAL avant la fin d'une programmation seule : "
+                        "écriture annulée",
+                        1}},
+                      ChipPart::PIC16F877A},
+        // Without an erase first bits can only clear: meant for words a Chip Erase left blank.
+        ViolationCase{"ProgrammingOnlyOverAWordNotErased",
+                      [](Rig& b) {
+                          b.board.chip().memory().program[1] = 0x1234;
+                          b.enter();
+                          loadLatches(b);
+                          b.send(kBeginProgrammingOnly);
+                          b.send(kEndProgramming);
+                          EXPECT_EQ(b.memory().program[0], 0x0FF0);
+                          EXPECT_EQ(b.memory().program[1], 0x0230);
+                      },
+                      {{"programmation seule du mot 0x0001 non effacé (0x1234)", 1}},
                       ChipPart::PIC16F877A}),
     [](const ::testing::TestParamInfo<ViolationCase>& info) { return info.param.name; });
 

@@ -32,6 +32,7 @@
 #include "support/FakeDialogs.h"
 #include "support/Fixtures.h"
 #include "support/HookedPort.h"
+#include "support/TemporarySettings.h"
 #include "ui/ApplicationWindows.h"
 
 namespace varnok {
@@ -289,6 +290,8 @@ private:
 // loop's status if the board ended as it should; otherwise says what is wrong and exits with
 // status 3.
 [[noreturn]] void runUntilStopped(const StopCase& c) {
+    // The death test's child runs no test listener: settings of its own, not the user's.
+    const testing::TemporarySettings settings;
     FakeDialogs fake;
     MessageBoxes boxes(fake);
     BoardWindows w(c.moment == Moment::Rows ? static_cast<Dialogs&>(fake) : boxes);

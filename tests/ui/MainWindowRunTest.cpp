@@ -26,6 +26,7 @@
 #include "support/RefusingPort.h"
 #include "support/TempFolder.h"
 #include "ui/ApplicationWindows.h"
+#include "ui/RunTexts.h"
 #include "ui/TextViews.h"
 
 namespace varnok {
@@ -634,6 +635,47 @@ TEST(MainWindowOnASimulatedBoard, ChoosingPic16F87xAProgramsItsChip) {
     expected.config = 0x3FF2;
     EXPECT_EQ(board.chip().memory(), expected);
     EXPECT_TRUE(board.violations().empty());
+}
+
+// At the jumper prompt nothing is waited yet: the bar shows the time of the whole run, planned
+// for the family chosen and the speed, which must be the A run's own waits. 256 words take 0.3 s
+// by 8 ms blocks or 0.07 s at the chip's limit, where a PIC16F87x run takes 8.2 s or 1.07 s.
+TEST(MainWindowOnASimulatedBoard, APic16F87xARunShowsTheTimeLeftOfItsOwnWaits) {
+    for (const bool fast : {false, true}) {
+        FakeDialogs dialogs;
+        VirtualTickClock clock;
+        SimulatedBoard board(ChipPart::PIC16F877A, clock);
+        RecordingPort recording(&board);
+        ApplicationWindows program(dialogs, recording, clock);
+        TForm1& form = program.Form1;
+        QString timeLeftAtPrompt;
+        dialogs.onShown = [&](const FakeDialogs::Shown& shown) {
+            if (shown.kind == Kind::Confirmation) {
+                board.setJumper(Jumper::Normal);
+            } else if (shown.text.starts_with(kJumperPromptText)) {
+                board.setJumper(Jumper::Prgm);
+                timeLeftAtPrompt =
+                    form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->format();
+            }
+        };
+        const auto trigger = [&form](const char* item) {
+            form.findChild<QAction*>(QString::fromLatin1(item))->trigger();
+        };
+        trigger("PIC87xA");
+        if (fast) {
+            trigger("prograpide_menu");
+        }
+        dialogs.nextFile = fixture("words_256.hex");
+        trigger("OuvrirFichier1");
+        form.port().setWaitListener(&recording);
+        trigger("Programmation_PIC");
+
+        EXPECT_EQ(
+            timeLeftAtPrompt,
+            timeLeftText(std::chrono::ceil<std::chrono::milliseconds>(recording.waitsRecorded())))
+            << (fast ? "fast run" : "default run");
+        EXPECT_TRUE(board.violations().empty());
+    }
 }
 
 // --- About box -----------------------------------------------------------------------------

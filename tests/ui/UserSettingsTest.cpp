@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include "support/TemporarySettings.h"
@@ -27,8 +28,10 @@ TEST(UserSettings, DamagedFileGivesTheDefaults) {
     for (const QByteArray& damaged :
          {QByteArray("\x00\xff[[[=\n\n=\x01", 10), QByteArray("[OpenDialog]\nlastFolder=a, b\n"),
           QByteArray("[OpenDialog]\nlastFolder=@Variant(\\0\\0\\0\\x7f)\n")}) {
+        // Written before any settings object reads the folder: QSettings caches a file it has
+        // read and may miss a rewrite of it within the same timestamp.
         const TemporarySettings folder;
-        UserSettings().setLastFolder(QStringLiteral("/tmp"));
+        ASSERT_TRUE(QDir().mkpath(folder.path() + QStringLiteral("/VarnokLVP")));
         QFile file(settingsFile(folder));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(damaged);

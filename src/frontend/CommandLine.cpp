@@ -1,0 +1,95 @@
+#include "frontend/CommandLine.h"
+
+#include "platform/UserError.h"
+
+namespace varnok {
+namespace {
+
+const OptionSpec* findOption(const std::vector<OptionSpec>& options, std::string_view name) {
+    for (const OptionSpec& option : options) {
+        if (option.name == name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+// Every program's flags, besides its own.
+std::string_view commonFlag(std::string_view argument) {
+    if (argument == "-h" || argument == "--help") {
+        return "--help";
+    }
+    return argument == "--version" ? "--version" : std::string_view();
+}
+
+}  // namespace
+
+std::optional<std::string> CommandLine::value(std::string_view name) const {
+    const auto found = values.find(name);
+    return found == values.end() ? std::nullopt : std::optional(found->second);
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments,
+                             const std::vector<OptionSpec>& options) {
+    CommandLine read;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
+            if (!read.hexFile.empty()) {
+                throw UserError("argument inattendu : " + argument);
+            }
+            read.hexFile = argument;
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const bool joined = equals != std::string::npos;
+        const OptionSpec* option = findOption(options, name);
+        if (option != nullptr && option->takesValue) {
+            std::string given = joined                     ? argument.substr(equals + 1)
+                                : i + 1 < arguments.size() ? arguments[++i]
+                                                           : std::string();
+            if (given.empty()) {
+                throw UserError("l'option " + name + " attend une valeur");
+            }
+            read.values[name] = std::move(given);
+        } else if (!joined && option != nullptr) {
+            read.flags.insert(argument);
+        } else if (!joined && !commonFlag(argument).empty()) {
+            read.flags.insert(std::string(commonFlag(argument)));
+        } else {
+            throw UserError("argument inattendu : " + argument);
+        }
+    }
+    if (read.hexFile.empty() && !read.help() && !read.version()) {
+        throw UserError("aucun fichier HEX donné");
+    }
+    return read;
+}
+
+std::string partChoices() {
+    return "873, 874, 876, 877, 873A, 874A, 876A ou 877A";
+}
+
+ChipPart partNamed(const std::string& name) {
+    const std::optional<ChipPart> part = chipPartNamed(name);
+    if (!part) {
+        throw UserError("composant inconnu : " + name + " (" + partChoices() + ")");
+    }
+    return *part;
+}
+
+std::string partName(ChipPart part) {
+    return "PIC16F" + std::string(chipPartNumber(part));
+}
+
+ChipFamily familyOf(ChipPart part) {
+    return isPartA(part) ? ChipFamily::PIC16F87xA : ChipFamily::PIC16F87x;
+}
+
+}  // namespace varnok

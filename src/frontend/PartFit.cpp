@@ -1,0 +1,54 @@
+#include "frontend/PartFit.h"
+
+#include "frontend/CommandLine.h"
+#include "platform/PortBackend.h"
+#include "programming/ProgrammingRun.h"
+
+namespace varnok {
+namespace {
+
+// A unit of the chip's memory, as the texts name one and several.
+struct Unit {
+    const char* one;
+    const char* several;
+};
+
+std::string address(std::int32_t value) {
+    return hexAddress(static_cast<std::uint16_t>(value));
+}
+
+// "0x0000 à 0x0FFF", or "0x0000" alone.
+std::string range(std::int32_t first, std::int32_t last) {
+    return first == last ? address(first) : address(first) + " à " + address(last);
+}
+
+// What the run writes from `size` to `runEnd`, past a memory of `size` units.
+void addPast(std::vector<std::string>& texts, Unit unit, std::int32_t fileEnd, std::int32_t runEnd,
+             std::int32_t size, ChipPart part) {
+    if (fileEnd <= size) {
+        return;
+    }
+    const bool single = runEnd - size == 1;
+    texts.push_back(std::string("les ") + unit.several + " du fichier vont jusqu'à " +
+                    address(fileEnd - 1) + ", au-delà des " + std::to_string(size) + ' ' +
+                    unit.several + " du " + partName(part) + " (" + range(0, size - 1) +
+                    ") : la programmation écrit " + (single ? "son " : "ses ") +
+                    (single ? unit.one : unit.several) + ' ' + range(size, runEnd - 1) +
+                    " par-dessus " + range(0, runEnd - 1 - size));
+}
+
+}  // namespace
+
+std::vector<std::string> dataPastThePart(const ProgramImage& image, ChipPart part) {
+    std::vector<std::string> texts;
+    // The run's program words, blank cells of its last row included, and its EEPROM bytes.
+    const std::int32_t end = image.End_Address();
+    addPast(texts, {"mot", "mots"}, end, rowsToProgram(end) * WordGrid::kWordsPerRow,
+            static_cast<std::int32_t>(programWords(part)), part);
+    const auto eepromEnd = static_cast<std::int32_t>(image.idEeprom().eeprom().size());
+    addPast(texts, {"octet EEPROM", "octets EEPROM"}, eepromEnd, eepromEnd,
+            static_cast<std::int32_t>(eepromBytes(part)), part);
+    return texts;
+}
+
+}  // namespace varnok

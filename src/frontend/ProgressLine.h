@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <iosfwd>
+#include <optional>
+
+#include "platform/TickClock.h"
+#include "programming/ProgrammingRun.h"
+#include "programming/RunWaits.h"
+
+namespace varnok {
+
+// A device run's progress on the standard error: at a terminal, one line redrawn in place (a
+// bar, the percentage, the time left as the window counts it), at most ten times a second;
+// elsewhere one line at each tenth of the run. The last line gives the time the run took, from
+// the jumper prompt's answer. A listing run shows no progress; its lines go to `out`.
+class ProgressLine final : public RunView {
+public:
+    static constexpr std::chrono::milliseconds kRedrawInterval{100};
+
+    ProgressLine(std::ostream& out, std::ostream& err, bool terminal, TickClock& clock,
+                 const WaitCountdown& countdown)
+        : out_(out), err_(err), terminal_(terminal), clock_(clock), countdown_(countdown) {}
+
+    void showJumperPicture() override {}
+    void closeJumperPicture() override;
+    void setProgressMaximum(int steps) override;
+    void setProgressPosition(int position) override;
+    void addListingLines(std::vector<std::string> lines) override;
+    void showListing() override {}
+
+private:
+    void draw(int done, int percent);
+
+    std::ostream& out_;
+    std::ostream& err_;
+    bool terminal_;
+    TickClock& clock_;
+    const WaitCountdown& countdown_;
+    std::optional<std::chrono::nanoseconds> start_;
+    std::optional<std::chrono::nanoseconds> lastDrawn_;
+    int steps_ = 0;
+    int done_ = 0;
+    int tenthsShown_ = 0;
+};
+
+}  // namespace varnok

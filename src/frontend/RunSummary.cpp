@@ -1,0 +1,63 @@
+#include "frontend/RunSummary.h"
+
+#include <cstdio>
+
+#include "frontend/CommandLine.h"
+#include "frontend/TerminalText.h"
+#include "programming/ConfigWordSummary.h"
+#include "programming/RunTimeText.h"
+
+namespace varnok {
+namespace {
+
+// "0 mot", "1 mot", "4 mots".
+std::string count(std::size_t n, const char* one, const char* several) {
+    return std::to_string(n) + ' ' + (n <= 1 ? one : several);
+}
+
+std::string programWordsText(std::int32_t end) {
+    return count(static_cast<std::size_t>(end), "mot de programme", "mots de programme") +
+           " (0x0000 à " + hexAddress(static_cast<std::uint16_t>(end - 1)) + ")";
+}
+
+std::string speedText(const RunPlan& plan) {
+    if (plan.speed != RunSpeed::Fast) {
+        return "";
+    }
+    return isPartA(plan.part) ? ", programmation rapide (sans effet sur un composant A)"
+                              : ", programmation rapide";
+}
+
+}  // namespace
+
+std::string durationText(std::chrono::microseconds duration) {
+    if (duration < std::chrono::seconds(1)) {
+        return std::to_string(std::chrono::round<std::chrono::milliseconds>(duration).count()) +
+               " ms";
+    }
+    if (duration < std::chrono::minutes(1)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(duration.count()) / 1e6);
+        std::string shown = text;
+        shown.replace(shown.find('.'), 1, ",");
+        return shown;
+    }
+    return durationWords(std::chrono::round<std::chrono::seconds>(duration));
+}
+
+std::vector<std::string> runSummary(const ProgramImage& image, const RunPlan& plan,
+                                    std::chrono::microseconds asked) {
+    const IdEepromImage& data = image.idEeprom();
+    return {
+        "fichier : " + terminalText(plan.hexFile),
+        "composant : " + partName(plan.part) + ", port " + describePort(plan.port.data) +
+            speedText(plan),
+        "à écrire : " + programWordsText(image.End_Address()) + ", " +
+            count(data.idWords().size(), "mot d'identification", "mots d'identification") + ", " +
+            count(data.eeprom().size(), "octet EEPROM", "octets EEPROM"),
+        describeConfigWord(image.Config_Word(), familyOf(plan.part)),
+        "durée : " + durationText(asked) + " (les attentes de la programmation)",
+    };
+}
+
+}  // namespace varnok

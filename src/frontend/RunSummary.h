@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "image/ProgramImage.h"
+#include "platform/PortBackend.h"
+#include "programming/ProgrammingRun.h"
+#include "simulator/ChipMemory.h"
+
+namespace varnok {
+
+// What a device run is about to do, as the user asked for it.
+struct RunPlan {
+    std::string hexFile;
+    ChipPart part = ChipPart::PIC16F877;
+    PortPair port = kLpt1;
+    RunSpeed speed = RunSpeed::Standard;
+};
+
+// "45 ms" under a second, "8,2 s" under a minute, "3 min 42 s" above.
+std::string durationText(std::chrono::microseconds duration);
+
+// What will be programmed, before anything touches the port, one line each: the file, the part
+// and the port, the program words, ID words and EEPROM bytes, the configuration word decoded for
+// the part's family, and `asked`, the time the run's waits take (askedWaits).
+std::vector<std::string> runSummary(const ProgramImage& image, const RunPlan& plan,
+                                    std::chrono::microseconds asked);
+
+}  // namespace varnok

@@ -1,0 +1,81 @@
+#include "frontend/TerminalDialogs.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "frontend/TerminalText.h"
+#include "programming/ProgrammingRun.h"
+
+namespace varnok {
+namespace {
+
+// The window's "…appuyez sur OK !" prompt as a terminal asks it: "…appuyez sur Entrée", with
+// whatever follows the window's text (the family).
+std::string terminalJumperPrompt(const std::string& text) {
+    constexpr std::string_view kWindowEnd = "OK !";
+    const std::string_view prompt = kJumperPrompt;
+    return std::string(prompt.substr(0, prompt.size() - kWindowEnd.size())) + "Entrée" +
+           text.substr(prompt.size()) + " ";
+}
+
+bool isYes(const std::string& answer) {
+    return answer == "o" || answer == "O" || answer == "oui" || answer == "OUI";
+}
+
+}  // namespace
+
+void TerminalDialogs::message(const std::string& text) {
+    err_ << "message: " << text << '\n' << std::flush;
+}
+
+bool TerminalDialogs::promptWithCancel(const std::string& text) {
+    if (terminal_ == nullptr) {
+        // A switch or a test jig holds the board's PGM line.
+        err_ << "message: cavalier supposé en mode PRGM (--yes)"
+             << text.substr(std::min(text.size(), kJumperPrompt.size())) << '\n'
+             << std::flush;
+        return true;
+    }
+    const std::optional<std::string> answer = terminal_->ask(terminalJumperPrompt(text));
+    if (answer && answer->empty()) {
+        return true;
+    }
+    declined_ = "invite du cavalier refusée";
+    return false;
+}
+
+void TerminalDialogs::confirmation(const std::string& text) {
+    if (terminal_ == nullptr) {
+        message(text);
+        return;
+    }
+    terminal_->ask(text + " (Entrée) ");
+}
+
+bool TerminalDialogs::acceptNotice(const std::string& text) {
+    err_ << "avis: " << text << '\n' << std::flush;
+    if (terminal_ == nullptr) {
+        return true;
+    }
+    const std::optional<std::string> answer = terminal_->ask(kGoOnQuestion);
+    if (answer && isYes(*answer)) {
+        return true;
+    }
+    declined_ = "avis refusé";
+    return false;
+}
+
+bool TerminalDialogs::question(const std::string& text) {
+    err_ << "question: " << terminalText(text) << '\n' << std::flush;
+    if (terminal_ == nullptr) {
+        return true;
+    }
+    const std::optional<std::string> answer = terminal_->ask("[O/n] ");
+    return answer && *answer != "n" && *answer != "N" && *answer != "non";
+}
+
+void TerminalDialogs::error(const std::string& text) {
+    printError(err_, text);
+}
+
+}  // namespace varnok

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "frontend/Terminal.h"
+#include "platform/Dialogs.h"
+
+namespace varnok {
+
+inline constexpr const char* kGoOnQuestion = "Continuer ? [o/N] ";
+
+// The run's dialogs at a terminal: notices, errors and messages as lines on `err` ("avis: …",
+// "erreur: …", "message: …"), the questions on `terminal`: a notice asks kGoOnQuestion, the
+// jumper prompt waits for Enter (any other answer, or the end of input, declines it), the final
+// message too. Without a terminal (--yes) every question is answered yes at once, the
+// jumper taken for in PRGM, and the prompts are lines on `err`.
+class TerminalDialogs final : public Dialogs {
+public:
+    TerminalDialogs(Terminal* terminal, std::ostream& err) : terminal_(terminal), err_(err) {}
+
+    void message(const std::string& text) override;
+    void confirmation(const std::string& text) override;
+    bool promptWithCancel(const std::string& text) override;
+    bool acceptNotice(const std::string& text) override;
+    // "question: TEXT" on `err`, then "[O/n] " on the terminal: anything but "n" or "non" is yes.
+    bool question(const std::string& text) override;
+    void error(const std::string& text) override;
+    std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> chooseListingFile(const std::string&) override {
+        return std::nullopt;
+    }
+
+    // What the user declined ("avis refusé", "invite du cavalier refusée"), empty while nothing.
+    const std::string& declined() const { return declined_; }
+
+private:
+    Terminal* terminal_;
+    std::ostream& err_;
+    std::string declined_;
+};
+
+}  // namespace varnok

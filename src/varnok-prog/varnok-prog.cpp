@@ -1,0 +1,58 @@
+// varnok-prog: programs a PIC16F87x through the parallel port from a terminal or a Makefile, as
+// VarnokLVP's window does.
+
+#include <unistd.h>
+
+#include <iostream>
+#include <optional>
+
+#include "frontend/ToolMain.h"
+#include "platform/StopSignals.h"
+#include "platform/SystemPort.h"
+#include "platform/TickClock.h"
+#include "varnok-prog/ChipProgramming.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "Programme un PIC16F87x ou PIC16F87xA par le port parallèle, comme la fenêtre de VarnokLVP :\n"
+    "ce qui sera programmé s'affiche d'abord, puis chaque avis demande « Continuer ? [o/N] » et\n"
+    "les invites du cavalier attendent Entrée, sur le terminal (/dev/tty).\n"
+    "\n"
+    "  --part NUMÉRO        le composant : 873, 874, 876, 877, 873A, 874A, 876A ou 877A\n"
+    "                       (obligatoire : il décide de l'algorithme)\n"
+    "  --lpt2               LPT2 (0x278) au lieu de LPT1 (0x378)\n"
+    "  --fast               programmation rapide : les mots non vierges, au rythme du composant\n"
+    "  --yes                répond oui à tout, sans rien demander (cavalier tenu par un\n"
+    "                       interrupteur ou un montage de test)\n"
+    "  --listing            mode fichier : la liste des mots sur la sortie standard, sans port\n"
+    "  -h, --help           cette aide\n"
+    "  --version            la version\n"
+    "  --                   fin des options : ce qui suit est le nom du fichier\n"
+    "\n"
+    "Codes de retour : 0 programmé ; 1 fichier ou option refusé ; 2 port refusé ou perdu ;\n"
+    "3 avis ou invite refusé ; 128 + N après le signal N.\n";
+
+int programOnThisMachine(const varnok::ProgOptions& options) {
+    // Caught from here on, so that a stop at a question or during the run ends it safely.
+    std::optional<varnok::StopSignals> signals;
+    if (!options.listing) {
+        signals.emplace();
+    }
+    const auto terminal =
+        varnok::ControllingTerminal::open(signals ? signals->wakeDescriptor() : -1);
+    varnok::SystemPort port;
+    varnok::SteadyTickClock clock;
+    varnok::ProgServices services{port,      clock,     terminal.get(),
+                                  std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1};
+    return varnok::programChip(options, services);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const varnok::ToolTexts tool{varnok::kProgUsage, kHelp,
+                                 "varnok-prog (VarnokLVP) " VARNOK_VERSION};
+    return varnok::toolMain<varnok::ProgOptions>(tool, argc, argv, varnok::parseProgArguments,
+                                                 programOnThisMachine);
+}

@@ -1,0 +1,332 @@
+#!/usr/bin/env python3
+"""One run of the real varnok-prog through the emulated parallel port, its questions answered on a
+pseudo-terminal that is its controlling terminal, stdin from /dev/null, stdout to a file and
+stderr to a pipe (or to the terminal). Judges the exit status, the texts, the chip and the port's
+log; exits non-zero with the reason on the first fault.
+
+Usage: prog-device-run.py CASE VARNOK_PROG PRELOAD_LIBRARY FIXTURES_DIR
+  exact-877     lvp_off.hex on a PIC16F877: the chip exact, the progress lines on the pipe
+  id-eeprom     ID words, EEPROM data and a protecting configuration word, on a PIC16F877
+  part-a        the same file on a PIC16F877A, "--part 877A"
+  fast          "--fast", stderr on the terminal: the progress redrawn in place
+  yes           "--yes" with no terminal at all, the jumper held in PRGM from the start
+  no-terminal   no terminal and no "--yes": refused before the port is opened
+  no-part       "--part" missing: refused with the choices, the port never opened
+  no-node, denied, busy, held
+                a refused port: the French reason, status 2, no jumper prompt, nothing written
+  vanish        the port disappears mid-run: status 2, the port released
+  sigint        SIGINT mid-run: status 130, the chip held in reset, the port released
+  sigterm-prompt SIGTERM while the jumper prompt waits: the question given up, status 143, the
+                chip unchanged
+  notice        the protection notice of an A part, declined: status 3, the port never opened
+  notice-4k     a file past a 4K part's EEPROM: the notice for its single byte, accepted
+  jumper-no     the jumper prompt answered "n": status 3, nothing written after the claim
+"""
+
+import fcntl
+import os
+import pty
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+JUMPER_PROMPT = "Placer le cavalier en mode PRGM et appuyez sur Entrée"
+FINAL_PROMPT = "Programmation terminée ... Enlever le cavalier PRGM et le placer en mode NORMAL."
+GO_ON = "Continuer ? [o/N] "
+
+
+class Fault(Exception):
+    pass
+
+
+def check(condition, reason):
+    if not condition:
+        raise Fault(reason)
+
+
+class Run:
+    """varnok-prog started in a session of its own, with or without a controlling terminal."""
+
+    def __init__(self, arguments, env, work, terminal=True, stderr_on_terminal=False):
+        self.master = None
+        self.texts = {"tty": b"", "err": b""}
+        # Held open here until the program ends: with no side of the terminal open, reading it
+        # fails until the program opens /dev/tty.
+        slave = None
+        if terminal:
+            self.master, slave = pty.openpty()
+        self.slave = slave
+
+        def take_terminal():
+            if slave is not None:
+                fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+
+        self.stdout = open(os.path.join(work, "stdout"), "wb")
+        self.process = subprocess.Popen(
+            arguments, env=env, stdin=subprocess.DEVNULL, stdout=self.stdout,
+            stderr=slave if stderr_on_terminal else subprocess.PIPE,
+            start_new_session=True, preexec_fn=take_terminal)
+        self.sources = {}
+        if self.master is not None:
+            self.sources[self.master] = "tty"
+        if self.process.stderr is not None:
+            self.sources[self.process.stderr.fileno()] = "err"
+
+    def text(self, source):
+        return self.texts[source].decode("utf-8", "replace")
+
+    def _read(self, timeout):
+        ready, _, _ = select.select(list(self.sources), [], [], timeout)
+        for fd in ready:
+            try:
+                data = os.read(fd, 4096)
+            except OSError:  # the terminal's other side is gone
+                data = b""
+            if data:
+                self.texts[self.sources[fd]] += data
+            else:
+                del self.sources[fd]
+
+    def expect(self, source, pattern, timeout=60):
+        """Reads until the text of `source` matches `pattern`."""
+        end = time.monotonic() + timeout
+        while not re.search(pattern, self.text(source)):
+            check(self.sources and time.monotonic() < end,
+                  f"« {pattern} » attendu sur {source} ; lu :\n{self.text(source)}\n"
+                  f"erreur standard :\n{self.text('err')}")
+            self._read(max(0.0, end - time.monotonic()))
+
+    def answer(self, line):
+        os.write(self.master, line.encode() + b"\n")
+
+    def finish(self, timeout=120):
+        end = time.monotonic() + timeout
+        while self.process.poll() is None and time.monotonic() < end:
+            self._read(0.05)
+        if self.process.poll() is None:
+            self.process.kill()
+            raise Fault("varnok-prog ne se termine pas")
+        if self.slave is not None:
+            os.close(self.slave)
+        while self.sources:
+            self._read(0.5)
+        self.stdout.close()
+        return self.process.returncode
+
+
+def read_log(work, node="parport0"):
+    path = os.path.join(work, node + ".log")
+    if not os.path.exists(path):
+        return None
+    with open(path) as log:
+        return dict(line.split("=", 1) for line in log.read().splitlines() if "=" in line)
+
+
+def same_file(a, b):
+    with open(a) as first, open(b) as second:
+        return first.read() == second.read()
+
+
+def expect_status(status, wanted, run):
+    check(status == wanted, f"code {status} au lieu de {wanted} ; erreur standard :\n"
+                            f"{run.text('err')}\nterminal :\n{run.text('tty')}")
+
+
+def expect_released(log):
+    check(log is not None, "port jamais ouvert")
+    check(log["releases"] == "1" and log["claimed"] == "0", f"port non libéré : {log}")
+
+
+def expect_untouched(work):
+    log = read_log(work)
+    check(log is None or log["writes"] == "0", f"le port a été écrit : {log}")
+
+
+def expect_chip_unchanged(work):
+    """The chip as it was: blank, its configuration word erased."""
+    with open(os.path.join(work, "parport0.hex")) as chip:
+        check(chip.read() == ":02400E00FF3F72\n:00000001FF\n", "puce modifiée")
+
+
+def burn(run, jumper_pid, answer_notices=()):
+    """Answers the notices given, then the jumper prompt and the final message as a user does."""
+    for answer in answer_notices:
+        run.expect("tty", re.escape(GO_ON))
+        run.answer(answer)
+    run.expect("tty", re.escape(JUMPER_PROMPT))
+    os.kill(jumper_pid, signal.SIGUSR1)
+    run.answer("")
+    run.expect("tty", re.escape(FINAL_PROMPT))
+    os.kill(jumper_pid, signal.SIGUSR2)
+    run.answer("")
+
+
+def expect_chip(work, fixtures, image, log):
+    check(log["violations"] == "0", f"violations : {log}")
+    check(same_file(os.path.join(fixtures, image + ".expected.hex"),
+                    os.path.join(work, "parport0.hex")), "mémoire du composant inattendue")
+    expect_released(log)
+
+
+def progress_lines(err):
+    lines = [line for line in err.splitlines() if line.startswith("progression : ")]
+    check(lines, f"aucune ligne de progression :\n{err}")
+    check(all(re.fullmatch(r"progression : \d+ %(, .*)?", line) for line in lines),
+          f"ligne de progression mal formée :\n{err}")
+    check(re.fullmatch(r"progression : 100 %, durée : (\d+ ms|\d+,\d s)", lines[-1]),
+          f"dernière ligne sans la durée : {lines[-1]}")
+    return lines
+
+
+def main(case, program, preload, fixtures):
+    work = tempfile.mkdtemp()
+    try:
+        env = dict(os.environ, VARNOK_EMULATION_DIR=work, LD_PRELOAD=preload, LC_ALL="C.UTF-8",
+                   VARNOK_EMULATED_PORTS="0x378", VARNOK_EMULATED_FAULT="",
+                   VARNOK_EMULATED_VANISH_AFTER="1000", VARNOK_EMULATED_PART="877")
+
+        def start(options, hex_name, **kwargs):
+            return Run([program, *options, "--", os.path.join(fixtures, hex_name)], env, work,
+                       **kwargs)
+
+        if case in ("exact-877", "id-eeprom", "part-a", "fast"):
+            image = "lvp_off" if case == "exact-877" else "two_rows" if case == "fast" else "id_eeprom"
+            part = "877A" if case == "part-a" else "877"
+            env["VARNOK_EMULATED_PART"] = part
+            options = ["--part", part] + (["--fast"] if case == "fast" else [])
+            run = start(options, image + ".hex", stderr_on_terminal=case == "fast")
+            # two_rows.hex has no configuration word: its notice comes first.
+            burn(run, run.process.pid, answer_notices=["o"] if case == "fast" else [])
+            expect_status(run.finish(), 0, run)
+            log = read_log(work)
+            expect_chip(work, fixtures, image, log)
+            if case == "fast":
+                # Erase 297, configuration 144, restart 3, then 68 per word but 12 for the blank one.
+                check(log["writes"] == str(297 + 144 + 3 + 15 * 68 + 12), f"écritures : {log}")
+                tty = run.text("tty")
+                last = re.search(r"100 %, durée : (\d+ ms|\d+,\d s)\x1b\[K\r?\n", tty)
+                check("\r[" in tty and last,
+                      f"barre de progression attendue sur le terminal :\n{tty!r}")
+            else:
+                progress_lines(run.text("err"))
+            err = run.text("tty" if case == "fast" else "err")
+            check(f"composant : PIC16F{part}, port LPT1 (0x0378)" in err, f"résumé :\n{err}")
+            decoded = r"^(Configuration 0x[0-9A-F]{4}|Aucun mot de configuration dans le fichier : 0x3FFF) : "
+            check(re.search(decoded, err, re.M), f"résumé :\n{err}")
+        elif case == "yes":
+            env["VARNOK_EMULATED_JUMPER"] = "prgm"
+            run = start(["--part=877", "--yes"], "lvp_off.hex", terminal=False)
+            expect_status(run.finish(), 0, run)
+            expect_chip(work, fixtures, "lvp_off", read_log(work))
+            progress_lines(run.text("err"))
+        elif case in ("no-terminal", "no-part"):
+            options = ["--part", "877"] if case == "no-terminal" else ["--fast"]
+            run = start(options, "lvp_off.hex", terminal=False)
+            expect_status(run.finish(), 1, run)
+            wanted = ("relancez avec --yes" if case == "no-terminal" else
+                      "l'option --part est obligatoire : 873, 874, 876, 877, 873A, 874A, 876A ou 877A")
+            check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
+            check(read_log(work) is None, "port ouvert")
+        elif case in ("no-node", "denied", "busy", "held"):
+            env["VARNOK_EMULATED_FAULT"] = case
+            reasons = {
+                "no-node": "Port LPT1 (0x0378) inaccessible : /dev/parport0 n'existe pas.",
+                "denied": "Port LPT1 (0x0378) inaccessible : accès refusé à /dev/parport0.",
+                "busy": "Port LPT1 (0x0378) occupé : un autre pilote ou programme le tient",
+                "held": "Port LPT1 (0x0378) occupé : un autre pilote ou programme le tient",
+            }
+            run = start(["--part", "877"], "lvp_off.hex")
+            expect_status(run.finish(), 2, run)
+            check("erreur: " + reasons[case] in run.text("err"), f"refus :\n{run.text('err')}")
+            check(JUMPER_PROMPT not in run.text("tty"), "invite du cavalier malgré le refus")
+            expect_untouched(work)
+        elif case == "vanish":
+            env["VARNOK_EMULATED_FAULT"] = "vanish"
+            run = start(["--part", "877"], "lvp_off.hex")
+            run.expect("tty", re.escape(JUMPER_PROMPT))
+            os.kill(run.process.pid, signal.SIGUSR1)
+            run.answer("")
+            expect_status(run.finish(), 2, run)
+            wanted = "Écriture impossible sur le port LPT1 (0x0378) : No such device"
+            check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
+            log = read_log(work)
+            expect_released(log)
+            check(log["writes"] == "1000" and log["refused_writes"] == "1", f"écritures : {log}")
+        elif case == "sigint":
+            run = start(["--part", "877", "--fast"], "words_256.hex")
+            run.expect("tty", re.escape(JUMPER_PROMPT))
+            os.kill(run.process.pid, signal.SIGUSR1)
+            run.answer("")
+            run.expect("err", r"progression : [1-9]\d %")
+            os.kill(run.process.pid, signal.SIGINT)
+            expect_status(run.finish(), 130, run)
+            wanted = ("varnok-prog : signal SIGINT reçu, programmation arrêtée, puce partiellement "
+                      "programmée et maintenue en reset, port libéré.")
+            check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
+            log = read_log(work)
+            expect_released(log)
+            # Reset held: MCLR low (control bit 0 set), clock and data low.
+            check(int(log["control"], 16) & 1 and log["data"] == "0x00", f"pas en reset : {log}")
+            check(log["violations"] == "0", f"violations : {log}")
+        elif case == "sigterm-prompt":
+            run = start(["--part", "877"], "lvp_off.hex")
+            run.expect("tty", re.escape(JUMPER_PROMPT))
+            os.kill(run.process.pid, signal.SIGTERM)
+            expect_status(run.finish(), 143, run)
+            wanted = ("varnok-prog : signal SIGTERM reçu, programmation non commencée, puce "
+                      "inchangée et maintenue en reset, port libéré.")
+            check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
+            expect_released(read_log(work))
+            expect_chip_unchanged(work)
+        elif case == "notice":
+            env["VARNOK_EMULATED_PART"] = "877A"
+            run = start(["--part", "877A"], "upper_half_protected.hex")
+            run.expect("tty", re.escape(GO_ON))
+            run.answer("n")
+            expect_status(run.finish(), 3, run)
+            err = run.text("err")
+            for wanted in ("avis: Le mot de configuration 0x1FD2 protège toute la mémoire d'un "
+                           "PIC16F87xA",
+                           "varnok-prog : avis refusé, programmation non commencée, port non ouvert."):
+                check(wanted in err, f"« {wanted} » attendu :\n{err}")
+            check(read_log(work) is None, "port ouvert après l'avis refusé")
+        elif case == "notice-4k":
+            env["VARNOK_EMULATED_PART"] = "873"
+            run = start(["--part", "873"], "eeprom_past_128.hex")
+            # The 4K part's notice, then that of the missing configuration word.
+            burn(run, run.process.pid, answer_notices=["o", "o"])
+            expect_status(run.finish(), 0, run)
+            wanted = ("avis: les octets EEPROM du fichier vont jusqu'à 0x0080, au-delà des 128 "
+                      "octets EEPROM du PIC16F873 (0x0000 à 0x007F) : la programmation écrit son "
+                      "octet EEPROM 0x0080 par-dessus 0x0000\n")
+            check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
+            expect_released(read_log(work))
+        elif case == "jumper-no":
+            run = start(["--part", "877"], "lvp_off.hex")
+            run.expect("tty", re.escape(JUMPER_PROMPT))
+            run.answer("n")
+            expect_status(run.finish(), 3, run)
+            check("varnok-prog : invite du cavalier refusée, programmation non commencée, rien n'a "
+                  "été écrit, port libéré." in run.text("err"), f"fin attendue :\n{run.text('err')}")
+            log = read_log(work)
+            expect_released(log)
+            check(log["writes"] == "0", f"écrit après l'invite refusée : {log}")
+        else:
+            raise Fault(f"cas inconnu : {case}")
+        print(f"{case} : en ordre")
+        return 0
+    except Fault as fault:
+        print(f"ÉCHEC ({case}) : {fault}", file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:]))

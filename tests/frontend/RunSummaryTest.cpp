@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "frontend/RunSummary.h"
+#include "programming/ConfigWordSummary.h"
+#include "support/FakeDialogs.h"
+#include "support/Fixtures.h"
+
+namespace varnok {
+namespace {
+
+using testing::fixture;
+
+TEST(RunSummary, SaysWhatTheRunWillProgramBeforeThePort) {
+    testing::FakeDialogs dialogs;
+    ProgramImage image(dialogs);
+    image.load(fixture("id_eeprom.hex"));
+    const RunPlan plan{fixture("id_eeprom.hex"), ChipPart::PIC16F877A, kLpt2, RunSpeed::Fast};
+    const std::vector<std::string> lines =
+        runSummary(image, plan, std::chrono::microseconds(8'250'400));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "fichier : " + fixture("id_eeprom.hex"),
+                         "composant : PIC16F877A, port LPT2 (0x0278), programmation rapide (sans "
+                         "effet sur un composant A)",
+                         "à écrire : 14 mots de programme (0x0000 à 0x000D), 4 mots "
+                         "d'identification, 10 octets EEPROM",
+                         describeConfigWord(0x0E42, ChipFamily::PIC16F87xA),
+                         "durée : 8,3 s (les attentes de la programmation)",
+                     }));
+}
+
+TEST(RunSummary, GivesTheDurationInSecondsOrMinutes) {
+    EXPECT_EQ(durationText(std::chrono::microseconds(49'400)), "49 ms");
+    EXPECT_EQ(durationText(std::chrono::milliseconds(1'000)), "1,0 s");
+    EXPECT_EQ(durationText(std::chrono::milliseconds(59'940)), "59,9 s");
+    EXPECT_EQ(durationText(std::chrono::milliseconds(222'500)), "3 min 42 s");
+}
+
+}  // namespace
+}  // namespace varnok

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/TerminalDialogs.h"
+#include "programming/ProgrammingRun.h"
+
+namespace varnok {
+namespace {
+
+// A user at a terminal who gives the answers in order; nothing once they run out (Ctrl+D).
+class ScriptedTerminal final : public Terminal {
+public:
+    explicit ScriptedTerminal(std::deque<std::string> answers) : answers_(std::move(answers)) {}
+
+    std::optional<std::string> ask(const std::string& question) override {
+        questions.push_back(question);
+        if (answers_.empty()) {
+            return std::nullopt;
+        }
+        std::string answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    }
+
+    std::vector<std::string> questions;
+
+private:
+    std::deque<std::string> answers_;
+};
+
+const std::string kNotice =
+    "Le mot de configuration 0x1FD2 protège toute la mémoire d'un PIC16F87xA.";
+
+TEST(TerminalDialogs, AsksEachNoticeOnTheTerminalAndGoesOnOnlyOnYes) {
+    for (const auto& [answer, accepted] : std::vector<std::pair<std::string, bool>>{
+             {"o", true}, {"oui", true}, {"O", true}, {"", false}, {"n", false}, {"yes", false}}) {
+        ScriptedTerminal terminal({answer});
+        std::ostringstream err;
+        TerminalDialogs dialogs(&terminal, err);
+        EXPECT_EQ(dialogs.acceptNotice(kNotice), accepted) << answer;
+        EXPECT_EQ(err.str(), "avis: " + kNotice + "\n");
+        EXPECT_EQ(terminal.questions, std::vector<std::string>{kGoOnQuestion});
+        EXPECT_EQ(dialogs.declined(), accepted ? "" : "avis refusé") << answer;
+    }
+}
+
+TEST(TerminalDialogs, TheJumperPromptWaitsForEnterAndAnythingElseDeclinesIt) {
+    ScriptedTerminal terminal({"", "", "n"});
+    std::ostringstream err;
+    TerminalDialogs dialogs(&terminal, err);
+    EXPECT_TRUE(dialogs.promptWithCancel(std::string(kJumperPrompt)));
+    EXPECT_TRUE(dialogs.promptWithCancel(std::string(kJumperPromptA)));
+    EXPECT_FALSE(dialogs.promptWithCancel(std::string(kJumperPrompt)));
+    EXPECT_EQ(dialogs.declined(), "invite du cavalier refusée");
+    EXPECT_EQ(terminal.questions[0], "Placer le cavalier en mode PRGM et appuyez sur Entrée ");
+    EXPECT_EQ(terminal.questions[1],
+              "Placer le cavalier en mode PRGM et appuyez sur Entrée (PIC16F87xA) ");
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST(TerminalDialogs, TheEndOfInputDeclinesTheJumperPromptButNotTheFinalMessage) {
+    ScriptedTerminal terminal({});
+    std::ostringstream err;
+    TerminalDialogs dialogs(&terminal, err);
+    dialogs.confirmation(std::string(kDeviceRunDone));
+    EXPECT_EQ(terminal.questions.back(), std::string(kDeviceRunDone) + " (Entrée) ");
+    EXPECT_FALSE(dialogs.promptWithCancel(std::string(kJumperPrompt)));
+}
+
+TEST(TerminalDialogs, WithoutATerminalEverythingIsAnsweredYesOnTheStandardError) {
+    std::ostringstream err;
+    TerminalDialogs dialogs(nullptr, err);
+    EXPECT_TRUE(dialogs.acceptNotice(kNotice));
+    EXPECT_TRUE(dialogs.promptWithCancel(std::string(kJumperPromptA)));
+    dialogs.confirmation(std::string(kDeviceRunDone));
+    dialogs.error("Port LPT1 (0x0378) occupé\x1B[2J.");
+    EXPECT_EQ(err.str(), "avis: " + kNotice +
+                             "\nmessage: cavalier supposé en mode PRGM (--yes) (PIC16F87xA)\n"
+                             "message: " +
+                             std::string(kDeviceRunDone) +
+                             "\nerreur: Port LPT1 (0x0378) occupé\\x1B[2J.\n");
+    EXPECT_EQ(dialogs.declined(), "");
+}
+
+}  // namespace
+}  // namespace varnok

@@ -183,7 +183,17 @@ bool programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialo
         progress.stepDone();
     }
     programRows(image.grid(), rows, port, family, pace, progress);
-    writeConfiguration(image, port, family, pace);
+    const std::size_t cyclesBefore = port.cyclesBegun();
+    try {
+        writeConfiguration(image, port, family, pace);
+    } catch (const RunStopped&) {
+        // Stopped in the wait after the configuration word's cycle: the run's end waits it out,
+        // and the chip then holds everything.
+        if (port.cyclesBegun() > cyclesBefore) {
+            end.reached = RunEnd::Reached::Done;
+        }
+        throw;
+    }
     progress.stepDone();
     end.reached = RunEnd::Reached::Done;
 

@@ -250,7 +250,8 @@ TEST(LiveRun, WindowTurnsItsEventLoopTakesNoInputAndRefusesToCloseWhileTheChipIs
 
 // --- Stop signals: each case runs in a process of its own, which the signal ends ---------------
 
-enum class Moment { Rows, Prompt, Notice };
+// RowsPortLost: the port is lost right after the signal, so the run also fails on its own.
+enum class Moment { Rows, RowsPortLost, Prompt, Notice };
 
 struct StopCase {
     int signal;
@@ -294,13 +295,22 @@ private:
     const testing::TemporarySettings settings;
     FakeDialogs fake;
     MessageBoxes boxes(fake);
-    BoardWindows w(c.moment == Moment::Rows ? static_cast<Dialogs&>(fake) : boxes);
+    const bool inTheRows = c.moment == Moment::Rows || c.moment == Moment::RowsPortLost;
+    BoardWindows w(inTheRows ? static_cast<Dialogs&>(fake) : boxes);
     w.open(fake, testing::fixture(c.moment == Moment::Notice ? "upper_half_protected.hex"
                                                              : "words_256.hex"));
     // Whatever family an earlier case left remembered.
     w.action(c.moment == Moment::Notice ? "PIC87xA" : "PIC87x")->trigger();
     w.followDialogs(fake);
-    if (c.moment != Moment::Rows) {
+    // After a signal nothing is shown, not even the failure that followed it.
+    fake.onShown = [follow = fake.onShown](const FakeDialogs::Shown& shown) {
+        if (shown.kind == Kind::Error) {
+            std::cerr << "wrong: error shown: " << shown.text << std::endl;
+            std::_Exit(3);
+        }
+        follow(shown);
+    };
+    if (!inTheRows) {
         // Once the prompt's or the notice's message box is up.
         auto* const boxUp = new QTimer(qApp);
         QObject::connect(boxUp, &QTimer::timeout, [boxUp, &c] {
@@ -314,6 +324,9 @@ private:
         // To the run's own thread, so that it has come before the run's next command.
         w.hooked.hookAt = kWriteInTheRows;
         w.hooked.hook = [&c] { ::raise(c.signal); };
+        if (c.moment == Moment::RowsPortLost) {
+            w.hooked.lostAfter = kWriteInTheRows;
+        }
     }
     QTimer::singleShot(0, [&] { w.action("Programmation_PIC")->trigger(); });
     int status = QApplication::exec();
@@ -325,7 +338,9 @@ private:
             wrong += " port touched;";
         }
     } else {
-        if ((w.board.controlRegister() & 0x01) == 0 || w.board.chip().inProgrammingMode()) {
+        // A lost port cannot hold the reset.
+        if (c.moment != Moment::RowsPortLost &&
+            ((w.board.controlRegister() & 0x01) == 0 || w.board.chip().inProgrammingMode())) {
             wrong += " chip not in reset;";
         }
         if (events.empty() || events.back().kind != PortEvent::Kind::Close) {
@@ -343,7 +358,7 @@ private:
     }
     if (std::any_of(program.begin() + done, program.end(),
                     [](auto word) { return word != 0x3FFF; }) ||
-        (c.moment == Moment::Rows && (done == 0 || done == 256))) {
+        (inTheRows && (done == 0 || done == 256))) {
         wrong += " " + std::to_string(done) + " words programmed, then others;";
     }
     if (!wrong.empty()) {
@@ -358,6 +373,7 @@ class StopSignal : public ::testing::TestWithParam<StopCase> {};
 
 std::string stopCaseName(const ::testing::TestParamInfo<StopCase>& info) {
     static const std::map<Moment, std::string> moments{{Moment::Rows, "InTheRows"},
+                                                       {Moment::RowsPortLost, "ThenPortLost"},
                                                        {Moment::Prompt, "AtThePrompt"},
                                                        {Moment::Notice, "AtTheNotice"}};
     return std::string(StopSignals::name(info.param.signal)) + "_" + moments.at(info.param.moment);
@@ -375,6 +391,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "VarnokLVP : signal SIGTERM reçu, programmation arrêtée, puce partiellement "
                  "programmée et maintenue en reset, port libéré\\.\n"},
         StopCase{SIGINT, Moment::Rows, "signal SIGINT reçu, programmation arrêtée"},
+        StopCase{SIGTERM, Moment::RowsPortLost,
+                 "signal SIGTERM reçu, programmation arrêtée, puce partiellement programmée, pas "
+                 "maintenue en reset \\(port inaccessible\\), port libéré\\.\n"},
         // The message box waiting for OK is closed, and the run stops before its first command.
         StopCase{SIGHUP, Moment::Prompt,
                  "signal SIGHUP reçu, programmation non commencée, puce inchangée et maintenue en "

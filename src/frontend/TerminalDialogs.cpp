@@ -57,7 +57,8 @@ bool TerminalDialogs::acceptNotice(const std::string& text) {
     if (terminal_ == nullptr) {
         return true;
     }
-    const std::optional<std::string> answer = terminal_->ask(kGoOnQuestion);
+    const std::optional<std::string> answer =
+        terminal_->ask(text.ends_with('?') ? kAnswerChoices : kGoOnQuestion);
     if (answer && isYes(*answer)) {
         return true;
     }

@@ -8,12 +8,15 @@
 namespace varnok {
 
 inline constexpr const char* kGoOnQuestion = "Continuer ? [o/N] ";
+// For a notice that asks its own question ("… Programmer quand même ?"): only the choices.
+inline constexpr const char* kAnswerChoices = "[o/N] ";
 
 // The run's dialogs at a terminal: notices, errors and messages as lines on `err` ("avis: …",
-// "erreur: …", "message: …"), the questions on `terminal`: a notice asks kGoOnQuestion, the
-// jumper prompt waits for Enter (any other answer, or the end of input, declines it), the final
-// message too. Without a terminal (--yes) every question is answered yes at once, the
-// jumper taken for in PRGM, and the prompts are lines on `err`.
+// "erreur: …", "message: …"), the questions on `terminal`: a notice asks kGoOnQuestion, or
+// only kAnswerChoices when it ends with its own question; the jumper prompt waits for Enter (any
+// other answer, or the end of input, declines it), the final message too. Without a terminal
+// (--yes) every question is answered yes at once, the jumper taken for in PRGM, and the prompts
+// are lines on `err`.
 class TerminalDialogs final : public Dialogs {
 public:
     TerminalDialogs(Terminal* terminal, std::ostream& err) : terminal_(terminal), err_(err) {}

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kHelp =
     "Programme un PIC16F87x ou PIC16F87xA par le port parallèle, comme la fenêtre de VarnokLVP :\n"
-    "ce qui sera programmé s'affiche d'abord, puis chaque avis demande « Continuer ? [o/N] » et\n"
+    "ce qui sera programmé s'affiche d'abord, puis chaque avis attend une réponse [o/N] et\n"
     "les invites du cavalier attendent Entrée, sur le terminal (/dev/tty).\n"
     "\n"
     "  --part NUMÉRO        le composant : 873, 874, 876, 877, 873A, 874A, 876A ou 877A\n"

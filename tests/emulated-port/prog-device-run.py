@@ -39,6 +39,8 @@ import time
 JUMPER_PROMPT = "Placer le cavalier en mode PRGM et appuyez sur Entrée"
 FINAL_PROMPT = "Programmation terminée ... Enlever le cavalier PRGM et le placer en mode NORMAL."
 GO_ON = "Continuer ? [o/N] "
+# After a notice that ends with its own question ("… Programmer quand même ?").
+CHOICES = "[o/N] "
 
 
 class Fault(Exception):
@@ -154,10 +156,16 @@ def expect_chip_unchanged(work):
         check(chip.read() == ":02400E00FF3F72\n:00000001FF\n", "puce modifiée")
 
 
+def expect_question(run, question):
+    """Waits for `question` as the terminal's last line, whole."""
+    run.expect("tty", r"(^|\n)" + re.escape(question) + r"$")
+
+
 def burn(run, jumper_pid, answer_notices=()):
-    """Answers the notices given, then the jumper prompt and the final message as a user does."""
-    for answer in answer_notices:
-        run.expect("tty", re.escape(GO_ON))
+    """Answers the notices given (their question, the answer), then the jumper prompt and the
+    final message as a user does."""
+    for question, answer in answer_notices:
+        expect_question(run, question)
         run.answer(answer)
     run.expect("tty", re.escape(JUMPER_PROMPT))
     os.kill(jumper_pid, signal.SIGUSR1)
@@ -202,7 +210,7 @@ def main(case, program, preload, fixtures):
             options = ["--part", part] + (["--fast"] if case == "fast" else [])
             run = start(options, image + ".hex", stderr_on_terminal=case == "fast")
             # two_rows.hex has no configuration word: its notice comes first.
-            burn(run, run.process.pid, answer_notices=["o"] if case == "fast" else [])
+            burn(run, run.process.pid, answer_notices=[(CHOICES, "o")] if case == "fast" else [])
             expect_status(run.finish(), 0, run)
             log = read_log(work)
             expect_chip(work, fixtures, image, log)
@@ -287,7 +295,7 @@ def main(case, program, preload, fixtures):
         elif case == "notice":
             env["VARNOK_EMULATED_PART"] = "877A"
             run = start(["--part", "877A"], "upper_half_protected.hex")
-            run.expect("tty", re.escape(GO_ON))
+            expect_question(run, CHOICES)
             run.answer("n")
             expect_status(run.finish(), 3, run)
             err = run.text("err")
@@ -300,7 +308,7 @@ def main(case, program, preload, fixtures):
             env["VARNOK_EMULATED_PART"] = "873"
             run = start(["--part", "873"], "eeprom_past_128.hex")
             # The 4K part's notice, then that of the missing configuration word.
-            burn(run, run.process.pid, answer_notices=["o", "o"])
+            burn(run, run.process.pid, answer_notices=[(GO_ON, "o"), (CHOICES, "o")])
             expect_status(run.finish(), 0, run)
             wanted = ("avis: les octets EEPROM du fichier vont jusqu'à 0x0080, au-delà des 128 "
                       "octets EEPROM du PIC16F873 (0x0000 à 0x007F) : la programmation écrit son "

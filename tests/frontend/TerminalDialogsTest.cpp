@@ -33,7 +33,8 @@ private:
 };
 
 const std::string kNotice =
-    "Le mot de configuration 0x1FD2 protège toute la mémoire d'un PIC16F87xA.";
+    "les mots du fichier vont jusqu'à 0x17FF, au-delà des 4096 mots du PIC16F873 (0x0000 à "
+    "0x0FFF) : la programmation écrit ses mots 0x1000 à 0x17FF par-dessus 0x0000 à 0x07FF";
 
 TEST(TerminalDialogs, AsksEachNoticeOnTheTerminalAndGoesOnOnlyOnYes) {
     for (const auto& [answer, accepted] : std::vector<std::pair<std::string, bool>>{
@@ -46,6 +47,15 @@ TEST(TerminalDialogs, AsksEachNoticeOnTheTerminalAndGoesOnOnlyOnYes) {
         EXPECT_EQ(terminal.questions, std::vector<std::string>{kGoOnQuestion});
         EXPECT_EQ(dialogs.declined(), accepted ? "" : "avis refusé") << answer;
     }
+}
+
+TEST(TerminalDialogs, ANoticeThatAsksItsOwnQuestionGetsOnlyTheChoices) {
+    ScriptedTerminal terminal({"o"});
+    std::ostringstream err;
+    TerminalDialogs dialogs(&terminal, err);
+    EXPECT_TRUE(dialogs.acceptNotice(std::string(kNoConfigWordNotice)));
+    EXPECT_EQ(err.str(), "avis: " + std::string(kNoConfigWordNotice) + "\n");
+    EXPECT_EQ(terminal.questions, std::vector<std::string>{"[o/N] "});
 }
 
 TEST(TerminalDialogs, TheJumperPromptWaitsForEnterAndAnythingElseDeclinesIt) {

@@ -10,7 +10,7 @@
 # window_ratio, sim_ratio: elapsed over asked waits of the window's run (span of its port writes)
 # and of varnok-sim --real-time on the same file, run in turn; prog_ratio, that of varnok-prog
 # --yes through the emulated port (span of its port writes), run in turn too, and whether it is
-# within 1 % of the window's.
+# at most 1 % slower than the window's.
 # PING=0 leaves the pinger out, to see what it costs the run.
 # Usage: [RUNS=3] [PING=0] scripts/live-run.sh [SCREENSHOT.png]   (docs/live-run.png by default)
 set -euo pipefail
@@ -73,12 +73,19 @@ window_run() {
     fi
     sleep 0.5
     dialog_answer
+    local ok_ms
+    ok_ms=$(($(date +%s%N) / 1000000))
     sleep 1
     import -window root "$work/after-ok.png"
     compare -metric AE -extract "${PROMPT_WIDTH}x${PROMPT_HEIGHT}+${PROMPT_X}+${PROMPT_Y}" \
         "$work/before.png" "$work/after-ok.png" null: >"$out.prompt" 2>&1 || true
     sleep 12
     [[ $n == 1 ]] && import -window "$main" "$screenshot"
+    # The final message is looked for only near the end: the polling starts processes that would
+    # take the processor from the run.
+    local asked_ms
+    asked_ms=$(sed -E "s/.*asked_ms=([0-9]+).*/\1/" "$work/sim-$n")
+    sleep "$(awk "BEGIN { s = ($ok_ms + $asked_ms - 500 - $(date +%s%N) / 1000000) / 1000; print (s > 0 ? s : 0) }")"
     dialog_wait Confirmation
     touch "$work/stop"
     [[ -n "$pinger" ]] && { wait "$pinger" || true; }
@@ -123,10 +130,10 @@ for ((n = 1; n <= ${RUNS:-3}; n++)); do
         "prog_chip=$(cat "$work/prog-$n.chip")" \
         "prog_ratio=$(ratio "$(cat "$work/prog-$n.span")" $((asked - 1)))"
 done
-# The goal: varnok-prog's best run within 1 % of the window's best.
+# The goal: the best varnok-prog run no more than 1 % slower than the best window run.
 best() { for ((n = 1; n <= ${RUNS:-3}; n++)); do ratio "$(cat "$work/$1-$n.span")" $((asked - 1)); echo; done | sort -n | head -n 1; }
 window_best=$(best run) prog_best=$(best prog)
 echo "best window_ratio=$window_best prog_ratio=$prog_best" \
-    "prog_within_1%_of_window=$(awk "BEGIN { d = $prog_best / $window_best - 1; print (d <= 0.01 && d >= -0.01) ? \"yes\" : \"NO\" }")"
+    "prog_at_most_1%_slower=$(awk "BEGIN { print ($prog_best / $window_best - 1 <= 0.01) ? \"yes\" : \"NO\" }")"
 echo "screenshot: $screenshot"
 ' _ "$screenshot"

@@ -13,6 +13,7 @@
 #include "platform/UserError.h"
 #include "platform/WindowFrame.h"
 #include "ui/Fonts.h"
+#include "ui/UserSettings.h"
 
 namespace varnok {
 namespace {
@@ -63,7 +64,11 @@ TForm2::TForm2(Dialogs& dialogs, QWidget* parent) : QWidget(parent, Qt::Window),
 
 void TForm2::Enregistrersous1Click() {
     runHandler(dialogs_, [this] {
-        if (const std::optional<std::string> chosen = dialogs_.chooseListingFile(lastPath_)) {
+        // Until a listing is saved, the dialog opens where the last HEX file was opened.
+        const std::string start = lastPath_.empty()
+                                      ? QFile::encodeName(UserSettings().lastFolder()).toStdString()
+                                      : lastPath_;
+        if (const std::optional<std::string> chosen = dialogs_.chooseListingFile(start)) {
             lastPath_ = *chosen;
             writeLines(QFile::decodeName(chosen->c_str()), lines());
         }

@@ -18,6 +18,7 @@
 #include "support/Fixtures.h"
 #include "support/TempFolder.h"
 #include "ui/Unit3.h"
+#include "ui/UserSettings.h"
 #include "ui/about.h"
 #include "ui/artwork/Artwork.h"
 #include "ui/visu_prog.h"
@@ -79,9 +80,11 @@ TEST_F(ListingWindow, SavesItsLinesToATextFileOfTheUsersChoice) {
     const std::filesystem::path kept = folder.write("liste.txt", "ancienne liste\n");
     form.addLines({"2805  10245", "3FFF  16383"});
 
+    UserSettings().setLastFolder(QString::fromStdString(folder.path().string()));
     dialogs.nextListingFile.reset();
     saveAs->trigger();
     EXPECT_EQ(testing::contentsOf(kept), "ancienne liste\n") << "a cancel wrote something";
+    EXPECT_EQ(dialogs.lastPathOffered, folder.path().string()) << "the last HEX file's folder";
 
     dialogs.nextListingFile = kept.string();
     saveAs->trigger();

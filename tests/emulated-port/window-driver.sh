@@ -2,6 +2,9 @@
 # Drives the VarnokLVP window as a user does, with the keyboard and the mouse, on the X server of
 # $DISPLAY, its port answered by the emulated parallel port. Sourced by the end-to-end tests and
 # scripts/package-test.sh; needs xdotool and xclip. Every wait polls, with a time limit.
+#   driver_workspace              a scratch folder ($work) for the emulated port, the runtime
+#                                 files and the settings; on exit the program ($app) and the
+#                                 processes in $also_kill are ended and the folder removed
 #   window_start BINARY PRELOAD [ARG]  starts the program (its process: $app, its window: $main)
 #   window_open_hex FILE          "Ouvrir Fichier", types the path, waits for it in the caption
 #   window_choose_lpt2            "Configuration" > "LPT2"
@@ -16,6 +19,22 @@
 #                                 Escape), and waits for the box to close
 #   grid_first_line               reads the grid's first line ($grid_text)
 #   jumper_to prgm|normal         moves the simulated board's jumper
+
+driver_workspace() {
+    work=$(mktemp -d)
+    app=""
+    also_kill=()
+    trap driver_cleanup EXIT
+    export VARNOK_EMULATION_DIR="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work" LC_ALL=C.UTF-8
+}
+
+driver_cleanup() {
+    local pid
+    for pid in "$app" "${also_kill[@]}"; do
+        if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi
+    done
+    rm -rf "$work"
+}
 
 # The main window's caption at start, as an xdotool pattern.
 main_title=$("$(dirname "${BASH_SOURCE[0]}")/../../scripts/window-title.sh")

@@ -15,14 +15,7 @@ set -euo pipefail
 source "$(dirname "$0")/window-driver.sh"
 
 case=$1 binary=$2 preload=$3
-work=$(mktemp -d)
-app=""
-cleanup() {
-    if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-export VARNOK_EMULATION_DIR="$work" XDG_RUNTIME_DIR="$work" LC_ALL=C.UTF-8
+driver_workspace
 export VARNOK_EMULATED_PORTS=0x378 VARNOK_EMULATED_FAULT="" VARNOK_EMULATED_VANISH_AFTER=1000
 case $case in
     busy) VARNOK_EMULATED_FAULT=busy ;;

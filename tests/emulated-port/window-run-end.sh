@@ -19,15 +19,7 @@ set -euo pipefail
 source "$(dirname "$0")/window-driver.sh"
 
 case=$1 binary=$2 preload=$3 fixtures=$4
-work=$(mktemp -d)
-app="" xserver=""
-cleanup() {
-    if [[ -n "$app" ]]; then kill "$app" 2>/dev/null || true; fi
-    if [[ -n "$xserver" ]]; then kill "$xserver" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-export VARNOK_EMULATION_DIR="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work" LC_ALL=C.UTF-8
+driver_workspace
 export VARNOK_EMULATED_PORTS=0x378 VARNOK_EMULATED_FAULT=""
 # words_256.hex in the default run: the erase writes 297 times, the restart 3, then each word 68
 # (its Begin Erase/Programming ends with the 56th), and the configuration word's Begin ends with
@@ -60,6 +52,7 @@ esac
 # An X server of this test's own, so that it can be killed.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xserver=$!
+also_kill+=("$xserver")
 within 10 test -s "$work/display" || driver_fail "pas de serveur X"
 DISPLAY=:$(cat "$work/display")
 export DISPLAY

@@ -3,7 +3,7 @@
 namespace varnok {
 
 LineTest::LineTest(ParallelPort& port)
-    : port_(port), claim_(port), portName_(describePort(portBase(port.Port_Data()))) {
+    : port_(port), claim_(port), portName_(port.choice().description()) {
     for (const PortRegister portRegister : {PortRegister::Data, PortRegister::Control}) {
         held_[index(portRegister)] = port_.Port_In(address(portRegister));
     }

@@ -5,6 +5,9 @@ namespace varnok {
 bool ParallelPort::Port_Out(std::uint16_t port, std::uint8_t value) {
     openFor(port);
     backend_.write(port, value);
+    if (levelHold_.count() > 0) {
+        Wait_us(static_cast<std::int32_t>(levelHold_.count()));
+    }
     return true;
 }
 
@@ -14,8 +17,8 @@ std::uint8_t ParallelPort::Port_In(std::uint16_t port) {
 }
 
 void ParallelPort::setControlBits(std::uint8_t mask, bool set) {
-    const std::uint8_t control = Port_In(pair_.ctrl);
-    Port_Out(pair_.ctrl, static_cast<std::uint8_t>(set ? control | mask : control & ~mask));
+    const std::uint8_t control = Port_In(Port_Ctrl());
+    Port_Out(Port_Ctrl(), static_cast<std::uint8_t>(set ? control | mask : control & ~mask));
 }
 
 void ParallelPort::Wait_ms(std::int32_t ms) {
@@ -56,7 +59,7 @@ void ParallelPort::busyWait(std::chrono::nanoseconds wanted, bool stoppable) {
 }
 
 void ParallelPort::open() {
-    openFor(pair_.data);
+    openFor(Port_Data());
 }
 
 void ParallelPort::release() {

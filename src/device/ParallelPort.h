@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/PortBackend.h"
+#include "platform/PortChoice.h"
 #include "platform/TickClock.h"
 #include "platform/UserError.h"
 #include "platform/WaitListener.h"
@@ -21,17 +22,26 @@ public:
 };
 
 // The lowest layer of the device link: byte writes and reads at the selected parallel port's
-// registers, the choice of LPT1 or LPT2, and busy waits.
+// registers, the choice of the port, and busy waits.
 class ParallelPort {
 public:
     ParallelPort(PortBackend& backend, TickClock& clock) : backend_(backend), clock_(clock) {}
 
-    std::uint16_t Port_Data() const { return pair_.data; }
-    std::uint16_t Port_Ctrl() const { return pair_.ctrl; }
-    // Selects the port pair used by every later access; touches nothing on the port.
-    void select(PortPair pair) { pair_ = pair; }
+    std::uint16_t Port_Data() const { return choice_.pair.data; }
+    std::uint16_t Port_Ctrl() const { return choice_.pair.ctrl; }
+    // Selects the port used by every later access; touches nothing on the port.
+    void select(PortChoice choice) { choice_ = std::move(choice); }
+    const PortChoice& choice() const { return choice_; }
+    // The ports the machine has (PortBackend::listedPorts).
+    std::vector<ListedPort> listedPorts() const { return backend_.listedPorts(); }
 
-    // One write of the whole byte to the register; the port is claimed on its first access.
+    // How long every level written stays on the lines at least, for long cables and loaded
+    // lines ("Horloge lente"): each write is followed by a wait of that length. 0: none.
+    void setLevelHold(std::chrono::microseconds hold) { levelHold_ = hold; }
+    std::chrono::microseconds levelHold() const { return levelHold_; }
+
+    // One write of the whole byte to the register, then the level hold; the port is claimed on
+    // its first access.
     bool Port_Out(std::uint16_t port, std::uint8_t value);
     std::uint8_t Port_In(std::uint16_t port);
     // Sets or clears the `mask` bits of the selected control register by read-modify-write, so
@@ -74,7 +84,8 @@ private:
 
     PortBackend& backend_;
     TickClock& clock_;
-    PortPair pair_ = kLpt1;
+    PortChoice choice_ = kLpt1Port;
+    std::chrono::microseconds levelHold_{0};
     std::optional<std::uint16_t> openBase_;
     std::chrono::nanoseconds cycleEnd_{0};
     std::size_t cyclesBegun_ = 0;

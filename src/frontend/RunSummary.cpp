@@ -21,11 +21,15 @@ std::string programWordsText(std::int32_t end) {
 }
 
 std::string speedText(const RunPlan& plan) {
-    if (plan.speed != RunSpeed::Fast) {
-        return "";
+    std::string text;
+    if (plan.speed == RunSpeed::Fast) {
+        text += isPartA(plan.part) ? ", programmation rapide (sans effet sur un composant A)"
+                                   : ", programmation rapide";
     }
-    return isPartA(plan.part) ? ", programmation rapide (sans effet sur un composant A)"
-                              : ", programmation rapide";
+    if (plan.levelHold.count() > 0) {
+        text += ", horloge lente (" + std::to_string(plan.levelHold.count()) + " µs par niveau)";
+    }
+    return text;
 }
 
 }  // namespace
@@ -50,7 +54,7 @@ std::vector<std::string> runSummary(const ProgramImage& image, const RunPlan& pl
     const IdEepromImage& data = image.idEeprom();
     return {
         "fichier : " + terminalText(plan.hexFile),
-        "composant : " + partName(plan.part) + ", port " + describePort(plan.port.data) +
+        "composant : " + partName(plan.part) + ", port " + plan.port.description() +
             speedText(plan),
         "à écrire : " + programWordsText(image.End_Address()) + ", " +
             count(data.idWords().size(), "mot d'identification", "mots d'identification") + ", " +

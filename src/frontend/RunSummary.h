@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "image/ProgramImage.h"
-#include "platform/PortBackend.h"
+#include "platform/PortChoice.h"
 #include "programming/ProgrammingRun.h"
 #include "simulator/ChipMemory.h"
 
@@ -15,8 +15,9 @@ namespace varnok {
 struct RunPlan {
     std::string hexFile;
     ChipPart part = ChipPart::PIC16F877;
-    PortPair port = kLpt1;
+    PortChoice port = kLpt1Port;
     RunSpeed speed = RunSpeed::Standard;
+    std::chrono::microseconds levelHold{0};  // --slow-clock
 };
 
 // "45 ms" under a second, "8,2 s" under a minute, "3 min 42 s" above.

@@ -17,15 +17,19 @@ std::string describePort(std::uint16_t base) {
     if (base == kLpt2.data) {
         return "LPT2 (" + hexAddress(base) + ")";
     }
-    return "port " + hexAddress(base);
+    return hexAddress(base);
+}
+
+std::string accessFailure(bool write, const std::string& port) {
+    return (write ? "Écriture impossible sur le port " : "Lecture impossible sur le port ") + port;
 }
 
 std::string writeFailure(std::uint16_t address) {
-    return "Écriture impossible sur le port " + describePort(portBase(address));
+    return accessFailure(true, describePort(portBase(address)));
 }
 
 std::string readFailure(std::uint16_t address) {
-    return "Lecture impossible sur le port " + describePort(portBase(address));
+    return accessFailure(false, describePort(portBase(address)));
 }
 
 }  // namespace varnok

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/UserError.h"
 
@@ -26,13 +27,16 @@ constexpr std::uint16_t portBase(std::uint16_t address) {
 // "0x0378", the way texts show an I/O address.
 std::string hexAddress(std::uint16_t address);
 
-// "LPT1 (0x0378)", the way error texts name a port.
+// "LPT1 (0x0378)", the way error texts name a port at a base the user knows by address alone:
+// LPT1, LPT2, or "0xD010" (PortChoice names the others).
 std::string describePort(std::uint16_t base);
 
 // "Écriture impossible sur le port LPT1 (0x0378)" and "Lecture impossible …": a failed access to
 // the register at `address`, before the system's reason where there is one.
 std::string writeFailure(std::uint16_t address);
 std::string readFailure(std::uint16_t address);
+// The same for a port named otherwise ("parport1 (0xD010)").
+std::string accessFailure(bool write, const std::string& port);
 
 // A refusal because no driver of this kind serves the port on this machine: another way of
 // reaching the port may still serve it. Any other refusal (permission, port busy) is final.
@@ -48,10 +52,25 @@ public:
     using UserError::UserError;
 };
 
+// A parallel port as the kernel lists it (/proc/sys/dev/parport/parportN): its name, its base,
+// the card's second range, where the extended control register lives, and whether the port has
+// that register (ECP among its modes).
+struct ListedPort {
+    std::string name;
+    std::uint16_t base = 0;
+    std::uint16_t extendedBase = 0;
+    bool ecp = false;
+
+    friend bool operator==(const ListedPort&, const ListedPort&) = default;
+};
+
 // Byte access to parallel-port registers, one implementation per way of reaching them.
 class PortBackend {
 public:
     virtual ~PortBackend() = default;
+
+    // The ports the machine has, in the kernel's order; none where it cannot tell.
+    virtual std::vector<ListedPort> listedPorts() const { return {}; }
 
     // Makes the port at `base` ready; raises UserError naming the port, the cause and its remedy.
     // Nothing is written to the port's registers by a refused open.

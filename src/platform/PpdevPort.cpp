@@ -6,19 +6,17 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
+#include "platform/KernelPortList.h"
 #include "platform/UserError.h"
 
 namespace fs = std::filesystem;
 
 namespace varnok {
 
-std::string portRefusal(std::uint16_t base, const fs::path& node, int error, bool claiming) {
-    const std::string port = describePort(base);
+std::string portRefusal(const std::string& port, const fs::path& node, int error, bool claiming) {
     // With an exclusive claim, ppdev answers ENXIO when another driver has registered the port.
     if (claiming && (error == ENXIO || error == EBUSY)) {
         error = EBUSY;
@@ -47,31 +45,18 @@ std::string portRefusal(std::uint16_t base, const fs::path& node, int error, boo
 
 namespace {
 
-std::optional<unsigned long> readBaseAddress(const fs::path& file) {
-    std::ifstream in(file);
-    unsigned long base = 0;
-    if (in >> base) {
-        return base;
-    }
-    return std::nullopt;
-}
-
-// The refusal of a base address where the kernel lists no port, naming those it does list.
-std::string noPortAt(std::uint16_t base, const std::vector<ListedPort>& ports) {
+// The refusal of a base address where the kernel lists no port, naming those it does list and
+// where to choose one.
+std::string noPortAt(std::uint16_t base, const std::vector<ListedPort>& ports,
+                     PortSelector selector) {
     const std::string refused = "Port " + describePort(base) + " inaccessible : ";
     if (ports.empty()) {
         return refused +
                "le noyau ne signale aucun port parallèle. Chargez les modules du port parallèle "
                "(modprobe parport_pc ppdev) et vérifiez que ce port existe sur la machine";
     }
-    std::string listed;
-    for (const ListedPort& port : ports) {
-        listed += (listed.empty() ? "" : ", ") + port.name + " (" + hexAddress(port.base) + ")";
-    }
-    return refused +
-           "aucun port parallèle à cette adresse sur cette machine (le noyau signale : " + listed +
-           "). Reliez la carte à l'un de ces ports et choisissez-le dans le menu "
-           "Configuration";
+    return refused + "aucun port parallèle à cette adresse sur cette machine (le noyau signale : " +
+           describeListed(ports) + "). " + chooseAmong(ports, selector);
 }
 
 // A node that the claim found no port behind (ENXIO), where the kernel lists no port at all: it
@@ -79,7 +64,7 @@ std::string noPortAt(std::uint16_t base, const std::vector<ListedPort>& ports) {
 // the same to an exclusive claim of a port another driver holds.
 [[noreturn]] void throwUnclaimedNode(std::uint16_t base, const fs::path& node, bool listReadable) {
     if (listReadable) {
-        throw PortMissing(noPortAt(base, {}));
+        throw PortMissing(noPortAt(base, {}, PortSelector::Menu));
     }
     throw UserError("Port " + describePort(base) + " inaccessible : " + node.string() +
                     " ne peut pas être réservé : aucun port parallèle derrière ce nœud, ou un "
@@ -87,32 +72,17 @@ std::string noPortAt(std::uint16_t base, const std::vector<ListedPort>& ports) {
                     "décharge)");
 }
 
-[[noreturn]] void throwSystemFailure(const std::string& failure, int error) {
-    throw PortLost(failure + " : " + std::strerror(error));
-}
-
 }  // namespace
 
-PpdevPort::PpdevPort(fs::path procRoot, fs::path devRoot)
-    : procRoot_(std::move(procRoot)), devRoot_(std::move(devRoot)) {}
+PpdevPort::PpdevPort(PortSelector selector, fs::path procRoot, fs::path devRoot)
+    : selector_(selector), procRoot_(std::move(procRoot)), devRoot_(std::move(devRoot)) {}
 
 PpdevPort::~PpdevPort() {
     close();
 }
 
 std::vector<ListedPort> PpdevPort::listedPorts() const {
-    std::vector<ListedPort> ports;
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(procRoot_, ignored)) {
-        const std::string name = entry.path().filename().string();
-        const std::optional<unsigned long> address = readBaseAddress(entry.path() / "base-addr");
-        if (name.starts_with("parport") && address && *address <= 0xFFFF) {
-            ports.push_back({name, static_cast<std::uint16_t>(*address)});
-        }
-    }
-    std::sort(ports.begin(), ports.end(),
-              [](const ListedPort& a, const ListedPort& b) { return a.name < b.name; });
-    return ports;
+    return readKernelPortList(procRoot_);
 }
 
 bool PpdevPort::kernelListReadable() const {
@@ -151,15 +121,16 @@ void PpdevPort::open(std::uint16_t base) {
     const std::vector<ListedPort> ports = listedPorts();
     const std::optional<fs::path> node = nodeAmong(ports, base);
     if (!node) {
-        throw PortMissing(noPortAt(base, ports));
+        throw PortMissing(noPortAt(base, ports, selector_));
     }
+    const std::string port = portAt(base, ports).description();
     const int fd = ::open(node->c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENODEV || error == ENXIO) {
-            throw PortMissing(portRefusal(base, *node, error));
+            throw PortMissing(portRefusal(port, *node, error));
         }
-        throw UserError(portRefusal(base, *node, error));
+        throw UserError(portRefusal(port, *node, error));
     }
     // Exclusive, so that no printer driver touches the lines during a run.
     for (const unsigned long request : {PPEXCL, PPCLAIM}) {
@@ -169,11 +140,12 @@ void PpdevPort::open(std::uint16_t base) {
             if (error == ENXIO && ports.empty()) {
                 throwUnclaimedNode(base, *node, kernelListReadable());
             }
-            throw UserError(portRefusal(base, *node, error, true));
+            throw UserError(portRefusal(port, *node, error, true));
         }
     }
     fd_ = fd;
     base_ = base;
+    description_ = port;
 }
 
 std::optional<unsigned long> PpdevPort::registerRequest(std::uint16_t address, bool write) const {
@@ -192,28 +164,34 @@ std::optional<unsigned long> PpdevPort::registerRequest(std::uint16_t address, b
     }
 }
 
+void PpdevPort::throwAccessFailure(std::uint16_t address, bool write, int error) const {
+    const std::string port =
+        fd_ >= 0 && portBase(address) == base_ ? description_ : describePort(portBase(address));
+    throw PortLost(accessFailure(write, port) + " : " + std::strerror(error));
+}
+
 void PpdevPort::write(std::uint16_t address, std::uint8_t value) {
     const std::optional<unsigned long> request = registerRequest(address, true);
     if (!request) {
-        throwSystemFailure(writeFailure(address), EINVAL);
+        throwAccessFailure(address, true, EINVAL);
     }
     unsigned char byte = value;
     if (::ioctl(fd_, *request, &byte) != 0) {
         // Read before the text is built: an allocation may change it.
         const int error = errno;
-        throwSystemFailure(writeFailure(address), error);
+        throwAccessFailure(address, true, error);
     }
 }
 
 std::uint8_t PpdevPort::read(std::uint16_t address) {
     const std::optional<unsigned long> request = registerRequest(address, false);
     if (!request) {
-        throwSystemFailure(readFailure(address), EINVAL);
+        throwAccessFailure(address, false, EINVAL);
     }
     unsigned char byte = 0;
     if (::ioctl(fd_, *request, &byte) != 0) {
         const int error = errno;
-        throwSystemFailure(readFailure(address), error);
+        throwAccessFailure(address, false, error);
     }
     return byte;
 }

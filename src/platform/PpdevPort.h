@@ -6,26 +6,22 @@
 #include <vector>
 
 #include "platform/PortBackend.h"
+#include "platform/PortChoice.h"
 
 namespace varnok {
 
-// The French text for a port that ppdev refused, naming the port, the cause and its remedy;
-// `claiming` when the claim of a port the kernel lists failed: another driver holds the port.
-std::string portRefusal(std::uint16_t base, const std::filesystem::path& node, int error,
+// The French text for a port that ppdev refused, naming the port ("LPT1 (0x0378)"), the cause and
+// its remedy; `claiming` when the claim of a port the kernel lists failed: another driver holds
+// the port.
+std::string portRefusal(const std::string& port, const std::filesystem::path& node, int error,
                         bool claiming = false);
-
-// A parallel port as the kernel lists it: parportN and its base address.
-struct ListedPort {
-    std::string name;
-    std::uint16_t base;
-
-    friend bool operator==(const ListedPort&, const ListedPort&) = default;
-};
 
 // A parallel port reached through Linux ppdev (/dev/parportN), claimed exclusively while open.
 class PpdevPort final : public PortBackend {
 public:
-    explicit PpdevPort(std::filesystem::path procRoot = "/proc/sys/dev/parport",
+    // A refusal for a base where the kernel lists no port points to `selector` to choose another.
+    explicit PpdevPort(PortSelector selector = PortSelector::Menu,
+                       std::filesystem::path procRoot = "/proc/sys/dev/parport",
                        std::filesystem::path devRoot = "/dev");
     ~PpdevPort() override;
     PpdevPort(const PpdevPort&) = delete;
@@ -34,8 +30,7 @@ public:
     // The device node that serves the port at `base`: the parportN whose base-addr holds it;
     // where the kernel lists no port, parport0 for LPT1 and parport1 for LPT2.
     std::optional<std::filesystem::path> nodeFor(std::uint16_t base) const;
-    // The parallel ports the kernel lists, by name.
-    std::vector<ListedPort> listedPorts() const;
+    std::vector<ListedPort> listedPorts() const override;
 
     void open(std::uint16_t base) override;
     void write(std::uint16_t address, std::uint8_t value) override;
@@ -50,11 +45,16 @@ private:
     bool kernelListReadable() const;
     // The ioctl that reaches the register at `address` of the open port, if there is one.
     std::optional<unsigned long> registerRequest(std::uint16_t address, bool write) const;
+    // The text of a refused access to the register at `address` of the open port.
+    [[noreturn]] void throwAccessFailure(std::uint16_t address, bool write, int error) const;
 
+    PortSelector selector_;
     std::filesystem::path procRoot_;
     std::filesystem::path devRoot_;
     int fd_ = -1;
     std::uint16_t base_ = 0;
+    // The open port as texts name it.
+    std::string description_;
 };
 
 }  // namespace varnok

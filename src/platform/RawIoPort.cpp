@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/KernelPortList.h"
 #include "platform/UserError.h"
 
 #if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
@@ -32,6 +33,16 @@ bool kernelListsParallelPortAt(const std::filesystem::path& ioports, std::uint16
     return false;
 }
 
+std::optional<std::uint16_t> extendedControlRegister(const std::vector<ListedPort>& listed,
+                                                     std::uint16_t base) {
+    for (const ListedPort& port : listed) {
+        if (port.base == base && port.ecp) {
+            return static_cast<std::uint16_t>(port.extendedBase + 2);
+        }
+    }
+    return std::nullopt;
+}
+
 RawIoPort::~RawIoPort() {
     close();
 }
@@ -44,18 +55,36 @@ void RawIoPort::open(std::uint16_t base) {
                         hexAddress(base));
     }
 #ifdef VARNOK_HAS_PORT_IO
-    // Access must be granted before the first outb: without it the process is killed.
-    if (::ioperm(base, 3, 1) == 0) {
-        granted_ = true;
-        base_ = base;
+    if (grant(base)) {
         return;
     }
+    const int error = errno;
+    close();
     throw UserError("Accès direct au port " + describePort(base) +
-                    " refusé : " + std::strerror(errno));
+                    " refusé : " + std::strerror(error));
 #else
     throw UserError("Accès direct au port " + describePort(base) + " impossible sur cette machine");
 #endif
 }
+
+#ifdef VARNOK_HAS_PORT_IO
+// Access must be granted before the first outb: without it the process is killed.
+bool RawIoPort::grant(std::uint16_t base) {
+    if (::ioperm(base, 3, 1) != 0) {
+        return false;
+    }
+    granted_ = true;
+    base_ = base;
+    ecr_ = extendedControlRegister(readKernelPortList(procRoot_), base);
+    if (ecr_) {
+        if (::ioperm(*ecr_, 1, 1) != 0) {
+            return false;
+        }
+        ::outb(kEcrStandardMode, *ecr_);
+    }
+    return true;
+}
+#endif
 
 void RawIoPort::write(std::uint16_t address, std::uint8_t value) {
 #ifdef VARNOK_HAS_PORT_IO
@@ -83,8 +112,12 @@ void RawIoPort::close() {
     if (granted_) {
         ::ioperm(base_, 3, 0);
     }
+    if (ecr_) {
+        ::ioperm(*ecr_, 1, 0);
+    }
 #endif
     granted_ = false;
+    ecr_.reset();
 }
 
 }  // namespace varnok

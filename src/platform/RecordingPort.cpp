@@ -4,6 +4,10 @@
 
 namespace varnok {
 
+std::vector<ListedPort> RecordingPort::listedPorts() const {
+    return inner_ != nullptr ? inner_->listedPorts() : listed_;
+}
+
 void RecordingPort::open(std::uint16_t base) {
     if (inner_ != nullptr) {
         inner_->open(base);

@@ -21,11 +21,14 @@ struct PortEvent {
 };
 
 // Keeps every access and wait in order. On its own it behaves as a set of registers that read
-// back their last written value; given an inner backend, it passes everything on and records it.
+// back their last written value, on a machine whose kernel lists the ports it is given; given an
+// inner backend, it passes everything on and records it.
 class RecordingPort final : public PortBackend, public WaitListener {
 public:
     explicit RecordingPort(PortBackend* inner = nullptr) : inner_(inner) {}
 
+    std::vector<ListedPort> listedPorts() const override;
+    void setListedPorts(std::vector<ListedPort> ports) { listed_ = std::move(ports); }
     void open(std::uint16_t base) override;
     void write(std::uint16_t address, std::uint8_t value) override;
     std::uint8_t read(std::uint16_t address) override;
@@ -45,6 +48,7 @@ private:
     PortBackend* inner_;
     std::map<std::uint16_t, std::uint8_t> registers_;
     std::vector<PortEvent> events_;
+    std::vector<ListedPort> listed_;
 };
 
 }  // namespace varnok

@@ -9,6 +9,10 @@ namespace varnok {
 // The machine's parallel ports: ppdev first, raw port I/O where ppdev cannot serve the port.
 class SystemPort final : public PortBackend {
 public:
+    // A refusal for a base where the kernel lists no port points to `selector`.
+    explicit SystemPort(PortSelector selector = PortSelector::Menu) : ppdev_(selector) {}
+
+    std::vector<ListedPort> listedPorts() const override { return ppdev_.listedPorts(); }
     void open(std::uint16_t base) override { port_.open(base); }
     void write(std::uint16_t address, std::uint8_t value) override { port_.write(address, value); }
     std::uint8_t read(std::uint16_t address) override { return port_.read(address); }

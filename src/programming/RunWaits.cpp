@@ -43,10 +43,11 @@ public:
 }  // namespace
 
 std::chrono::microseconds askedWaits(const ProgramImage& image, RunMode mode, RunSpeed speed,
-                                     ChipFamily family) {
+                                     ChipFamily family, std::chrono::microseconds levelHold) {
     NowherePort nowhere;
     VirtualTickClock clock;
     ParallelPort port(nowhere, clock);
+    port.setLevelHold(levelHold);
     WaitCountdown tally;
     port.setWaitListener(&tally);
     SilentDialogs dialogs;

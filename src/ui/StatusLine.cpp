@@ -27,11 +27,18 @@ QString partsNeeded(std::int32_t endAddress) {
 
 }  // namespace
 
-QString statusLineText(const ProgramImage& image, ChipFamily family, std::uint16_t portBase,
-                       bool fastMode) {
-    QStringList settings{familyName(family), QString::fromStdString(describePort(portBase))};
-    if (fastMode) {
+QString statusLineText(const ProgramImage& image, const RunSetup& setup) {
+    const ChipFamily family = setup.family;
+    QString port = QString::fromStdString(setup.port.description());
+    if (!setup.portFound) {
+        port += QStringLiteral(" introuvable");
+    }
+    QStringList settings{familyName(family), port};
+    if (setup.fastMode) {
         settings << QStringLiteral("Programmation rapide");
+    }
+    if (setup.levelHold.count() > 0) {
+        settings << QStringLiteral("Horloge lente (%1 µs)").arg(setup.levelHold.count());
     }
     QStringList lines{settings.join(QStringLiteral(" · "))};
     if (!image.fileLoaded()) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 
 #include "image/ProgramImage.h"
+#include "platform/PortChoice.h"
 #include "programming/ChipFamily.h"
 
 class QLabel;
@@ -11,11 +13,20 @@ class QMainWindow;
 
 namespace varnok {
 
-// What the next run is set to do, one fact a line: the chip family, the port, "Programmation
-// rapide" when checked; the configuration word the run will write, decoded for the family (or
-// that no file is open); and, when the file's program words go past 0x0FFF, the parts they need.
-QString statusLineText(const ProgramImage& image, ChipFamily family, std::uint16_t portBase,
-                       bool fastMode);
+// How the next run is set up in "&Configuration" and "&Programmation".
+struct RunSetup {
+    ChipFamily family = ChipFamily::PIC16F87x;
+    PortChoice port = kLpt1Port;
+    bool portFound = true;  // the kernel lists it (portFound())
+    bool fastMode = false;
+    std::chrono::microseconds levelHold{0};  // "Horloge lente"
+};
+
+// What the next run is set to do, one fact a line: the chip family, the port (and that it is not
+// found), "Programmation rapide" and "Horloge lente" when checked; the configuration word the run
+// will write, decoded for the family (or that no file is open); and, when the file's program
+// words go past 0x0FFF, the parts they need.
+QString statusLineText(const ProgramImage& image, const RunSetup& setup);
 
 // The status line at the foot of the window: it shows the menu items' hints as they are
 // pointed at, and the text set on the label the rest of the time. Its lines wrap.

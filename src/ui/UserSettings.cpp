@@ -6,6 +6,9 @@ namespace {
 const QString kLastFolder = QStringLiteral("OpenDialog/lastFolder");
 const QString kChipFamily = QStringLiteral("Programmation/family");
 const QString kFastMode = QStringLiteral("Programmation/fast");
+const QString kPortName = QStringLiteral("Port/name");
+const QString kPortBase = QStringLiteral("Port/base");
+const QString kSlowClock = QStringLiteral("Port/slowClock");
 
 const QString kFamily87xA = QStringLiteral("PIC16F87xA");
 const QString kFamily87x = QStringLiteral("PIC16F87x");
@@ -14,6 +17,10 @@ const QString kFamily87x = QStringLiteral("PIC16F87x");
 QString textAt(const QSettings& settings, const QString& key) {
     const QVariant value = settings.value(key);
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
+QString flagText(bool set) {
+    return set ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 }  // namespace
@@ -42,11 +49,39 @@ void UserSettings::setChipFamily(ChipFamily family) {
 }
 
 bool UserSettings::fastMode() const {
-    return textAt(settings_, kFastMode) == QStringLiteral("true");
+    return textAt(settings_, kFastMode) == flagText(true);
 }
 
 void UserSettings::setFastMode(bool fast) {
-    settings_.setValue(kFastMode, fast ? QStringLiteral("true") : QStringLiteral("false"));
+    settings_.setValue(kFastMode, flagText(fast));
+}
+
+// Kept as the user chose it, never guessed again from the kernel's list: a card that moved is
+// shown as not found rather than silently replaced.
+PortChoice UserSettings::port() const {
+    bool valid = false;
+    const uint base = textAt(settings_, kPortBase).toUInt(&valid, 0);
+    if (!valid || base == 0 || base > 0xFFFC) {
+        return kLpt1Port;
+    }
+    PortChoice kept = portAt(static_cast<std::uint16_t>(base));
+    if (kept.name.empty()) {
+        kept.name = textAt(settings_, kPortName).toStdString();
+    }
+    return kept;
+}
+
+void UserSettings::setPort(const PortChoice& port) {
+    settings_.setValue(kPortName, QString::fromStdString(port.name));
+    settings_.setValue(kPortBase, QString::fromStdString(hexAddress(port.base())));
+}
+
+bool UserSettings::slowClock() const {
+    return textAt(settings_, kSlowClock) == flagText(true);
+}
+
+void UserSettings::setSlowClock(bool slow) {
+    settings_.setValue(kSlowClock, flagText(slow));
 }
 
 }  // namespace varnok

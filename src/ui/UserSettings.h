@@ -2,10 +2,15 @@
 
 #include <QSettings>
 #include <QString>
+#include <chrono>
 
+#include "platform/PortChoice.h"
 #include "programming/ChipFamily.h"
 
 namespace varnok {
+
+// How long "Horloge lente" holds every level on the port's lines.
+inline constexpr std::chrono::microseconds kSlowClockLevel{100};
 
 // What the program remembers between starts, in the user's configuration folder
 // (~/.config/VarnokLVP/VarnokLVP.conf). A missing, unreadable or damaged file gives the
@@ -24,6 +29,12 @@ public:
     // The check state of "Programmation rapide"; unchecked when none was kept.
     bool fastMode() const;
     void setFastMode(bool fast);
+    // The port chosen in "&Configuration", by its name and base; LPT1 when none was.
+    PortChoice port() const;
+    void setPort(const PortChoice& port);
+    // The check state of "Horloge lente"; unchecked when none was kept.
+    bool slowClock() const;
+    void setSlowClock(bool slow);
 
 private:
     QSettings settings_;

@@ -8,12 +8,14 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -124,7 +126,10 @@ TForm1::TForm1(Dialogs& dialogs, ParallelPort& port, ProgramImage& image, TAbout
       AboutBox(aboutBox),
       Form2(listing),
       Form3(jumperPicture) {
-    lastPath_ = QFile::encodeName(UserSettings().lastFolder()).toStdString();
+    const UserSettings kept;
+    lastPath_ = QFile::encodeName(kept.lastFolder()).toStdString();
+    port_.select(kept.port());
+    port_.setLevelHold(kept.slowClock() ? kSlowClockLevel : std::chrono::microseconds(0));
     setObjectName(QStringLiteral("Form1"));
     setAcceptDrops(true);
     setWindowTitle(QString::fromUtf8(kMainWindowTitle));
@@ -206,24 +211,28 @@ void TForm1::createMenu() {
     QUITTER1->setObjectName(QStringLiteral("QUITTER1"));
     connect(QUITTER1, &QAction::triggered, this, &TForm1::QUITTER1Click);
 
-    QMenu* Configuration1 = MainMenu1->addMenu(QStringLiteral("&Configuration"));
+    Configuration1 = MainMenu1->addMenu(QStringLiteral("&Configuration"));
     Configuration1->setObjectName(QStringLiteral("Configuration1"));
     Configuration1->menuAction()->setStatusTip(QStringLiteral("Configuration du port LPTx"));
     LPT1 = addMenuAction(Configuration1, QStringLiteral("LPT1"));
     LPT1->setObjectName(QStringLiteral("LPT1"));
     LPT1->setCheckable(true);
-    LPT1->setChecked(true);
     makeDefaultItem(LPT1);
     connect(LPT1, &QAction::triggered, this, &TForm1::lpt1Click);
     LPT2 = addMenuAction(Configuration1, QStringLiteral("LPT2"));
     LPT2->setObjectName(QStringLiteral("LPT2"));
     LPT2->setCheckable(true);
-    // A group of its own draws LPT2 as a radio item; the handlers set both check marks.
-    auto* radio = new QActionGroup(LPT2);
-    radio->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    radio->addAction(LPT2);
+    // A group draws LPT2 and the cards as radio items; the handlers set every check mark.
+    cardPorts_ = new QActionGroup(Configuration1);
+    cardPorts_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    cardPorts_->addAction(LPT2);
+    LPT2->setData(kLpt2.data);
     connect(LPT2, &QAction::triggered, this, &TForm1::lpt2Click);
-    Configuration1->addSeparator()->setObjectName(QStringLiteral("N2"));
+    N2 = Configuration1->addSeparator();
+    N2->setObjectName(QStringLiteral("N2"));
+    // A card whose driver loads while the window is open appears the next time the menu opens.
+    connect(Configuration1, &QMenu::aboutToShow, this, &TForm1::refreshPortItems);
+    refreshPortItems();
     PIC87x = addMenuAction(Configuration1, QStringLiteral("PIC16F87x"),
                            QStringLiteral("PIC16F873, PIC16F874, PIC16F876 et PIC16F877, "
                                           "sans A après le numéro"));
@@ -240,6 +249,16 @@ void TForm1::createMenu() {
     (family_ == ChipFamily::PIC16F87xA ? PIC87xA : PIC87x)->setChecked(true);
     connect(PIC87x, &QAction::triggered, this, &TForm1::pic87xClick);
     connect(PIC87xA, &QAction::triggered, this, &TForm1::pic87xAClick);
+    Configuration1->addSeparator()->setObjectName(QStringLiteral("N4"));
+    horlogeLente_menu = addMenuAction(
+        Configuration1, QStringLiteral("Horloge lente"),
+        QStringLiteral("Chaque niveau d'horloge et de données tenu %1 µs au moins, pour un câble "
+                       "long ou des lignes chargées")
+            .arg(kSlowClockLevel.count()));
+    horlogeLente_menu->setObjectName(QStringLiteral("horlogeLente_menu"));
+    horlogeLente_menu->setCheckable(true);
+    horlogeLente_menu->setChecked(port_.levelHold().count() > 0);
+    connect(horlogeLente_menu, &QAction::triggered, this, &TForm1::horlogeLenteClick);
     Configuration1->addSeparator()->setObjectName(QStringLiteral("N3"));
     QAction* TestLignes1 = addMenuAction(
         Configuration1, QStringLiteral("Test des lignes…"),
@@ -283,8 +302,52 @@ void TForm1::showGrid() {
     setGridLines(Memo2, image_.shownRows());
 }
 
+RunSetup TForm1::runSetup() const {
+    return {family_, port_.choice(), portFound(port_.Port_Data(), port_.listedPorts()), fastMode_,
+            port_.levelHold()};
+}
+
 void TForm1::showStatus() {
-    StatusLine->setText(statusLineText(image_, family_, port_.Port_Data(), fastMode_));
+    StatusLine->setText(statusLineText(image_, runSetup()));
+}
+
+void TForm1::refreshPortItems() {
+    for (QAction* item : cardPorts_->actions()) {
+        if (item != LPT2) {
+            delete item;
+        }
+    }
+    std::vector<PortChoice> choices = portChoices(port_.listedPorts());
+    if (std::find(choices.begin(), choices.end(), port_.choice()) == choices.end()) {
+        choices.push_back(port_.choice());
+    }
+    for (auto choice = choices.begin() + 2; choice != choices.end(); ++choice) {
+        auto* item = new QAction(QString::fromStdString(choice->description()), Configuration1);
+        item->setObjectName(QStringLiteral("port_") + QString::fromStdString(choice->name));
+        item->setStatusTip(QStringLiteral("Port parallèle signalé par le noyau"));
+        item->setCheckable(true);
+        item->setData(choice->base());
+        Configuration1->insertAction(N2, item);
+        cardPorts_->addAction(item);
+        connect(item, &QAction::triggered, this, [this, chosen = *choice] { choosePort(chosen); });
+    }
+    checkPortItems();
+    // The list read now may find the chosen port, or miss it, where the last reading did not.
+    showStatus();
+}
+
+void TForm1::choosePort(const PortChoice& choice) {
+    port_.select(choice);
+    UserSettings().setPort(choice);
+    checkPortItems();
+    showStatus();
+}
+
+void TForm1::checkPortItems() {
+    LPT1->setChecked(port_.choice() == kLpt1Port);
+    for (QAction* item : cardPorts_->actions()) {
+        item->setChecked(item->data().toUInt() == port_.Port_Data());
+    }
 }
 
 void TForm1::QUITTER1Click() {
@@ -296,16 +359,17 @@ void TForm1::QUITTER1Click() {
 }
 
 void TForm1::lpt1Click() {
-    port_.select(kLpt1);
-    LPT1->setChecked(true);
-    LPT2->setChecked(false);
-    showStatus();
+    choosePort(kLpt1Port);
 }
 
 void TForm1::lpt2Click() {
-    port_.select(kLpt2);
-    LPT2->setChecked(true);
-    LPT1->setChecked(false);
+    choosePort(kLpt2Port);
+}
+
+void TForm1::horlogeLenteClick() {
+    const bool slow = horlogeLente_menu->isChecked();
+    port_.setLevelHold(slow ? kSlowClockLevel : std::chrono::microseconds(0));
+    UserSettings().setSlowClock(slow);
     showStatus();
 }
 
@@ -387,7 +451,7 @@ void TForm1::runOnItsThread(RunMode mode, RunSpeed speed) {
     try {
         runOffWindowThread(*this, windowDialogs, *this, [&](Dialogs& dialogs, RunView& view) {
             if (mode == RunMode::Device) {
-                run.countdown.plan(askedWaits(image_, mode, speed, family_));
+                run.countdown.plan(askedWaits(image_, mode, speed, family_, port_.levelHold()));
             }
             runProgramming(image_, port_, dialogs, view, mode, speed, family_, &run.end);
         });

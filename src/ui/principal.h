@@ -6,10 +6,13 @@
 #include "image/ProgramImage.h"
 #include "platform/Dialogs.h"
 #include "programming/ProgrammingRun.h"
+#include "ui/StatusLine.h"
 #include "ui/UserSettings.h"
 
 class QAction;
+class QActionGroup;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 
@@ -39,6 +42,8 @@ public:
     ChipFamily chipFamily() const { return family_; }
     // The check state of "Programmation rapide", kept between starts.
     bool fastMode() const { return fastMode_; }
+    // All the menus set for the next run, as the status line shows it.
+    RunSetup runSetup() const;
 
     // Opens a HEX file as "&Ouvrir Fichier" does once the file is chosen: the file given on the
     // command line, or dropped on the window.
@@ -50,6 +55,7 @@ public slots:
     void lpt2Click();
     void pic87xClick();
     void pic87xAClick();
+    void horlogeLenteClick();
     void TestLignes1Click();
     void proginfile_menuClick();
     void prograpide_menuClick();
@@ -72,6 +78,11 @@ private:
     void createMenu();
     void showGrid();
     void showStatus();
+    // The port items of "&Configuration" after LPT2: every other port the kernel lists now, and
+    // the chosen one where it lists it no more.
+    void refreshPortItems();
+    void choosePort(const PortChoice& choice);
+    void checkPortItems();
     void loadFile(const std::string& path);
     void runOnItsThread(RunMode mode, RunSpeed speed);
     // A close request during a run: refused, with why and when the run ends.
@@ -105,6 +116,11 @@ private:
     QAction* QUITTER1 = nullptr;
     QAction* LPT1 = nullptr;
     QAction* LPT2 = nullptr;
+    QMenu* Configuration1 = nullptr;
+    QActionGroup* cardPorts_ = nullptr;
+    // The separator after the port items.
+    QAction* N2 = nullptr;
+    QAction* horlogeLente_menu = nullptr;
     QAction* PIC87x = nullptr;
     QAction* PIC87xA = nullptr;
     QAction* proginfile_menu = nullptr;

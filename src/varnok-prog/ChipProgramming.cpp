@@ -75,12 +75,18 @@ bool partFitAccepted(const ProgramImage& image, ChipPart part, Dialogs& dialogs)
 int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& services,
               TerminalDialogs& dialogs) {
     const ChipPart part = *options.part;
-    const RunPlan plan{options.hexFile, part, options.lpt2 ? kLpt2 : kLpt1,
-                       options.fast ? RunSpeed::Fast : RunSpeed::Standard};
+    RunPlan plan{options.hexFile, part, kLpt1Port,
+                 options.fast ? RunSpeed::Fast : RunSpeed::Standard, options.levelHold};
+    try {
+        plan.port = resolvePort(options.port, services.port.listedPorts());
+    } catch (const UserError& refused) {
+        reportError(dialogs, refused);
+        return kPortFailed;
+    }
     std::chrono::microseconds asked{};
     try {
         image.load(options.hexFile);
-        asked = askedWaits(image, RunMode::Device, plan.speed, familyOf(part));
+        asked = askedWaits(image, RunMode::Device, plan.speed, familyOf(part), plan.levelHold);
         for (const std::string& line : runSummary(image, plan, asked)) {
             services.err << line << '\n';
         }
@@ -96,6 +102,7 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
 
     ParallelPort port(services.port, services.clock);
     port.select(plan.port);
+    port.setLevelHold(plan.levelHold);
     port.setStopFlag(&StopSignals::requested());
     WaitCountdown countdown;
     countdown.plan(asked);
@@ -119,13 +126,21 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
 }  // namespace
 
 ProgOptions parseProgArguments(const std::vector<std::string>& arguments) {
-    const CommandLine read = parseCommandLine(
-        arguments, {{"--part", true}, {"--lpt2"}, {"--fast"}, {"--yes"}, {"--listing"}});
+    const CommandLine read = parseCommandLine(arguments, {{"--part", true},
+                                                          {"--port", true},
+                                                          {"--lpt2"},
+                                                          {"--slow-clock", true},
+                                                          {"--fast"},
+                                                          {"--yes"},
+                                                          {"--listing"}});
     ProgOptions options;
     if (const std::optional<std::string> part = read.value("--part")) {
         options.part = partNamed(*part);
     }
-    options.lpt2 = read.has("--lpt2");
+    options.port = portOption(read);
+    if (const std::optional<std::string> hold = read.value("--slow-clock")) {
+        options.levelHold = parseSlowClockOption(*hold);
+    }
     options.fast = read.has("--fast");
     options.yes = read.has("--yes");
     options.listing = read.has("--listing");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/PortOption.h"
 #include "frontend/Terminal.h"
 #include "platform/PortBackend.h"
 #include "platform/TickClock.h"
@@ -14,19 +15,20 @@ namespace varnok {
 
 // What `varnok-prog` was asked to do.
 struct ProgOptions {
-    std::optional<ChipPart> part;  // required for a device run
-    bool lpt2 = false;
-    bool fast = false;     // "Programmation rapide"
-    bool yes = false;      // every question answered yes, none asked
-    bool listing = false;  // the listing on stdout, no port
+    std::optional<ChipPart> part;            // required for a device run
+    PortRequest port{kLpt1.data, {}};        // --port, or --lpt2
+    std::chrono::microseconds levelHold{0};  // --slow-clock
+    bool fast = false;                       // "Programmation rapide"
+    bool yes = false;                        // every question answered yes, none asked
+    bool listing = false;                    // the listing on stdout, no port
     std::string hexFile;
     bool help = false;
     bool version = false;
 };
 
 inline constexpr const char* kProgUsage =
-    "usage : varnok-prog --part 873|874|876|877|873A|874A|876A|877A [--lpt2] [--fast] [--yes] "
-    "[--] FICHIER.hex\n"
+    "usage : varnok-prog --part 873|874|876|877|873A|874A|876A|877A [--port PORT] "
+    "[--slow-clock MICROSECONDES] [--fast] [--yes] [--] FICHIER.hex\n"
     "        varnok-prog --listing [--] FICHIER.hex\n"
     "        varnok-prog --help | --version";
 

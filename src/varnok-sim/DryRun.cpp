@@ -219,14 +219,19 @@ int reportViolations(const SimulatedBoard& board, std::ostream& err) {
 
 DryRunOptions parseDryRunArguments(const std::vector<std::string>& arguments) {
     const CommandLine read = parseCommandLine(arguments, {{"--listing"},
+                                                          {"--port", true},
                                                           {"--lpt2"},
+                                                          {"--slow-clock", true},
                                                           {"--part", true},
                                                           {"--trace", true},
                                                           {"--real-time"},
                                                           {"--fast"}});
     DryRunOptions options;
     options.listing = read.has("--listing");
-    options.lpt2 = read.has("--lpt2");
+    options.port = portOption(read);
+    if (const std::optional<std::string> hold = read.value("--slow-clock")) {
+        options.levelHold = parseSlowClockOption(*hold);
+    }
     if (const std::optional<std::string> part = read.value("--part")) {
         options.part = partNamed(*part);
     }
@@ -243,13 +248,21 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
     VirtualTickClock virtualClock;
     SteadyTickClock steadyClock;
     TickClock& clock = options.realTime ? static_cast<TickClock&>(steadyClock) : virtualClock;
-    const PortPair pair = options.lpt2 ? kLpt2 : kLpt1;
+    PortChoice chosen = kLpt1Port;
+    try {
+        // No kernel behind a simulated board: /dev/parport0 and 1 are LPT1 and LPT2.
+        chosen = resolvePort(options.port, {});
+    } catch (const UserError& refused) {
+        printError(err, refused.what());
+        return 1;
+    }
 
-    SimulatedBoard board(options.part, clock, pair.data);
+    SimulatedBoard board(options.part, clock, chosen.base());
     RecordingPort recording(&board);
     WaitTally tally(options.traceFile ? &recording : nullptr);
     ParallelPort port(options.traceFile ? static_cast<PortBackend&>(recording) : board, clock);
-    port.select(pair);
+    port.select(chosen);
+    port.setLevelHold(options.levelHold);
     port.setWaitListener(&tally);
 
     ConsoleDialogs console(err);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/PortOption.h"
 #include "frontend/TerminalText.h"
 #include "simulator/ChipMemory.h"
 
@@ -13,7 +14,8 @@ namespace varnok {
 // What `varnok-sim` was asked to do.
 struct DryRunOptions {
     bool listing = false;
-    bool lpt2 = false;
+    PortRequest port{kLpt1.data, {}};        // --port, or --lpt2
+    std::chrono::microseconds levelHold{0};  // --slow-clock
     ChipPart part = ChipPart::PIC16F877;
     std::optional<std::string> traceFile;
     bool realTime = false;
@@ -24,8 +26,9 @@ struct DryRunOptions {
 };
 
 inline constexpr const char* kDryRunUsage =
-    "usage : varnok-sim [--listing] [--lpt2] [--part 873|874|876|877|873A|874A|876A|877A] "
-    "[--trace FICHIER] [--real-time] [--fast] [--] FICHIER.hex\n"
+    "usage : varnok-sim [--listing] [--port PORT] [--slow-clock MICROSECONDES] "
+    "[--part 873|874|876|877|873A|874A|876A|877A] [--trace FICHIER] [--real-time] [--fast] [--] "
+    "FICHIER.hex\n"
     "        varnok-sim --help | --version";
 
 // Reads the command line (without the program name) as every command-line program does

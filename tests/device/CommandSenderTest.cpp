@@ -255,7 +255,7 @@ TEST_F(CommandSenderTest, CodesWithoutHandlingReportIt) {
 
 TEST_F(CommandSenderTest, FollowsThePortSelectedBetweenTwoCommands) {
     Send_Command(port, kHoldReset);
-    port.select(kLpt2);
+    port.select(kLpt2Port);
     Send_Command(port, kHoldReset);
     Send_Command(port, kIncrementAddress);
 

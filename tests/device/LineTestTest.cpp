@@ -68,7 +68,7 @@ TEST(LineTest, EachChangeIsOneWriteReadBackAndTheLinesGoBackAsTheyWereBeforeTheR
 
 TEST(LineTest, GivesBackOnlyTheRegistersThatChangedAndReleasesThePortHoweverItEnds) {
     Rig rig;
-    rig.port.select(kLpt2);
+    rig.port.select(kLpt2Port);
     rig.recording.write(0x278, 0x40);
     try {
         LineTest test(rig.port);

@@ -19,10 +19,10 @@ TEST(ParallelPort, StartsOnLpt1AndFollowsTheSelectedPair) {
     EXPECT_EQ(port.Port_Data(), 0x0378);
     EXPECT_EQ(port.Port_Ctrl(), 0x037A);
 
-    port.select(kLpt2);
+    port.select(kLpt2Port);
     EXPECT_EQ(port.Port_Data(), 0x0278);
     EXPECT_EQ(port.Port_Ctrl(), 0x027A);
-    port.select(kLpt1);
+    port.select(kLpt1Port);
     EXPECT_EQ(port.Port_Data(), 0x0378);
     EXPECT_EQ(port.Port_Ctrl(), 0x037A);
     EXPECT_TRUE(recording.events().empty()) << "choosing a port touched it";
@@ -35,7 +35,7 @@ TEST(ParallelPort, ClaimsThePortOnItsFirstAccessAndWritesEachByteOnce) {
     EXPECT_TRUE(port.Port_Out(0x378, 0x08));
     EXPECT_TRUE(port.Port_Out(0x37A, 0x05));
     EXPECT_EQ(port.Port_In(0x37A), 0x05);
-    port.select(kLpt2);
+    port.select(kLpt2Port);
     port.Port_Out(0x278, 0xC0);
     port.release();
     const std::vector<PortEvent> expected{

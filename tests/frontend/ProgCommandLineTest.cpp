@@ -12,11 +12,18 @@ namespace {
 
 using testing::userErrorOf;
 
-// "part=877A lpt2 fast yes listing help version file=f.hex", naming only what is set.
+// "part=877A port=0x0278 slow-clock=100 fast yes listing help version file=f.hex", naming only
+// what is set.
 std::string describe(const ProgOptions& options) {
     std::string text;
     text += options.part ? "part=" + std::string(chipPartNumber(*options.part)) + " " : "";
-    text += options.lpt2 ? "lpt2 " : "";
+    if (options.port != PortRequest{kLpt1.data, {}}) {
+        text += "port=" + (options.port.base ? hexAddress(*options.port.base) : options.port.node) +
+                " ";
+    }
+    if (options.levelHold.count() > 0) {
+        text += "slow-clock=" + std::to_string(options.levelHold.count()) + " ";
+    }
     text += options.fast ? "fast " : "";
     text += options.yes ? "yes " : "";
     text += options.listing ? "listing " : "";
@@ -54,7 +61,26 @@ INSTANTIATE_TEST_SUITE_P(
         ProgCommandLineCase{"PartAndFile", {"--part", "877", "p.hex"}, "part=877 file=p.hex"},
         ProgCommandLineCase{"EveryOption",
                             {"--lpt2", "--fast", "--yes", "--part=876A", "--", "-p.hex"},
-                            "part=876A lpt2 fast yes file=-p.hex"},
+                            "part=876A port=0x0278 fast yes file=-p.hex"},
+        ProgCommandLineCase{"ACardByItsAddress",
+                            {"--part", "877", "--port", "0xd010", "--slow-clock=100", "p.hex"},
+                            "part=877 port=0xD010 slow-clock=100 file=p.hex"},
+        ProgCommandLineCase{"ACardByItsNode",
+                            {"--part", "877", "--port=/dev/parport2", "p.hex"},
+                            "part=877 port=parport2 file=p.hex"},
+        ProgCommandLineCase{"TheSlowClockAtZeroIsTodaysTiming",
+                            {"--part", "877", "--slow-clock", "0", "p.hex"},
+                            "part=877 file=p.hex"},
+        ProgCommandLineCase{"APortThatIsNoneOfTheForms",
+                            {"--part", "877", "--port", "LPT3", "p.hex"},
+                            "port inconnu : LPT3 (lpt1, lpt2, /dev/parportN ou une adresse comme "
+                            "0xD010)"},
+        ProgCommandLineCase{"BothWaysOfChoosingThePort",
+                            {"--part", "877", "--lpt2", "--port", "lpt1", "p.hex"},
+                            "--lpt2 et --port choisissent tous deux le port : donnez-en un seul"},
+        ProgCommandLineCase{"ASlowClockThatIsNotANumber",
+                            {"--part", "877", "--slow-clock", "100us", "p.hex"},
+                            "--slow-clock attend un nombre de microsecondes de 0 à 10000 : 100us"},
         ProgCommandLineCase{"PartMissing", {"--fast", "p.hex"}, kPartRequired},
         ProgCommandLineCase{"ListingWithoutPart", {"--listing", "p.hex"}, "listing file=p.hex"},
         ProgCommandLineCase{"HelpWithoutPart", {"-h"}, "help file="},

@@ -14,7 +14,7 @@ TEST(RunSummary, SaysWhatTheRunWillProgramBeforeThePort) {
     testing::FakeDialogs dialogs;
     ProgramImage image(dialogs);
     image.load(fixture("id_eeprom.hex"));
-    const RunPlan plan{fixture("id_eeprom.hex"), ChipPart::PIC16F877A, kLpt2, RunSpeed::Fast};
+    const RunPlan plan{fixture("id_eeprom.hex"), ChipPart::PIC16F877A, kLpt2Port, RunSpeed::Fast};
     const std::vector<std::string> lines =
         runSummary(image, plan, std::chrono::microseconds(8'250'400));
     EXPECT_EQ(lines, (std::vector<std::string>{
@@ -26,6 +26,17 @@ TEST(RunSummary, SaysWhatTheRunWillProgramBeforeThePort) {
                          describeConfigWord(0x0E42, ChipFamily::PIC16F87xA),
                          "durée : 8,3 s (les attentes de la programmation)",
                      }));
+}
+
+TEST(RunSummary, NamesACardsPortAndTheSlowClock) {
+    testing::FakeDialogs dialogs;
+    ProgramImage image(dialogs);
+    image.load(fixture("two_rows.hex"));
+    const RunPlan plan{fixture("two_rows.hex"), ChipPart::PIC16F876,
+                       PortChoice{"parport0", {0xD010, 0xD012}}, RunSpeed::Standard,
+                       std::chrono::microseconds(100)};
+    EXPECT_EQ(runSummary(image, plan, std::chrono::seconds(2)).at(1),
+              "composant : PIC16F876, port parport0 (0xD010), horloge lente (100 µs par niveau)");
 }
 
 TEST(RunSummary, GivesTheDurationInSecondsOrMinutes) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/FallbackPort.h"
+#include "platform/KernelPortList.h"
 #include "platform/PpdevPort.h"
 #include "platform/RawIoPort.h"
 #include "platform/RecordingPort.h"
@@ -41,7 +42,7 @@ private:
 TEST_F(ScratchRoots, TheNodeIsTheOneWhoseBaseAddressMatches) {
     announce("parport0", "956\t1980");
     announce("parport1", "888\t1912");
-    PpdevPort port(proc(), dev());
+    PpdevPort port(PortSelector::Menu, proc(), dev());
     EXPECT_EQ(port.nodeFor(0x378), dev() / "parport1");
     EXPECT_EQ(port.nodeFor(0x3BC), dev() / "parport0");
     // LPT2 is not listed: parport1, the usual guess, is LPT1 here and must not stand in.
@@ -49,14 +50,14 @@ TEST_F(ScratchRoots, TheNodeIsTheOneWhoseBaseAddressMatches) {
 }
 
 TEST_F(ScratchRoots, WithoutAnnouncementsLpt1IsParport0AndLpt2Parport1) {
-    PpdevPort port(proc() / "missing", dev());
+    PpdevPort port(PortSelector::Menu, proc() / "missing", dev());
     EXPECT_EQ(port.nodeFor(0x378), dev() / "parport0");
     EXPECT_EQ(port.nodeFor(0x278), dev() / "parport1");
     EXPECT_FALSE(port.nodeFor(0x3BC).has_value());
 }
 
 TEST_F(ScratchRoots, AMissingNodeIsRefusedWithItsRemedy) {
-    PpdevPort port(proc(), dev());
+    PpdevPort port(PortSelector::Menu, proc(), dev());
     try {
         port.open(0x278);
         FAIL() << "opened a port that does not exist";
@@ -71,7 +72,7 @@ TEST_F(ScratchRoots, AMissingNodeIsRefusedWithItsRemedy) {
 TEST_F(ScratchRoots, ABaseTheKernelDoesNotListIsRefusedNamingThePortsItLists) {
     announce("parport0", "888\t1912");
     announce("parport1", "956\t1980");
-    PpdevPort port(proc(), dev());
+    PpdevPort port(PortSelector::Menu, proc(), dev());
     try {
         port.open(0x278);
         FAIL() << "opened a port the kernel does not list";
@@ -87,9 +88,67 @@ TEST_F(ScratchRoots, ABaseTheKernelDoesNotListIsRefusedNamingThePortsItLists) {
     }
 }
 
+// The same refusal from a terminal tool names the option that chooses the port, never a menu.
+TEST_F(ScratchRoots, ATerminalToolsRefusalPointsToThePortOption) {
+    announce("parport0", "53264\t53272");
+    PpdevPort port(PortSelector::Option, proc(), dev());
+    try {
+        port.open(0x378);
+        FAIL() << "opened a port the kernel does not list";
+    } catch (const PortMissing& refused) {
+        EXPECT_STREQ(refused.what(),
+                     "Port LPT1 (0x0378) inaccessible : aucun port parallèle à cette adresse sur "
+                     "cette machine (le noyau signale : parport0 (0xD010)). Choisissez-le avec "
+                     "--port 0xD010");
+    }
+}
+
+TEST_F(ScratchRoots, ACardsRefusalNamesItAsTheKernelDoes) {
+    announce("parport0", "53264\t53272");
+    PpdevPort port(PortSelector::Menu, proc(), dev());
+    try {
+        port.open(0xD010);
+        FAIL() << "opened a node that does not exist";
+    } catch (const PortMissing& refused) {
+        EXPECT_EQ(std::string(refused.what()).find("Port parport0 (0xD010) inaccessible : "), 0u)
+            << refused.what();
+    }
+}
+
+// Entries as the kernel writes them, and as a damaged or unreadable folder leaves them.
+TEST_F(ScratchRoots, TheKernelsListReadsEveryWellFormedEntryInItsOrder) {
+    announce("parport10", "49152\t49160");
+    announce("parport2", "888 1912");
+    announce("parport0", "53264\t53272");
+    announce("parport1", "56320");
+    announce("parport3", "not a number");
+    announce("parport4", "70000\t70008");
+    fs::create_directories(proc() / "parport5");
+    fs::create_directories(proc() / "other");
+    std::ofstream(proc() / "other" / "base-addr") << "632\t1656\n";
+    std::ofstream(proc() / "parport0" / "modes") << "PCSPP,TRISTATE,COMPAT,EPP,ECP\n";
+    std::ofstream(proc() / "parport2" / "modes") << "PCSPP,TRISTATE,ECPX\n";
+    const std::vector<ListedPort> expected{{"parport0", 0xD010, 0xD018, true},
+                                           {"parport1", 0xDC00, 0xE000, false},
+                                           {"parport2", 0x0378, 0x0778, false},
+                                           {"parport10", 0xC000, 0xC008, false}};
+    EXPECT_EQ(readKernelPortList(proc()), expected);
+    EXPECT_TRUE(readKernelPortList(proc() / "missing").empty());
+}
+
+TEST(RawIoPort, PutsOnlyAnEcpPortsExtendedControlRegisterInStandardMode) {
+    const std::vector<ListedPort> listed{{"parport0", 0x0378, 0x0778, true},
+                                         {"parport1", 0xDC00, 0xD880, true},
+                                         {"parport2", 0xD010, 0xD018, false}};
+    EXPECT_EQ(extendedControlRegister(listed, 0x0378), 0x077A);
+    EXPECT_EQ(extendedControlRegister(listed, 0xDC00), 0xD882);
+    EXPECT_EQ(extendedControlRegister(listed, 0xD010), std::nullopt);
+    EXPECT_EQ(extendedControlRegister(listed, 0x0278), std::nullopt);
+}
+
 TEST_F(ScratchRoots, ANodeThatIsNotAParallelPortIsRefused) {
     std::ofstream(dev() / "parport0") << "not a device";
-    PpdevPort port(proc(), dev());
+    PpdevPort port(PortSelector::Menu, proc(), dev());
     EXPECT_THROW(port.open(0x378), UserError);
 }
 
@@ -107,7 +166,7 @@ class PortRefusalText : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(PortRefusalText, NamesThePortAndTheRemedy) {
     const RefusalCase& c = GetParam();
-    const std::string text = portRefusal(0x378, "/dev/parport0", c.error, c.claiming);
+    const std::string text = portRefusal("LPT1 (0x0378)", "/dev/parport0", c.error, c.claiming);
     EXPECT_EQ(text.find("Port LPT1 (0x0378)"), 0u) << text;
     EXPECT_NE(text.find(c.remedy), std::string::npos) << text;
 }

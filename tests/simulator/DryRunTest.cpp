@@ -54,11 +54,15 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// "listing lpt2 part=873 trace=t.txt real-time fast file=f.hex", naming only the options set.
+// "listing port=0x0278 part=873 trace=t.txt real-time fast file=f.hex", naming only the options
+// set.
 std::string describe(const DryRunOptions& options) {
     std::string text;
     text += options.listing ? "listing " : "";
-    text += options.lpt2 ? "lpt2 " : "";
+    if (options.port != PortRequest{kLpt1.data, {}}) {
+        text += "port=" + (options.port.base ? hexAddress(*options.port.base) : options.port.node) +
+                " ";
+    }
     text += "part=" + std::string(chipPartNumber(options.part)) + " ";
     text += options.traceFile ? "trace=" + *options.traceFile + " " : "";
     text += options.realTime ? "real-time " : "";
@@ -93,9 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"EveryOption",
                         {"--listing", "--lpt2", "--part", "873", "--trace", "t.txt", "--real-time",
                          "--fast", "prog.hex"},
-                        "listing lpt2 part=873 trace=t.txt real-time fast file=prog.hex"},
-        CommandLineCase{
-            "FileFirst", {"prog.hex", "--part", "876", "--lpt2"}, "lpt2 part=876 file=prog.hex"},
+                        "listing port=0x0278 part=873 trace=t.txt real-time fast file=prog.hex"},
+        CommandLineCase{"FileFirst",
+                        {"prog.hex", "--part", "876", "--lpt2"},
+                        "port=0x0278 part=876 file=prog.hex"},
         CommandLineCase{"Part874", {"--part", "874", "prog.hex"}, "part=874 file=prog.hex"},
         CommandLineCase{"Part876A", {"--part", "876A", "prog.hex"}, "part=876A file=prog.hex"},
         CommandLineCase{"Nothing", {}, "aucun fichier HEX donné"},
@@ -121,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ValueJoinedToAFlag", {"--listing=1", "prog.hex"}, "argument inattendu : --listing=1"},
         CommandLineCase{"ShortUnknownOption", {"-x", "prog.hex"}, "argument inattendu : -x"},
         CommandLineCase{
-            "DoubleDashEndsTheOptions", {"--lpt2", "--", "-h"}, "lpt2 part=877 file=-h"},
+            "DoubleDashEndsTheOptions", {"--lpt2", "--", "-h"}, "port=0x0278 part=877 file=-h"},
         CommandLineCase{"DoubleDashThenTwoFiles",
                         {"--", "a.hex", "--listing"},
                         "argument inattendu : --listing"},
@@ -373,6 +378,37 @@ INSTANTIATE_TEST_SUITE_P(
                           "Lpt2", {"--lpt2"}, "0278", "027A", "D 5", kOneRecordWaitsMs * 1000},
                       TraceCase{"Fast", {"--fast"}, "0378", "037A", "U 1", kOneRecordFastWaitsUs}),
     [](const ::testing::TestParamInfo<TraceCase>& info) { return info.param.name; });
+
+// On a card's port with the slow clock: the same chip, each register write followed by its hold.
+TEST(TracedDryRun, TheSlowClockHoldsEveryLevelOnACardsPort) {
+    const TempFolder temp;
+    const std::string tracePath = (temp.path() / "trace.txt").string();
+    const Outcome outcome = dryRunOf({"--port", "0xD010", "--slow-clock", "100", "--trace",
+                                      tracePath, fixture("one_record.hex")});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, contentsOf(fixture("one_record.expected.hex")));
+    const std::vector<std::string> trace = linesOf(contentsOf(tracePath));
+    std::size_t writes = 0;
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        if (trace[i].starts_with("W ")) {
+            ++writes;
+            EXPECT_TRUE(trace[i].starts_with("W D010 ") || trace[i].starts_with("W D012 "))
+                << trace[i];
+            ASSERT_LT(i + 1, trace.size());
+            EXPECT_EQ(trace[i + 1], "U 100") << "after line " << i;
+        }
+    }
+    EXPECT_EQ(writes, kOneRecordWrites);
+}
+
+TEST(DryRunPort, ANodeIsTheUsualNumberingAndAnyOtherIsRefused) {
+    EXPECT_EQ(dryRunOf({"--port", "/dev/parport1", fixture("one_record.hex")}).status, 0);
+    const Outcome refused = dryRunOf({"--port", "/dev/parport2", fixture("one_record.hex")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Port /dev/parport2 inaccessible"), std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(refused.out.empty());
+}
 
 // A trace never destroys a file: not the HEX file it would replace, not the file at its path
 // when the HEX file is refused. Each case leaves the folder as it found it.

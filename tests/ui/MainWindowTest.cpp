@@ -89,6 +89,41 @@ TEST_F(MainWindow, PortMenuSwitchesThePairAndItsCheckMarks) {
     EXPECT_TRUE(recording.events().empty()) << "choosing a port touched it";
 }
 
+// A PCI card's port, as the kernel lists it while the window is open.
+TEST_F(MainWindow, OffersTheKernelsOtherPortsAfterLpt2EachTimeTheMenuOpens) {
+    auto* menu = form.findChild<QMenu*>(QStringLiteral("Configuration1"));
+    const auto portItems = [&] {
+        QStringList items;
+        for (const QAction* item : menu->actions()) {
+            if (item->isSeparator()) {
+                break;
+            }
+            items << item->text() + (item->isChecked() ? QStringLiteral(" *") : QString());
+        }
+        return items;
+    };
+    recording.setListedPorts(
+        {{"parport0", 0x0378, 0x0778, true}, {"parport1", 0xD010, 0xD000, false}});
+    emit menu->aboutToShow();
+    EXPECT_EQ(portItems(), (QStringList{"LPT1 *", "LPT2", "parport1 (0xD010)"}));
+
+    action("port_parport1")->trigger();
+    EXPECT_EQ(form.port().choice(), (PortChoice{"parport1", {0xD010, 0xD012}}));
+    EXPECT_EQ(portItems(), (QStringList{"LPT1", "LPT2", "parport1 (0xD010) *"}));
+
+    // The card gone: still the chosen port, said to be missing, never replaced by a guess.
+    recording.setListedPorts({{"parport0", 0x0378, 0x0778, true}});
+    emit menu->aboutToShow();
+    EXPECT_EQ(portItems(), (QStringList{"LPT1", "LPT2", "parport1 (0xD010) *"}));
+    EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("StatusLine"))
+                    ->text()
+                    .startsWith(QStringLiteral("PIC16F87x · parport1 (0xD010) introuvable")));
+    action("LPT1")->trigger();
+    emit menu->aboutToShow();
+    EXPECT_EQ(portItems(), (QStringList{"LPT1 *", "LPT2"}));
+    EXPECT_TRUE(recording.events().empty()) << "choosing a port touched it";
+}
+
 TEST_F(MainWindow, FamilyItemsFollowThePortItemsAndStartOnThePic16F87x) {
     QStringList items;
     for (const QAction* item :
@@ -96,7 +131,7 @@ TEST_F(MainWindow, FamilyItemsFollowThePortItemsAndStartOnThePic16F87x) {
         items << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
     EXPECT_EQ(items, (QStringList{"LPT1", "LPT2", "-", "PIC16F87x", "PIC16F87xA", "-",
-                                  "Test des lignes…"}));
+                                  "Horloge lente", "-", "Test des lignes…"}));
     EXPECT_EQ(
         action("PIC87x")->statusTip(),
         QStringLiteral("PIC16F873, PIC16F874, PIC16F876 et PIC16F877, sans A après le numéro"));

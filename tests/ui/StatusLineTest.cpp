@@ -22,9 +22,7 @@ using testing::fixture;
 struct StatusCase {
     const char* name;
     const char* file;  // none: nothing loaded
-    ChipFamily family;
-    PortPair port;
-    bool fast;
+    RunSetup setup;
     const char* text;
 
     friend void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
@@ -39,34 +37,39 @@ TEST_P(StatusLineText, SaysWhatTheNextRunIsSetToDo) {
     if (c.file != nullptr) {
         image.load(fixture(c.file));
     }
-    EXPECT_EQ(statusLineText(image, c.family, c.port.data, c.fast).toStdString(), c.text);
+    EXPECT_EQ(statusLineText(image, c.setup).toStdString(), c.text);
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, StatusLineText, ::testing::Values(
-    StatusCase{"NothingLoaded", nullptr, ChipFamily::PIC16F87x, kLpt1, false,
+    StatusCase{"NothingLoaded", nullptr, RunSetup{ChipFamily::PIC16F87x, kLpt1Port, true, false},
                "PIC16F87x · LPT1 (0x0378)\nAucun fichier ouvert"},
-    StatusCase{"LvpOffInTheFile", "lvp_off.hex", ChipFamily::PIC16F87xA, kLpt2, true,
+    StatusCase{"LvpOffInTheFile", "lvp_off.hex", RunSetup{ChipFamily::PIC16F87xA, kLpt2Port, true, true},
                "PIC16F87xA · LPT2 (0x0278) · Programmation rapide\n"
                "Configuration 0x3FF2 : oscillateur HS, chien de garde inactif, temporisation PWRT "
                "active, reset BOR actif, LVP actif (inactif dans le fichier), EEPROM non "
                "protégée, code non protégé"},
-    StatusCase{"NoConfigurationWord", "no_config.hex", ChipFamily::PIC16F87x, kLpt1, false,
+    StatusCase{"NoConfigurationWord", "no_config.hex", RunSetup{ChipFamily::PIC16F87x, kLpt1Port, true, false},
                "PIC16F87x · LPT1 (0x0378)\n"
                "Aucun mot de configuration dans le fichier : 0x3FFF : oscillateur RC, chien de "
                "garde actif, temporisation PWRT inactive, reset BOR actif, LVP actif, EEPROM non "
                "protégée, code non protégé"},
-    StatusCase{"WordsPastTheFirst4K", "top_of_4k.hex", ChipFamily::PIC16F87x, kLpt1, false,
+    StatusCase{"WordsPastTheFirst4K", "top_of_4k.hex", RunSetup{ChipFamily::PIC16F87x, kLpt1Port, true, false},
                "PIC16F87x · LPT1 (0x0378)\n"
                "Configuration 0x3FBA : oscillateur HS, chien de garde inactif, temporisation PWRT "
                "inactive, reset BOR inactif, LVP actif (inactif dans le fichier), EEPROM non "
                "protégée, code non protégé\n"
                "Mots jusqu'à 0x1001 : il faut un PIC16F876 ou 877 (ou 876A, 877A)"},
-    StatusCase{"WordsUpTo0FFFFitEveryPart", "two_rows.hex", ChipFamily::PIC16F87x, kLpt1, false,
+    StatusCase{"WordsUpTo0FFFFitEveryPart", "two_rows.hex", RunSetup{ChipFamily::PIC16F87x, kLpt1Port, true, false},
                "PIC16F87x · LPT1 (0x0378)\n"
                "Aucun mot de configuration dans le fichier : 0x3FFF : oscillateur RC, chien de "
                "garde actif, temporisation PWRT inactive, reset BOR actif, LVP actif, EEPROM non "
-               "protégée, code non protégé"}),
+               "protégée, code non protégé"},
+    StatusCase{"ACardNoLongerListedAndTheSlowClock", nullptr,
+               RunSetup{ChipFamily::PIC16F87x, {"parport1", {0xD010, 0xD012}}, false, false,
+                        std::chrono::microseconds(100)},
+               "PIC16F87x · parport1 (0xD010) introuvable · Horloge lente (100 µs)\n"
+               "Aucun fichier ouvert"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -80,10 +83,7 @@ protected:
         action("OuvrirFichier1")->trigger();
     }
     QString shown() { return form.findChild<QLabel*>(QStringLiteral("StatusLine"))->text(); }
-    QString expected() {
-        return statusLineText(form.image(), form.chipFamily(), form.port().Port_Data(),
-                              form.fastMode());
-    }
+    QString expected() { return statusLineText(form.image(), form.runSetup()); }
 };
 
 TEST_F(StatusLine, FollowsEveryLoadFamilyPortAndSpeedChangeAtOnce) {
@@ -119,9 +119,10 @@ TEST_F(StatusLine, ShowsAMenuItemsHintInstead) {
 
 // --- Kept between starts --------------------------------------------------------------------
 
-TEST(KeptBetweenStarts, AreTheFamilyAndFastModeButNotThePortNorTheListingMode) {
+TEST(KeptBetweenStarts, AreTheFamilyFastModePortAndSlowClockButNotTheListingMode) {
     auto first = std::make_unique<testing::WindowsRig>();
-    for (const char* item : {"PIC87xA", "prograpide_menu", "LPT2", "proginfile_menu"}) {
+    for (const char* item :
+         {"PIC87xA", "prograpide_menu", "LPT2", "horlogeLente_menu", "proginfile_menu"}) {
         first->form.findChild<QAction*>(QString::fromLatin1(item))->trigger();
     }
     first.reset();
@@ -131,12 +132,15 @@ TEST(KeptBetweenStarts, AreTheFamilyAndFastModeButNotThePortNorTheListingMode) {
     EXPECT_TRUE(again.form.findChild<QAction*>(QStringLiteral("PIC87xA"))->isChecked());
     EXPECT_TRUE(again.form.fastMode());
     EXPECT_TRUE(again.form.findChild<QAction*>(QStringLiteral("prograpide_menu"))->isChecked());
-    EXPECT_EQ(again.form.port().Port_Data(), kLpt1.data);
+    EXPECT_EQ(again.form.port().choice(), kLpt2Port);
+    EXPECT_TRUE(again.form.findChild<QAction*>(QStringLiteral("LPT2"))->isChecked());
+    EXPECT_EQ(again.form.port().levelHold(), std::chrono::microseconds(100));
+    EXPECT_TRUE(again.form.findChild<QAction*>(QStringLiteral("horlogeLente_menu"))->isChecked());
     EXPECT_FALSE(again.form.listingMode());
-    EXPECT_TRUE(
-        again.form.findChild<QLabel*>(QStringLiteral("StatusLine"))
-            ->text()
-            .startsWith(QStringLiteral("PIC16F87xA · LPT1 (0x0378) · Programmation rapide")));
+    EXPECT_TRUE(again.form.findChild<QLabel*>(QStringLiteral("StatusLine"))
+                    ->text()
+                    .startsWith(QStringLiteral("PIC16F87xA · LPT2 (0x0278) · Programmation rapide "
+                                               "· Horloge lente (100 µs)")));
 }
 
 TEST(KeptBetweenStarts, ADamagedSettingsFileGivesTheDefaults) {

@@ -1,0 +1,56 @@
+#include "platform/KernelPortList.h"
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace varnok {
+namespace {
+
+constexpr unsigned long kLastIoAddress = 0xFFFF;
+
+// "53264\t53272": the base, then the second range, which a motherboard port has 0x400 above.
+std::optional<ListedPort> readEntry(const fs::path& folder) {
+    std::ifstream addresses(folder / "base-addr");
+    unsigned long base = 0;
+    if (!(addresses >> base) || base > kLastIoAddress) {
+        return std::nullopt;
+    }
+    unsigned long extended = base + 0x400;
+    if (!(addresses >> extended) || extended > kLastIoAddress) {
+        extended = base + 0x400;
+    }
+    std::ifstream modesFile(folder / "modes");
+    std::string modes;
+    std::getline(modesFile, modes);
+    return ListedPort{folder.filename().string(), static_cast<std::uint16_t>(base),
+                      static_cast<std::uint16_t>(extended),
+                      ("," + modes + ",").find(",ECP,") != std::string::npos};
+}
+
+// parport2 before parport10.
+bool kernelOrder(const ListedPort& a, const ListedPort& b) {
+    return a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name < b.name;
+}
+
+}  // namespace
+
+std::vector<ListedPort> readKernelPortList(const fs::path& procRoot) {
+    std::vector<ListedPort> ports;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(procRoot, ignored)) {
+        if (!entry.path().filename().string().starts_with("parport")) {
+            continue;
+        }
+        if (std::optional<ListedPort> port = readEntry(entry.path())) {
+            ports.push_back(std::move(*port));
+        }
+    }
+    std::sort(ports.begin(), ports.end(), kernelOrder);
+    return ports;
+}
+
+}  // namespace varnok

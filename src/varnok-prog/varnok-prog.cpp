@@ -46,7 +46,7 @@ int programOnThisMachine(const varnok::ProgOptions& options) {
     }
     const auto terminal =
         varnok::ControllingTerminal::open(signals ? signals->wakeDescriptor() : -1);
-    varnok::SystemPort port;
+    varnok::SystemPort port(varnok::PortSelector::Option);
     varnok::SteadyTickClock clock;
     varnok::ProgServices services{port,      clock,     terminal.get(),
                                   std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1};

@@ -132,14 +132,17 @@ void EmulatedParport::signalIfDue() {
 }
 
 void EmulatedParport::trace(const char* what, std::uint16_t offset, std::uint8_t value) {
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now() - setUp_).count();
-    char line[48];
+    // Milliseconds to the microsecond: a slow clock's holds are a tenth of a millisecond.
+    const auto us = static_cast<long long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(clock_.now() - setUp_).count());
+    char time[32];
+    std::snprintf(time, sizeof time, "%lld.%03lld", us / 1000, us % 1000);
+    char line[64];
     if (what[1] == '\0' && (what[0] == 'W' || what[0] == 'R')) {
-        std::snprintf(line, sizeof line, "%lld %s %04X %02X\n", static_cast<long long>(ms), what,
+        std::snprintf(line, sizeof line, "%s %s %04X %02X\n", time, what,
                       static_cast<unsigned>(base_ + offset), static_cast<unsigned>(value));
     } else {
-        std::snprintf(line, sizeof line, "%lld %s\n", static_cast<long long>(ms), what);
+        std::snprintf(line, sizeof line, "%s %s\n", time, what);
     }
     trace_ += line;
 }

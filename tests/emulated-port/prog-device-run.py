@@ -21,6 +21,13 @@ Usage: prog-device-run.py CASE VARNOK_PROG PRELOAD_LIBRARY FIXTURES_DIR
   notice        the protection notice of an A part, declined: status 3, the port never opened
   notice-4k     a file past a 4K part's EEPROM: the notice for its single byte, accepted
   jumper-no     the jumper prompt answered "n": status 3, nothing written after the claim
+  card-address, card-node
+                the kernel listing only a PCIe card, parport0 at 0xD010: "--port 0xD010" and
+                "--port /dev/parport0" program it exactly
+  card-lpt1     the same machine, no "--port": refused, naming the card and "--port 0xD010"
+  two-ports     parport0 at 0x378 and parport1 at 0xD010: LPT1 programs parport0, "--port 0xd010"
+                parport1, nothing written to the other
+  slow-clock    "--slow-clock 100": the chip exact, no two register writes closer than 100 µs
 """
 
 import fcntl
@@ -175,11 +182,24 @@ def burn(run, jumper_pid, answer_notices=()):
     run.answer("")
 
 
-def expect_chip(work, fixtures, image, log):
+def expect_chip(work, fixtures, image, log, node="parport0"):
     check(log["violations"] == "0", f"violations : {log}")
     check(same_file(os.path.join(fixtures, image + ".expected.hex"),
-                    os.path.join(work, "parport0.hex")), "mémoire du composant inattendue")
+                    os.path.join(work, node + ".hex")), "mémoire du composant inattendue")
     expect_released(log)
+
+
+def write_times(work, node="parport0"):
+    """The time of each register write, in microseconds."""
+    with open(os.path.join(work, node + ".trace")) as trace:
+        return [int(line.split()[0].replace(".", "")) for line in trace
+                if line.split()[1:2] == ["W"]]
+
+
+def clear_reports(work):
+    for name in os.listdir(work):
+        if name.startswith("parport"):
+            os.remove(os.path.join(work, name))
 
 
 def progress_lines(err):
@@ -325,6 +345,45 @@ def main(case, program, preload, fixtures):
             log = read_log(work)
             expect_released(log)
             check(log["writes"] == "0", f"écrit après l'invite refusée : {log}")
+        elif case in ("card-address", "card-node", "card-lpt1"):
+            env["VARNOK_EMULATED_PORTS"] = "0xD010"
+            env["VARNOK_EMULATED_JUMPER"] = "prgm"
+            port = {"card-address": ["--port", "0xD010"], "card-node": ["--port", "/dev/parport0"],
+                    "card-lpt1": []}[case]
+            run = start(["--part", "877", "--yes", *port], "lvp_off.hex", terminal=False)
+            if case == "card-lpt1":
+                expect_status(run.finish(), 2, run)
+                wanted = ("erreur: Port LPT1 (0x0378) inaccessible : aucun port parallèle à cette "
+                          "adresse sur cette machine (le noyau signale : parport0 (0xD010)). "
+                          "Choisissez-le avec --port 0xD010.")
+                check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
+                check("menu" not in run.text("err"), f"un menu nommé :\n{run.text('err')}")
+                expect_untouched(work)
+            else:
+                expect_status(run.finish(), 0, run)
+                expect_chip(work, fixtures, "lvp_off", read_log(work))
+                check("port parport0 (0xD010)" in run.text("err"), f"résumé :\n{run.text('err')}")
+        elif case == "two-ports":
+            env["VARNOK_EMULATED_PORTS"] = "0x378,0xD010"
+            env["VARNOK_EMULATED_JUMPER"] = "prgm"
+            for port, node, other in (([], "parport0", "parport1"),
+                                      (["--port", "0xd010"], "parport1", "parport0")):
+                clear_reports(work)
+                run = start(["--part", "877", "--yes", *port], "lvp_off.hex", terminal=False)
+                expect_status(run.finish(), 0, run)
+                expect_chip(work, fixtures, "lvp_off", read_log(work, node), node)
+                check(read_log(work, other) is None, f"{other} ouvert pour {node}")
+        elif case == "slow-clock":
+            env["VARNOK_EMULATED_JUMPER"] = "prgm"
+            run = start(["--part", "877", "--yes", "--slow-clock", "100"], "one_record.hex",
+                        terminal=False)
+            expect_status(run.finish(), 0, run)
+            expect_chip(work, fixtures, "one_record", read_log(work))
+            check("horloge lente (100 µs par niveau)" in run.text("err"),
+                  f"résumé :\n{run.text('err')}")
+            times = write_times(work)
+            closest = min(b - a for a, b in zip(times, times[1:]))
+            check(closest >= 100, f"deux écritures à {closest} µs l'une de l'autre")
         else:
             raise Fault(f"cas inconnu : {case}")
         print(f"{case} : en ordre")

@@ -34,6 +34,11 @@
 #   stale-oui, stale-non            the file opened is rewritten before the run: the question,
 #                                   answered "Oui" (the default) the new file is burnt, "Non" the
 #                                   image shown
+#   card                            the kernel lists one port, a PCIe card's parport0 at 0xD010:
+#                                   chosen in the menu with the keyboard, burnt; the window started
+#                                   again is on it, and the next run burns it without a choice
+#   slow-clock                      "Horloge lente" checked: the chip exact, no two register
+#                                   writes closer than 100 µs
 # With SCREENSHOTS=FOLDER, the main window is captured there once its file is shown.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
@@ -67,6 +72,11 @@ case $case in
         export VARNOK_EMULATED_PART=877A
         ;;
     prompt-*) ;;
+    card)
+        export VARNOK_EMULATED_PORTS=0xD010
+        card_items=1
+        ;;
+    slow-clock) ;;
     argument | stale-non) source="$work/mon programme.hex" ;;
     stale-oui)
         source="$work/mon programme.hex"
@@ -78,6 +88,19 @@ esac
 expect_log() {
     grep -qx "$1" "$work/$node.log" || driver_fail "$node : « $1 » attendu ; journal :
 $(cat "$work/$node.log" 2>/dev/null)"
+}
+
+# The jumper prompt just read ($dialog_text), answered with the jumper in PRGM, then the final
+# message with the jumper back in NORMAL.
+burn_answered() {
+    [[ "$dialog_text" == "$prompt" ]] || driver_fail "invite du cavalier attendue, lu : $dialog_text"
+    jumper_to prgm
+    dialog_answer
+    dialog_wait "($caption|Confirmation)"
+    [[ "$dialog_text" == "Programmation terminée ... Enlever le cavalier PRGM et le placer en mode NORMAL." ]] ||
+        driver_fail "fin de programmation attendue, lu : $dialog_text"
+    jumper_to normal
+    dialog_answer
 }
 
 no_config_notice="Le fichier ne contient pas de mot de configuration : la puce recevra 0x3FFF (oscillateur RC, chien de garde actif). Programmer quand même ?"
@@ -97,6 +120,20 @@ if [[ $case == argument ]]; then
         driver_fail "grille de $source attendue, lu : $grid_text"
 else
     window_start "$binary" "$preload"
+    if [[ $case == card ]]; then
+        # The first start: chosen in the menu, then burnt.
+        window_choose_card
+        window_open_hex "$source"
+        window_start_device_run
+        dialog_wait "$caption"
+        burn_answered
+        window_quit
+        diff -u "$fixtures/$image.expected.hex" "$work/$node.hex" ||
+            driver_fail "mémoire du composant inattendue au premier démarrage"
+        expect_log claims=1
+        rm "$work/$node".*
+        window_start "$binary" "$preload"
+    fi
     if [[ $case == remembered ]]; then
         window_choose_87xa
         window_quit
@@ -115,6 +152,7 @@ if [[ $case == id-eeprom-a || $case == fast-a || $case == notice-a ]]; then
     prompt="$prompt (PIC16F87xA)"
 fi
 [[ $case == fast || $case == fast-a ]] && window_check_fast
+[[ $case == slow-clock ]] && window_check_slow_clock
 if [[ $case == stale-* ]]; then
     cp "$fixtures/id_eeprom.hex" "$source"
 fi
@@ -140,16 +178,9 @@ if [[ $case == stale-* ]]; then
 fi
 
 case $case in
-    lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast | fast-a | no-config | remembered | argument | stale-*)
-        [[ "$dialog_text" == "$prompt" ]] ||
-            driver_fail "invite du cavalier attendue, lu : $dialog_text"
-        jumper_to prgm
-        dialog_answer
-        dialog_wait "($caption|Confirmation)"
-        [[ "$dialog_text" == "Programmation terminée ... Enlever le cavalier PRGM et le placer en mode NORMAL." ]] ||
-            driver_fail "fin de programmation attendue, lu : $dialog_text"
-        jumper_to normal
-        dialog_answer
+    lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast | fast-a | no-config | remembered | argument | \
+        stale-* | card | slow-clock)
+        burn_answered
         window_quit
         diff -u "$fixtures/$image.expected.hex" "$work/$node.hex" ||
             driver_fail "mémoire du composant inattendue"
@@ -163,6 +194,14 @@ case $case in
         # The run cancelled at the notice never claimed the port.
         expect_log claims=1
         [[ $case != lpt2 || ! -e "$work/parport0.log" ]] || driver_fail "parport0 ouvert pour LPT2"
+        if [[ $case == slow-clock ]]; then
+            closest=$(awk '$2 == "W" {
+                    t = $1 * 1000
+                    if (seen && (min == "" || t - last < min)) min = t - last
+                    last = t; seen = 1
+                } END { printf "%d", min + 0.5 }' "$work/$node.trace")
+            ((closest >= 100)) || driver_fail "deux écritures à $closest µs l'une de l'autre"
+        fi
         grep -x 'write_span_ms=.*' "$work/$node.log"
         ;;
     notice-a)

@@ -8,7 +8,10 @@
 #   window_start BINARY PRELOAD [ARG]  starts the program (its process: $app, its window: $main)
 #   window_open_hex FILE          "Ouvrir Fichier", types the path, waits for it in the caption
 #   window_choose_lpt2            "Configuration" > "LPT2"
+#   window_choose_card            "Configuration" > the first card's port, after LPT2
 #   window_choose_87xa            "Configuration" > "PIC16F87xA"
+#   window_check_slow_clock       "Configuration" > "Horloge lente"
+#                                 ($card_items: how many card ports the menu lists, 0 by default)
 #   window_check_fast             "Programmation" > "Programmation rapide"
 #   window_start_device_run       "Programmation" > "Lancer programmation"
 #   window_open_line_test         "Configuration" > "Test des lignes…" (its window, if any: $found)
@@ -96,18 +99,35 @@ window_open_hex() {
     within 20 main_window_named "$1" || driver_fail "$1 n'est pas chargé"
 }
 
+# "&Configuration" opened on LPT1, then $1 items down (the separators are passed over), past
+# the $card_items card ports listed after LPT2 once it is beyond them.
+configuration_item() {
+    local downs=() i
+    for ((i = 0; i < $1; i++)); do downs+=(Down); done
+    window_menu alt+c "${downs[@]}" Return
+}
+
 window_choose_lpt2() {
-    window_menu alt+c Down Return
+    configuration_item 1
+}
+
+# The first port the kernel lists besides LPT1 and LPT2, right after LPT2.
+window_choose_card() {
+    configuration_item 2
 }
 
 window_choose_87xa() {
-    # LPT1, LPT2, then the separator that the keyboard passes over, PIC16F87x, PIC16F87xA.
-    window_menu alt+c Down Down Down Return
+    # LPT1, LPT2, the cards, PIC16F87x, PIC16F87xA.
+    configuration_item $((3 + ${card_items:-0}))
+}
+
+window_check_slow_clock() {
+    configuration_item $((4 + ${card_items:-0}))
 }
 
 window_open_line_test() {
-    # LPT1, LPT2, PIC16F87x, PIC16F87xA, then "Test des lignes…": the separators are passed over.
-    window_menu alt+c Down Down Down Down Return
+    # … PIC16F87xA, "Horloge lente", then "Test des lignes…".
+    configuration_item $((5 + ${card_items:-0}))
 }
 
 window_check_fast() {

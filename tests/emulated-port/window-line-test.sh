@@ -8,6 +8,8 @@
 #   busy     the port held by another program: the run's refusal, no window, nothing written
 #   vanish   the port disappears while a line blinks: the system's reason once the window has
 #            gone, the port released, no write tried after the failure
+#   card     the kernel lists only a PCIe card's parport0 at 0xD010, chosen in the menu: MCLR
+#            set on that card's control register, given back before the release
 # With LINE_TEST_SCREENSHOT=FILE.png, the lines case also takes the window's picture once the
 # lines are set.
 set -euo pipefail
@@ -20,8 +22,13 @@ export VARNOK_EMULATED_PORTS=0x378 VARNOK_EMULATED_FAULT="" VARNOK_EMULATED_VANI
 case $case in
     busy) VARNOK_EMULATED_FAULT=busy ;;
     vanish) VARNOK_EMULATED_FAULT=vanish VARNOK_EMULATED_VANISH_AFTER=2 ;;
+    card)
+        export VARNOK_EMULATED_PORTS=0xD010
+        card_items=1
+        ;;
 esac
 line_title='^Test des lignes — LPT1 \(0x0378\)$'
+[[ $case != card ]] || line_title='^Test des lignes — parport0 \(0xD010\)$'
 
 expect_log() {
     grep -qx "$1" "$work/parport0.log" || driver_fail "« $1 » attendu ; journal :
@@ -47,6 +54,7 @@ line_window_gone() {
 }
 
 window_start "$binary" "$preload"
+[[ $case != card ]] || window_choose_card
 window_open_line_test
 
 case $case in
@@ -100,7 +108,7 @@ $blinks"
         # Once a second, give or take the delay of each write on a loaded machine. The blinking
         # writes are the data writes after the first four, but for the last (restore).
         intervals=$(awk '$2 == "W" && $3 == "0378" { t[n++] = $1 }
-            END { for (i = 5; i < n - 1; i++) print t[i] - t[i - 1] }' "$work/parport0.trace")
+            END { for (i = 5; i < n - 1; i++) printf "%d\n", t[i] - t[i - 1] }' "$work/parport0.trace")
         for interval in $intervals; do
             ((interval >= 900 && interval <= 1600)) ||
                 driver_fail "intervalle de clignotement de $interval ms : $intervals"
@@ -109,6 +117,18 @@ $blinks"
         expect_log releases=1
         expect_log claimed=0
         dialog_text="$(head -n 14 <<<"$steps" | grep -c '^W') écritures, $count en clignotant"
+        ;;
+    card)
+        within 20 visible_window "$line_title" || driver_fail "pas de fenêtre « Test des lignes »"
+        lines=$found
+        line_keys space Escape
+        within 10 line_window_gone || driver_fail "Échap ne ferme pas la fenêtre"
+        window_quit
+        steps=$(trace_steps)
+        [[ "$steps" == $'claim\nR D010 00\nR D012 0C\nR D012 0C\nW D012 0D\nR D012 0D\nW D012 0C\nrelease' ]] ||
+            driver_fail "accès au port de la carte inattendus :
+$steps"
+        dialog_text="MCLR sur D012, rendu"
         ;;
     busy)
         dialog_wait "$caption"

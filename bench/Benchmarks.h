@@ -9,6 +9,7 @@ namespace varnok::bench {
 bool waitAccuracy();
 bool realTimeRun(const std::filesystem::path& folder);
 bool realTimeRunA(const std::filesystem::path& folder);
+bool slowClockRun(const std::filesystem::path& folder);
 bool loadAndListing(const std::filesystem::path& folder);
 bool startUp();
 bool fastRun(const std::filesystem::path& folder);

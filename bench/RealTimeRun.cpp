@@ -1,7 +1,9 @@
 // Device-mode runs in real time, as varnok-sim --real-time runs them: how much longer they take
-// than the waits they ask for, and what a PIC16F87xA run of a full chip asks for.
+// than the waits they ask for, what a PIC16F87xA run of a full chip asks for, and what the slow
+// clock costs.
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "Benchmarks.h"
@@ -22,6 +24,10 @@ constexpr double kFullChipCyclesMs = (1 + kFullChipWords / 8 + 1) * 8.0;
 // What the run may ask beyond the cycles: the milliseconds of the reset line's operations and
 // the microseconds between commands.
 constexpr double kBeyondCyclesAllowanceMs = 60;
+
+// "Horloge lente" at its window setting, on the fast run, whose port writes then weigh most.
+constexpr int kSlowClockUs = 100;
+constexpr double kGoalSlowClockRatio = 1.02;
 
 }  // namespace
 
@@ -64,6 +70,37 @@ bool realTimeRunA(const std::filesystem::path& folder) {
     // the run's port writes.
     inform("elapsed", fixed(run->elapsedMs, 0) + " ms");
     return run->askedMs <= goal;
+}
+
+bool slowClockRun(const std::filesystem::path& folder) {
+    heading(
+        "2S. Slow clock in real time (varnok-sim --real-time --fast --slow-clock 100, 256 "
+        "words)");
+    const std::filesystem::path hex = folder / "words256.hex";
+    writeHexImage(hex, kWords, false);
+    const QStringList fast{QStringLiteral("--fast")};
+    const std::optional<SimulatorTiming> plain = timedSimulatorRun(hex, fast, "varnok-sim run");
+    const std::optional<SimulatorTiming> slow = timedSimulatorRun(
+        hex, fast + QStringList{QStringLiteral("--slow-clock"), QString::number(kSlowClockUs)},
+        "varnok-sim --slow-clock run");
+    if (!plain || !slow) {
+        return false;
+    }
+    // The waits of the run without it, and the hold after each port write.
+    const double expectedMs =
+        plain->askedMs + static_cast<double>(slow->writes) * kSlowClockUs / 1e3;
+    inform("waits without the slow clock", fixed(plain->askedMs, 0) + " ms");
+    inform("port writes x 100 us",
+           fixed(static_cast<double>(slow->writes) * kSlowClockUs / 1e3, 0) + " ms (" +
+               std::to_string(slow->writes) + " writes)");
+    inform("elapsed with the slow clock", fixed(slow->elapsedMs, 0) + " ms");
+    const bool counted = std::abs(slow->askedMs - expectedMs) < 0.5;
+    report("time left counts the holds: asked", fixed(slow->askedMs, 0) + " ms",
+           "= " + fixed(expectedMs, 0) + " ms", counted);
+    const double ratio = slow->elapsedMs / expectedMs;
+    report("elapsed / (waits + writes x 100 us)", fixed(ratio, 4), "<= 1.02",
+           ratio <= kGoalSlowClockRatio);
+    return counted && ratio <= kGoalSlowClockRatio;
 }
 
 }  // namespace varnok::bench

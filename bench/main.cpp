@@ -1,6 +1,6 @@
 // varnok-bench: measures what VarnokLVP promises about time and memory, each figure printed
-// beside its goal. Usage: varnok-bench [wait] [realtime] [realtime-a] [load] [startup] [large]
-// [fast] [fast-a] (all by default).
+// beside its goal. Usage: varnok-bench [wait] [realtime] [realtime-a] [slow] [load] [startup]
+// [large] [fast] [fast-a] (all by default).
 // Exits non-zero when a goal is missed.
 
 #include <QApplication>
@@ -71,6 +71,7 @@ int main(int argc, char* argv[]) {
         {"wait", waitAccuracy},
         {"realtime", [&] { return realTimeRun(folder); }},
         {"realtime-a", [&] { return realTimeRunA(folder); }},
+        {"slow", [&] { return slowClockRun(folder); }},
         {"load", [&] { return loadAndListing(folder); }},
         {"startup", startUp},
         {"large", [&] { return largeFiles(folder); }},
@@ -79,15 +80,16 @@ int main(int argc, char* argv[]) {
     };
     std::vector<std::string> chosen(argv + 1, argv + argc);
     if (chosen.empty()) {
-        chosen = {"wait", "realtime", "realtime-a", "load", "startup", "large", "fast", "fast-a"};
+        chosen = {"wait",    "realtime", "realtime-a", "slow",  "load",
+                  "startup", "large",    "fast",       "fast-a"};
     }
 
     for (const std::string& name : chosen) {
         if (!benchmarks.contains(name)) {
             std::fprintf(
                 stderr,
-                "unknown benchmark %s (wait, realtime, realtime-a, load, startup, large, fast, "
-                "fast-a)\n",
+                "unknown benchmark %s (wait, realtime, realtime-a, slow, load, startup, large, "
+                "fast, fast-a)\n",
                 name.c_str());
             return 2;
         }

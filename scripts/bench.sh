@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds VarnokLVP and its benchmarks in Release (preset bench, build-bench) and runs them, each figure printed
 # beside its goal. Measure on a quiet machine: the figures are wall-clock times.
-# Usage: scripts/bench.sh [wait] [realtime] [realtime-a] [load] [startup] [large] [fast] [fast-a]
+# Usage: scripts/bench.sh [wait] [realtime] [realtime-a] [slow] [load] [startup] [large] [fast]
+#        [fast-a]
 #        (all by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."

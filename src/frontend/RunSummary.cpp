@@ -1,5 +1,6 @@
 #include "frontend/RunSummary.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "frontend/CommandLine.h"
@@ -43,7 +44,7 @@ std::string durationText(std::chrono::microseconds duration) {
         char text[32];
         std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(duration.count()) / 1e6);
         std::string shown = text;
-        shown.replace(shown.find('.'), 1, ",");
+        std::replace(shown.begin(), shown.end(), '.', ',');
         return shown;
     }
     return durationWords(std::chrono::round<std::chrono::seconds>(duration));

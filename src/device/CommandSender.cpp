@@ -35,9 +35,16 @@ std::int32_t sendDeviceCommand(ParallelPort& port, const Pacing& pacing, std::in
     const std::uint16_t dataPort = port.Port_Data();
     pacing.beforeCommand(port);
     sendBits(port, dataPort, static_cast<std::uint32_t>(code), kCommandBits);
-    // The chip begins its cycle on the last falling edge; the run's end waits it out.
-    if (const std::chrono::milliseconds cycle = selfTimedCycle(code); cycle.count() > 0) {
+    // The chip begins its cycle on the last falling edge; the run's end waits it out, and ends
+    // one that the programmer times.
+    const std::optional<std::chrono::milliseconds> untilEnd = pacing.programOnlyUntilEnd();
+    if (code == kBeginProgrammingOnly && untilEnd) {
+        port.cycleBegun(*untilEnd, true);
+    } else if (const std::chrono::milliseconds cycle = selfTimedCycle(code); cycle.count() > 0) {
         port.cycleBegun(cycle);
+    }
+    if (code == kEndProgramming) {
+        port.cycleEnded();
     }
     switch (code) {
         case kLoadConfiguration:
@@ -93,6 +100,10 @@ private:
 void holdResetAfterCycle(ParallelPort& port) {
     const StopFlagSetAside fullWaits(port);
     port.waitOutCycle();
+    if (port.cycleAwaitsEnd()) {
+        // Its block is written at End Programming, which only the programmer can send.
+        sendDeviceCommand(port, chipPacingA(), kEndProgramming, 0);
+    }
     holdResetWithLines(port, 0x00);
 }
 

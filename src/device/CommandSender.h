@@ -40,8 +40,10 @@ std::int32_t Send_Command(ParallelPort& port, const Pacing& pacing, std::int32_t
                           std::int32_t data = 0);
 
 // The end of a device run that did not finish, whatever ended it: once the self-timed cycle the
-// chip may be in is over (a cycle cut short leaves its word unwritten or half-written), line
-// operation 64 holds the chip in reset with clock and data low. Its waits ignore the stop flag.
+// chip may be in is over (a cycle cut short leaves its word unwritten or half-written), and a
+// PIC16F87xA's Begin Programming Only ended by End Programming once its 1 ms has passed (without
+// it the block is lost), line operation 64 holds the chip in reset with clock and data low: never
+// out of programming mode inside a cycle. Its waits ignore the stop flag.
 // Raises what the port raises.
 void holdResetAfterCycle(ParallelPort& port);
 

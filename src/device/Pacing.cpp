@@ -21,7 +21,10 @@ public:
 // waited out right after the command that starts them.
 class ChipPacing final : public Pacing {
 public:
-    explicit ChipPacing(std::int32_t programOnlyMs) : programOnlyMs_(programOnlyMs) {}
+    // `programOnlyEndedByCommand`: Begin Programming Only lasts until End Programming, which may
+    // come once `programOnlyMs` has passed.
+    ChipPacing(std::int32_t programOnlyMs, bool programOnlyEndedByCommand)
+        : programOnlyMs_(programOnlyMs), programOnlyEndedByCommand_(programOnlyEndedByCommand) {}
 
     void beforeCommand(ParallelPort& port) const override { port.Wait_us(1); }
     void beforeFrame(ParallelPort& port) const override { port.Wait_us(1); }
@@ -38,9 +41,16 @@ public:
     void afterEraseCycle(ParallelPort&) const override {}
     void afterEraseHandshake(ParallelPort&) const override {}
     void afterConfigurationCycle(ParallelPort&) const override {}
+    std::optional<std::chrono::milliseconds> programOnlyUntilEnd() const override {
+        if (!programOnlyEndedByCommand_) {
+            return {};
+        }
+        return std::chrono::milliseconds(programOnlyMs_);
+    }
 
 private:
     std::int32_t programOnlyMs_;
+    bool programOnlyEndedByCommand_;
 };
 
 }  // namespace
@@ -63,12 +73,12 @@ const Pacing& fixedPacing() {
 }
 
 const Pacing& chipPacing() {
-    static const ChipPacing pacing(4);
+    static const ChipPacing pacing(4, false);
     return pacing;
 }
 
 const Pacing& chipPacingA() {
-    static const ChipPacing pacing(1);
+    static const ChipPacing pacing(1, true);
     return pacing;
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "device/ParallelPort.h"
 
@@ -25,6 +26,9 @@ public:
     virtual void afterEraseHandshake(ParallelPort& port) const = 0;
     // After the Begin Erase/Programming Cycle that writes the configuration word.
     virtual void afterConfigurationCycle(ParallelPort& port) const = 0;
+    // Where the programmer times Begin Programming Only (the PIC16F87xA), the least the cycle
+    // runs before End Programming ends it; none where the chip ends it by itself.
+    virtual std::optional<std::chrono::milliseconds> programOnlyUntilEnd() const { return {}; }
 };
 
 // The longest the self-timed cycle that `code` begins may take, 0 for a command that begins none:

@@ -40,8 +40,9 @@ void ParallelPort::Wait_us(std::int32_t us) {
     busyWait(std::chrono::microseconds(us), false);
 }
 
-void ParallelPort::cycleBegun(std::chrono::milliseconds length) {
+void ParallelPort::cycleBegun(std::chrono::milliseconds length, bool untilEndProgramming) {
     cycleEnd_ = clock_.now() + length;
+    cycleAwaitsEnd_ = untilEndProgramming;
     ++cyclesBegun_;
 }
 
@@ -78,6 +79,7 @@ void ParallelPort::openFor(std::uint16_t address) {
     backend_.open(base);
     openBase_ = base;
     cyclesBegun_ = 0;
+    cycleAwaitsEnd_ = false;
 }
 
 }  // namespace varnok

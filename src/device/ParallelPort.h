@@ -59,8 +59,15 @@ public:
     void release();
     bool isOpen() const { return openBase_.has_value(); }
 
-    // The chip has just begun a self-timed cycle that lasts at most `length`.
-    void cycleBegun(std::chrono::milliseconds length);
+    // The chip has just begun a self-timed cycle that lasts at most `length`, or, where
+    // `untilEndProgramming`, a cycle the programmer times, which End Programming must end once
+    // `length` has passed.
+    void cycleBegun(std::chrono::milliseconds length, bool untilEndProgramming = false);
+    // End Programming was sent: the cycle it ends is over.
+    void cycleEnded() { cycleAwaitsEnd_ = false; }
+    // A cycle begun that only End Programming ends: leaving programming mode before it loses the
+    // block the chip holds.
+    bool cycleAwaitsEnd() const { return cycleAwaitsEnd_; }
     // How many self-timed cycles have begun since the port was claimed: from the first on, the
     // chip has changed.
     std::size_t cyclesBegun() const { return cyclesBegun_; }
@@ -89,6 +96,7 @@ private:
     std::optional<std::uint16_t> openBase_;
     std::chrono::nanoseconds cycleEnd_{0};
     std::size_t cyclesBegun_ = 0;
+    bool cycleAwaitsEnd_ = false;
     WaitListener* waitListener_ = nullptr;
     const std::atomic<bool>* stopFlag_ = nullptr;
 };

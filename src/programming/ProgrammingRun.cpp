@@ -244,6 +244,10 @@ bool runDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, 
     try {
         // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
         if (configurationAccepted(image, dialogs, family)) {
+            // A stop that came before the claim leaves the port alone: a claim sets its lines.
+            if (port.stopRequested()) {
+                throw RunStopped();
+            }
             // Claimed before the jumper prompt, so that a refusal comes before anything is
             // written.
             port.open();

@@ -28,6 +28,8 @@ Usage: prog-device-run.py CASE VARNOK_PROG PRELOAD_LIBRARY FIXTURES_DIR
   two-ports     parport0 at 0x378 and parport1 at 0xD010: LPT1 programs parport0, "--port 0xd010"
                 parport1, nothing written to the other
   slow-clock    "--slow-clock 100": the chip exact, no two register writes closer than 100 µs
+  sigterm-fast-a SIGTERM right after the tenth Begin Programming Only of a fast PIC16F877A run:
+                status 143, its block (words 72-79) written all the same, no violation
 """
 
 import fcntl
@@ -194,6 +196,19 @@ def write_times(work, node="parport0"):
     with open(os.path.join(work, node + ".trace")) as trace:
         return [int(line.split()[0].replace(".", "")) for line in trace
                 if line.split()[1:2] == ["W"]]
+
+
+def chip_words(work, node="parport0"):
+    """The chip's program words, from its Intel HEX image."""
+    words = {}
+    with open(os.path.join(work, node + ".hex")) as chip:
+        for line in chip:
+            data = bytes.fromhex(line.strip()[1:])
+            address, kind = int.from_bytes(data[1:3], "big"), data[3]
+            if kind == 0 and address < 0x4000:
+                for i in range(0, data[0], 2):
+                    words[(address + i) // 2] = data[4 + i] | data[5 + i] << 8
+    return words
 
 
 def clear_reports(work):
@@ -384,6 +399,19 @@ def main(case, program, preload, fixtures):
             times = write_times(work)
             closest = min(b - a for a, b in zip(times, times[1:]))
             check(closest >= 100, f"deux écritures à {closest} µs l'une de l'autre")
+        elif case == "sigterm-fast-a":
+            env.update(VARNOK_EMULATED_PART="877A", VARNOK_EMULATED_JUMPER="prgm",
+                       VARNOK_EMULATED_SIGNAL_AT="TERM@4760")
+            run = start(["--part", "877A", "--fast", "--yes"], "words_256.hex", terminal=False)
+            expect_status(run.finish(), 143, run)
+            log = read_log(work)
+            expect_released(log)
+            check(log["violations"] == "0", f"violations : {log}")
+            words = chip_words(work)
+            # words_256.hex holds 53 × n in word n.
+            for n in range(72, 80):
+                check(words.get(n) == 53 * n & 0x3FFF, f"mot {n} : {words.get(n)}")
+            check(words.get(80, 0x3FFF) == 0x3FFF, "programmation poursuivie après le signal")
         else:
             raise Fault(f"cas inconnu : {case}")
         print(f"{case} : en ordre")

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "device/CommandSender.h"
 #include "platform/RecordingPort.h"
 #include "platform/VirtualTickClock.h"
 #include "programming/ProgrammingRun.h"
@@ -27,7 +28,15 @@ using Kind = FakeDialogs::Shown::Kind;
 // 68 (its Load Data 44, its Begin Erase/Programming 12, its Increment Address 12).
 constexpr std::size_t kFirstBeginEnds = 297 + 3 + 44 + 12;
 
-enum class Moment { AfterABegin, AtTheNotice, AfterTheClaim, AtThePrompt, AtTheEnd, PortLost };
+enum class Moment {
+    BeforeTheClaim,
+    AfterABegin,
+    AtTheNotice,
+    AfterTheClaim,
+    AtThePrompt,
+    AtTheEnd,
+    PortLost
+};
 
 struct EndCase {
     const char* name;
@@ -87,6 +96,10 @@ TEST_P(RunEndOnBoard, LeavesTheChipInResetOnceItsCycleIsOverReleasesThePortAndSa
     const EndCase& c = GetParam();
     const auto stopNow = [this] { stop = true; };
     switch (c.moment) {
+        case Moment::BeforeTheClaim:
+            // As a Ctrl+C while the run's time is planned.
+            stop = true;
+            break;
         case Moment::AfterABegin:
             hooked.hookAt = kFirstBeginEnds;
             hooked.hook = stopNow;
@@ -149,6 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "port libéré."},
         EndCase{"StopAtTheNotice", Moment::AtTheNotice, RunEnd::Reached::Nothing, false,
                 "programmation non commencée, port non ouvert."},
+        EndCase{"StopBeforeTheClaim", Moment::BeforeTheClaim, RunEnd::Reached::Nothing, false,
+                "programmation non commencée, port non ouvert."},
         EndCase{"StopBetweenTheClaimAndThePrompt", Moment::AfterTheClaim, RunEnd::Reached::Port,
                 true,
                 "programmation non commencée, puce inchangée et maintenue en reset, port "
@@ -162,6 +177,131 @@ INSTANTIATE_TEST_SUITE_P(
                 "programmation arrêtée, puce partiellement programmée, pas maintenue en reset "
                 "(port inaccessible), port libéré."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The number of port writes up to and with the last bit of the `nth` (from 1) command `code` of
+// a run, read from its data register as the chip reads it: a bit at each falling clock edge,
+// six for a command, then sixteen for the frame of a load.
+std::size_t writesThroughCommand(const std::vector<PortEvent>& events, std::uint16_t data, int code,
+                                 int nth) {
+    std::size_t writes = 0;
+    bool clockHigh = false;
+    int bits = 0;
+    int unit = 0;
+    int unitBits = 6;
+    for (const PortEvent& event : events) {
+        if (event.kind != PortEvent::Kind::Write) {
+            continue;
+        }
+        ++writes;
+        if (event.address != data) {
+            continue;
+        }
+        const bool clock = (event.value & 0x08) != 0;
+        if (clockHigh && !clock) {
+            unit |= ((event.value >> 1) & 1) << bits;
+            if (++bits == unitBits) {
+                const bool command = unitBits == 6;
+                if (command && unit == code && --nth == 0) {
+                    return writes;
+                }
+                unitBits = command && (unit == 0 || unit == 2 || unit == 3) ? 16 : 6;
+                bits = 0;
+                unit = 0;
+            }
+        }
+        clockHigh = clock;
+    }
+    return 0;
+}
+
+struct CycleCase {
+    const char* name;
+    ChipFamily family;
+    RunSpeed speed;
+    int beginCode;     // the command whose cycle the stop comes in,
+    int nth;           // at its nth sending
+    int firstWord;     // what that cycle writes: the words from firstWord
+    int wordsWritten;  // to firstWord + wordsWritten
+
+    friend void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// A run of one family at one speed, on a board with that family's chip.
+struct CycleRun {
+    explicit CycleRun(const CycleCase& c)
+        : board(c.family == ChipFamily::PIC16F87xA ? ChipPart::PIC16F877A : ChipPart::PIC16F877,
+                clock) {
+        image.load(testing::fixture("plain_config.hex"));
+        port.setStopFlag(&stop);
+    }
+
+    void run(const CycleCase& c) {
+        try {
+            runProgramming(image, port, user, view, RunMode::Device, c.speed, c.family, &end);
+        } catch (const RunStopped&) {
+        }
+    }
+
+    std::atomic<bool> stop = false;
+    FakeDialogs dialogs;
+    ProgramImage image{dialogs};
+    VirtualTickClock clock;
+    SimulatedBoard board;
+    RecordingPort recording{&board};
+    testing::HookedPort hooked{recording};
+    ParallelPort port{hooked, clock};
+    BoardUser user{dialogs, board};
+    testing::RecordingRunView view{dialogs, recording};
+    RunEnd end;
+};
+
+class StopInACycle : public ::testing::TestWithParam<CycleCase> {};
+
+// Never out of programming mode inside a cycle, self-timed or timed by the programmer: the words
+// of the cycle under way reach the chip, and nothing is left for the chip to object to.
+TEST_P(StopInACycle, LeavesItsWordsWrittenAndTheChipInReset) {
+    const CycleCase& c = GetParam();
+    CycleRun whole(c);
+    whole.run(c);
+    ASSERT_TRUE(whole.board.violations().empty()) << whole.board.violations().front().text;
+    const std::size_t stopAt =
+        writesThroughCommand(whole.recording.events(), kLpt1.data, c.beginCode, c.nth);
+    ASSERT_GT(stopAt, 0u) << "no command " << c.beginCode << " number " << c.nth;
+
+    CycleRun stopped(c);
+    stopped.hooked.hookAt = stopAt;
+    stopped.hooked.hook = [&] { stopped.stop = true; };
+    stopped.run(c);
+
+    EXPECT_TRUE(stopped.board.violations().empty()) << stopped.board.violations().front().text;
+    EXPECT_EQ(stopped.end.reached, RunEnd::Reached::Chip);
+    EXPECT_TRUE(stopped.end.resetHeld);
+    EXPECT_EQ(stopped.board.controlRegister() & 0x01, 0x01);
+    EXPECT_FALSE(stopped.board.chip().inProgrammingMode());
+    const std::vector<std::uint16_t>& program = stopped.board.chip().memory().program;
+    for (int word = c.firstWord; word < c.firstWord + c.wordsWritten; ++word) {
+        EXPECT_EQ(program[static_cast<std::size_t>(word)],
+                  stopped.image.grid().word(word / 8, word % 8) & 0x3FFF)
+            << "word " << word;
+    }
+    EXPECT_EQ(program[static_cast<std::size_t>(c.firstWord + c.wordsWritten)], 0x3FFF)
+        << "the run went on after the stop";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(FamiliesAndSpeeds, StopInACycle, ::testing::Values(
+    // The bulk erase's two cycles come first.
+    CycleCase{"Pic16F87xDefault", ChipFamily::PIC16F87x, RunSpeed::Standard,
+              kBeginEraseProgramming, 4, 1, 1},
+    CycleCase{"Pic16F87xFast", ChipFamily::PIC16F87x, RunSpeed::Fast, kBeginProgrammingOnly, 2, 1,
+              1},
+    CycleCase{"Pic16F87xADefault", ChipFamily::PIC16F87xA, RunSpeed::Standard,
+              kBeginEraseProgramming, 2, 8, 8},
+    // Inside a Begin Programming Only that only End Programming ends.
+    CycleCase{"Pic16F87xAFast", ChipFamily::PIC16F87xA, RunSpeed::Fast, kBeginProgrammingOnly, 2,
+              8, 8}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(RunEndLine, SaysTheRunFinishedOrWasNotSettled) {
     RunEnd end;

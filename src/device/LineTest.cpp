@@ -29,6 +29,17 @@ void LineTest::set(const BoardLine& line, bool bit) {
     held_[index(line.portRegister)] = port_.Port_In(address(line.portRegister));
 }
 
+bool LineTest::giveBack() noexcept {
+    bool restored = true;
+    try {
+        restore();
+    } catch (const std::exception&) {
+        restored = false;
+    }
+    claim_.release();
+    return restored;
+}
+
 void LineTest::restore() {
     for (const PortRegister portRegister : {PortRegister::Data, PortRegister::Control}) {
         if (held(portRegister) != atClaim_[index(portRegister)]) {

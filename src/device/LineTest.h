@@ -29,6 +29,9 @@ public:
     void toggle(const BoardLine& line) { set(line, !bit(line)); }
     // Writes back each register that no longer holds what it held at the claim.
     void restore();
+    // The end of a test that the program's own end cuts short: restore(), then the release,
+    // whatever the port answers. False when the lines could not be written back.
+    bool giveBack() noexcept;
 
 private:
     std::uint16_t address(PortRegister portRegister) const;

@@ -108,6 +108,8 @@ class PortClaim {
 public:
     explicit PortClaim(ParallelPort& port) : port_(port) { port_.open(); }
     ~PortClaim() { port_.release(); }
+    // Gives the port back before the scope ends.
+    void release() { port_.release(); }
     PortClaim(const PortClaim&) = delete;
     PortClaim& operator=(const PortClaim&) = delete;
 

@@ -1,16 +1,23 @@
 #include "ui/LineTestWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <array>
+#include <iostream>
+#include <string>
 
 #include "platform/ErrorReport.h"
+#include "platform/StopSignals.h"
 #include "platform/WindowFrame.h"
+#include "programming/RunEnd.h"
+#include "ui/RunEndOnExit.h"
 
 namespace varnok {
 namespace {
@@ -27,6 +34,16 @@ QLabel* addLabel(QGridLayout& grid, int row, int column, const QString& caption)
     return label;
 }
 
+// "VarnokLVP : signal SIGTERM reçu, test des lignes arrêté, lignes remises comme à l'ouverture,
+// port libéré.": how a test that the program's end cut short left the port.
+void tellLineTestEnd(const std::string& cause, bool restored) {
+    std::cerr << QApplication::applicationName().toStdString() << " : " << cause
+              << ", test des lignes arrêté, "
+              << (restored ? "lignes remises comme à l'ouverture"
+                           : "lignes pas remises (port inaccessible)")
+              << ", port libéré." << std::endl;
+}
+
 // "0x0D (0000 1101)": a register's value in hex and in bits, high nibble first.
 QString registerValue(std::uint8_t value) {
     const QString bits = QString::number(value, 2).rightJustified(8, QLatin1Char('0'));
@@ -38,16 +55,34 @@ QString registerValue(std::uint8_t value) {
 }  // namespace
 
 void LineTestWindow::run(Dialogs& dialogs, ParallelPort& port, QWidget* parent) {
+    // A stop signal or a lost display ends the test as its window's close does, then the program.
+    StopSignals stopSignals;
+    bool restored = false;
     runHandler(dialogs, [&] {
         LineTest test(port);
+        const EndOnExit lostDisplay(
+            [&test] { tellLineTestEnd(std::string(kDisplayLost), test.giveBack()); });
         LineTestWindow window(test, parent);
+        QSocketNotifier wake(stopSignals.wakeDescriptor(), QSocketNotifier::Read);
+        connect(&wake, &QSocketNotifier::activated, &window, [&] {
+            stopSignals.clearWake();
+            window.reject();
+        });
         window.exec();
+        if (StopSignals::caught() != 0) {
+            restored = test.giveBack();
+            return;
+        }
         // A lost port is only released, then reported, the window gone.
         if (window.failure()) {
             std::rethrow_exception(window.failure());
         }
         test.restore();
     });
+    if (const int signal = StopSignals::caught()) {
+        tellLineTestEnd(stopSignalCause(StopSignals::name(signal)), restored);
+        QApplication::exit(1);
+    }
 }
 
 LineTestWindow::LineTestWindow(LineTest& test, QWidget* parent,

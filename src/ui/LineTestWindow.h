@@ -26,7 +26,9 @@ public:
 
     // "&Configuration" › "Test des lignes…": claims the selected port as a run does, shows the
     // window until the user closes it, then gives the lines back and releases the port. A refused
-    // port, or one lost while the window is open, ends in the application's error report.
+    // port, or one lost while the window is open, ends in the application's error report. A stop
+    // signal or a lost display gives the lines back too, releases the port, says so on the
+    // standard error, and ends the program with status 1.
     static void run(Dialogs& dialogs, ParallelPort& port, QWidget* parent);
 
     explicit LineTestWindow(LineTest& test, QWidget* parent = nullptr,

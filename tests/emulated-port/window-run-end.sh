@@ -14,6 +14,10 @@
 #   term-mid-row      SIGTERM right after a word's Begin Erase/Programming, in its 8 ms cycle
 #   term-last-second  SIGTERM right after the configuration word's Begin: the final message never
 #                     opens
+#   line-test-x-killed, line-test-term
+#                     "Test des lignes…" open, MCLR released and D7 blinking, then the X server
+#                     killed or SIGTERM: the registers written back as they were at the claim
+#                     (data 0x00, control 0x0C) before the release, instead of the reset
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/window-driver.sh"
@@ -46,6 +50,12 @@ case $case in
         export VARNOK_EMULATED_SIGNAL_AT=TERM@$configuration_begun
         line+="programmation terminée, puce maintenue en reset, port libéré."
         ;;
+    line-test-x-killed)
+        line="Varnoklvp : connexion à l'affichage perdue, test des lignes arrêté, lignes remises comme à l'ouverture, port libéré."
+        ;;
+    line-test-term)
+        line+="test des lignes arrêté, lignes remises comme à l'ouverture, port libéré."
+        ;;
     *) driver_fail "cas inconnu : $case" ;;
 esac
 
@@ -61,16 +71,30 @@ now_ns() { date +%s%N; }
 log_value() { sed -n "s/^$1=//p" "$work/parport0.log"; }
 
 window_start "$binary" "$preload" 2>"$work/stderr"
-window_open_hex "$fixtures/words_256.hex"
-window_start_device_run
-if [[ $case != term-at-claim ]]; then
-    dialog_wait "$caption"
+if [[ $case == line-test-* ]]; then
+    window_open_line_test
+    within 20 visible_window '^Test des lignes' || driver_fail "pas de fenêtre « Test des lignes »"
+    xdotool windowfocus --sync "$found"
+    # MCLR's check box has the focus: set it, then make D7 blink, its "Clignoter" being the
+    # tenth box; it toggles at once, then once a second.
+    xdotool key --clearmodifiers --delay 100 space Tab Tab Tab Tab Tab Tab Tab Tab Tab space
+    sleep 1.5
+    if [[ $case == line-test-term ]]; then
+        event=$(now_ns)
+        kill -TERM "$app"
+    fi
+else
+    window_open_hex "$fixtures/words_256.hex"
+    window_start_device_run
+    if [[ $case != term-at-claim ]]; then
+        dialog_wait "$caption"
+    fi
+    if [[ $case != term-at-claim && $case != x-killed-at-prompt ]]; then
+        jumper_to prgm
+        dialog_answer
+    fi
 fi
-if [[ $case != term-at-claim && $case != x-killed-at-prompt ]]; then
-    jumper_to prgm
-    dialog_answer
-fi
-if [[ $case == x-killed* || $case == window-killed ]]; then
+if [[ $case == *x-killed* || $case == window-killed ]]; then
     [[ $case == x-killed-at-prompt ]] || sleep 1.5
     event=$(now_ns)
     if [[ $case == window-killed ]]; then xdotool windowkill "$main"; else kill "$xserver"; fi
@@ -79,7 +103,8 @@ status=0
 wait "$app" || status=$?
 ended=$(now_ns)
 app=""
-[[ $case == x-killed* || $case == window-killed ]] || event=$(log_value signal_sent_ns)
+[[ $case == *x-killed* || $case == window-killed || $case == line-test-* ]] ||
+    event=$(log_value signal_sent_ns)
 elapsed_ms=$(((ended - event) / 1000000))
 
 echo "--- $case : stderr"
@@ -96,8 +121,15 @@ for expected in releases=1 claimed=0 violations=0 chip_in_programming_mode=0; do
     grep -qx "$expected" "$work/parport0.log" || driver_fail "« $expected » attendu"
 done
 mapfile -t last < <(grep ' W ' "$work/parport0.trace" | tail -n 2)
-[[ ${last[0]} =~ \ W\ 037A\ 0[13579BDF]$ && ${last[1]} =~ \ W\ 0378\ 00$ ]] ||
-    driver_fail "les dernières écritures ne tiennent pas le reset : ${last[*]}"
+if [[ $case == line-test-* ]]; then
+    # The registers as they were at the claim: data, then control.
+    [[ ${last[0]} =~ \ W\ 0378\ 00$ && ${last[1]} =~ \ W\ 037A\ 0C$ ]] ||
+        driver_fail "les lignes ne sont pas remises : ${last[*]}"
+    [[ $(tail -n 1 "$work/parport0.trace") == *release ]] || driver_fail "port non libéré en dernier"
+else
+    [[ ${last[0]} =~ \ W\ 037A\ 0[13579BDF]$ && ${last[1]} =~ \ W\ 0378\ 00$ ]] ||
+        driver_fail "les dernières écritures ne tiennent pas le reset : ${last[*]}"
+fi
 # Nothing after the stop but the reset: the control register, then the data register.
 stopped_after=""
 [[ -z ${VARNOK_EMULATED_SIGNAL_AT:-} ]] || stopped_after=${VARNOK_EMULATED_SIGNAL_AT#*@}
@@ -110,5 +142,5 @@ fi
 # ends as it always does, its windows and Qt taken down in order: about the same on a quiet
 # machine, but over 200 ms on a loaded one, so that only a hang fails it.
 limit_ms=208
-[[ $case == x-killed* || $case == window-killed ]] || limit_ms=1000
+[[ $case == *x-killed* || $case == window-killed ]] || limit_ms=1000
 ((elapsed_ms <= limit_ms)) || driver_fail "processus terminé $elapsed_ms ms après l'événement"

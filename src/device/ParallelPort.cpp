@@ -1,10 +1,11 @@
 #include "device/ParallelPort.h"
 
+#include <stdexcept>
+
 namespace varnok {
 
 bool ParallelPort::Port_Out(std::uint16_t port, std::uint8_t value) {
-    openFor(port);
-    backend_.write(port, value);
+    backend_.write(claimedRegister(port), value);
     if (levelHold_.count() > 0) {
         Wait_us(static_cast<std::int32_t>(levelHold_.count()));
     }
@@ -12,8 +13,19 @@ bool ParallelPort::Port_Out(std::uint16_t port, std::uint8_t value) {
 }
 
 std::uint8_t ParallelPort::Port_In(std::uint16_t port) {
-    openFor(port);
-    return backend_.read(port);
+    return backend_.read(claimedRegister(port));
+}
+
+std::uint16_t ParallelPort::claimedRegister(std::uint16_t address) const {
+    if (!openBase_) {
+        throw std::logic_error("accès au registre " + hexAddress(address) +
+                               " d'un port qui n'est pas réservé");
+    }
+    if (portBase(address) != *openBase_ || address - *openBase_ > 2) {
+        throw std::logic_error("registre " + hexAddress(address) + " hors du port " +
+                               hexAddress(*openBase_));
+    }
+    return address;
 }
 
 void ParallelPort::setControlBits(std::uint8_t mask, bool set) {
@@ -60,18 +72,7 @@ void ParallelPort::busyWait(std::chrono::nanoseconds wanted, bool stoppable) {
 }
 
 void ParallelPort::open() {
-    openFor(Port_Data());
-}
-
-void ParallelPort::release() {
-    if (openBase_) {
-        backend_.close();
-        openBase_.reset();
-    }
-}
-
-void ParallelPort::openFor(std::uint16_t address) {
-    const std::uint16_t base = portBase(address);
+    const std::uint16_t base = Port_Data();
     if (openBase_ == base) {
         return;
     }
@@ -80,6 +81,13 @@ void ParallelPort::openFor(std::uint16_t address) {
     openBase_ = base;
     cyclesBegun_ = 0;
     cycleAwaitsEnd_ = false;
+}
+
+void ParallelPort::release() {
+    if (openBase_) {
+        backend_.close();
+        openBase_.reset();
+    }
 }
 
 }  // namespace varnok

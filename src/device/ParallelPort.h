@@ -40,8 +40,9 @@ public:
     void setLevelHold(std::chrono::microseconds hold) { levelHold_ = hold; }
     std::chrono::microseconds levelHold() const { return levelHold_; }
 
-    // One write of the whole byte to the register, then the level hold; the port is claimed on
-    // its first access.
+    // One write of the whole byte to the register, then the level hold. The port must be claimed
+    // (PortClaim) and the register one of its three: anything else is a programming error
+    // (std::logic_error), never a silent claim.
     bool Port_Out(std::uint16_t port, std::uint8_t value);
     std::uint8_t Port_In(std::uint16_t port);
     // Sets or clears the `mask` bits of the selected control register by read-modify-write, so
@@ -53,11 +54,6 @@ public:
     // The same in microseconds, on the same clock.
     void Wait_us(std::int32_t us);
 
-    // Claims the selected port now, so that a refusal comes before anything is shown or written.
-    void open();
-    // Gives the port back to the system at the end of a run; its lines keep their state.
-    void release();
-    bool isOpen() const { return openBase_.has_value(); }
 
     // The chip has just begun a self-timed cycle that lasts at most `length`, or, where
     // `untilEndProgramming`, a cycle the programmer times, which End Programming must end once
@@ -85,7 +81,14 @@ public:
     TickClock& clock() { return clock_; }
 
 private:
-    void openFor(std::uint16_t address);
+    friend class PortClaim;
+
+    // Claims the selected port, so that a refusal comes before anything is shown or written.
+    void open();
+    // Gives the port back to the system; its lines keep their state.
+    void release();
+    // The register at `address`, checked to be one of the claimed port's.
+    std::uint16_t claimedRegister(std::uint16_t address) const;
     // Until `wanted` has passed since the first reading, or a stop request comes, if `stoppable`.
     void busyWait(std::chrono::nanoseconds wanted, bool stoppable);
 
@@ -101,9 +104,10 @@ private:
     const std::atomic<bool>* stopFlag_ = nullptr;
 };
 
-// The selected port claimed for a scope, as the line test claims it: claimed at once, so that a
-// refusal comes before anything is written, and given back however the scope ends. (A device run
-// claims and releases it itself: its end holds the chip in reset before the release.)
+// The only way to claim the selected port: claimed at once, so that a refusal comes before
+// anything is written, and given back however the scope ends. Its user ends what it did on the
+// port before the release: a device run holds the chip in reset, the line test writes the lines
+// back.
 class PortClaim {
 public:
     explicit PortClaim(ParallelPort& port) : port_(port) { port_.open(); }

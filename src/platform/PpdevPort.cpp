@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/KernelPortList.h"
 #include "platform/UserError.h"
@@ -164,6 +165,16 @@ std::optional<unsigned long> PpdevPort::registerRequest(std::uint16_t address, b
     }
 }
 
+namespace {
+
+// A programming error, never a port gone away: the core checks its registers against its claim.
+[[noreturn]] void throwOutsideThePort(std::uint16_t address) {
+    throw std::logic_error("registre " + hexAddress(address) +
+                           " hors du port ouvert ou port non ouvert");
+}
+
+}  // namespace
+
 void PpdevPort::throwAccessFailure(std::uint16_t address, bool write, int error) const {
     const std::string port =
         fd_ >= 0 && portBase(address) == base_ ? description_ : describePort(portBase(address));
@@ -173,7 +184,7 @@ void PpdevPort::throwAccessFailure(std::uint16_t address, bool write, int error)
 void PpdevPort::write(std::uint16_t address, std::uint8_t value) {
     const std::optional<unsigned long> request = registerRequest(address, true);
     if (!request) {
-        throwAccessFailure(address, true, EINVAL);
+        throwOutsideThePort(address);
     }
     unsigned char byte = value;
     if (::ioctl(fd_, *request, &byte) != 0) {
@@ -186,7 +197,7 @@ void PpdevPort::write(std::uint16_t address, std::uint8_t value) {
 std::uint8_t PpdevPort::read(std::uint16_t address) {
     const std::optional<unsigned long> request = registerRequest(address, false);
     if (!request) {
-        throwAccessFailure(address, false, EINVAL);
+        throwOutsideThePort(address);
     }
     unsigned char byte = 0;
     if (::ioctl(fd_, *request, &byte) != 0) {

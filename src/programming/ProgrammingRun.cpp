@@ -220,8 +220,8 @@ void listRows(const WordGrid& grid, int rows, Dialogs& dialogs, RunView& view) {
 
 // The end of a device run that did not finish: never raises, so that what ended the run is what
 // the caller gets.
-void settleUnfinished(ParallelPort& port, RunEnd& end) {
-    if (port.isOpen()) {
+void settleUnfinished(ParallelPort& port, std::optional<PortClaim>& claim, RunEnd& end) {
+    if (claim) {
         if (end.reached != RunEnd::Reached::Done) {
             end.reached = port.chipChanged() ? RunEnd::Reached::Chip : RunEnd::Reached::Port;
         }
@@ -231,8 +231,8 @@ void settleUnfinished(ParallelPort& port, RunEnd& end) {
         } catch (const std::exception&) {
             // The port failed: the line says the chip is not held.
         }
+        claim.reset();
     }
-    port.release();
     end.settled = true;
 }
 
@@ -241,6 +241,7 @@ void settleUnfinished(ParallelPort& port, RunEnd& end) {
 // prompt gives the port back with nothing written.
 bool runDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                RunSpeed speed, ChipFamily family, RunEnd& end) {
+    std::optional<PortClaim> claim;
     try {
         // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
         if (configurationAccepted(image, dialogs, family)) {
@@ -250,7 +251,7 @@ bool runDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, 
             }
             // Claimed before the jumper prompt, so that a refusal comes before anything is
             // written.
-            port.open();
+            claim.emplace(port);
             end.reached = RunEnd::Reached::Port;
             if (programDevice(image, port, dialogs, view, family, devicePace(speed, family), end)) {
                 end.reached = RunEnd::Reached::Finished;
@@ -258,18 +259,18 @@ bool runDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, 
         }
     } catch (const PortLost& lost) {
         const bool changed = port.chipChanged();
-        settleUnfinished(port, end);
+        settleUnfinished(port, claim, end);
         if (changed) {
             throw PortLost(std::string(lost.what()) + " : " + std::string(kPartlyProgrammed));
         }
         throw;
     } catch (...) {
-        settleUnfinished(port, end);
+        settleUnfinished(port, claim, end);
         throw;
     }
     // A finished run, or one cancelled at the jumper prompt, gives the port back with its lines as
     // the run left them.
-    port.release();
+    claim.reset();
     end.settled = true;
     return end.reached != RunEnd::Reached::Nothing;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,7 +23,6 @@ class CommandSenderTest : public ::testing::Test {
 protected:
     CommandSenderTest() {
         port.setWaitListener(&recording);
-        port.open();
         recording.clear();
     }
 
@@ -45,6 +45,7 @@ protected:
     RecordingPort recording;
     VirtualTickClock clock;
     ParallelPort port{recording, clock};
+    std::optional<PortClaim> claim{std::in_place, port};
 };
 
 const Bytes kZero{0x08, 0x00};
@@ -253,9 +254,11 @@ TEST_F(CommandSenderTest, CodesWithoutHandlingReportIt) {
     EXPECT_EQ(clock.now(), 10ms);
 }
 
-TEST_F(CommandSenderTest, FollowsThePortSelectedBetweenTwoCommands) {
+TEST_F(CommandSenderTest, FollowsThePortClaimedBetweenTwoCommands) {
     Send_Command(port, kHoldReset);
+    claim.reset();
     port.select(kLpt2Port);
+    claim.emplace(port);
     Send_Command(port, kHoldReset);
     Send_Command(port, kIncrementAddress);
 

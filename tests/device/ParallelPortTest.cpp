@@ -28,19 +28,43 @@ TEST(ParallelPort, StartsOnLpt1AndFollowsTheSelectedPair) {
     EXPECT_TRUE(recording.events().empty()) << "choosing a port touched it";
 }
 
-TEST(ParallelPort, ClaimsThePortOnItsFirstAccessAndWritesEachByteOnce) {
+TEST(ParallelPort, WritesEachByteOnceOnThePortItsClaimHolds) {
     RecordingPort recording;
     VirtualTickClock clock;
     ParallelPort port(recording, clock);
-    EXPECT_TRUE(port.Port_Out(0x378, 0x08));
-    EXPECT_TRUE(port.Port_Out(0x37A, 0x05));
-    EXPECT_EQ(port.Port_In(0x37A), 0x05);
+    {
+        const PortClaim claim(port);
+        EXPECT_TRUE(port.Port_Out(0x378, 0x08));
+        EXPECT_TRUE(port.Port_Out(0x37A, 0x05));
+        EXPECT_EQ(port.Port_In(0x37A), 0x05);
+    }
     port.select(kLpt2Port);
-    port.Port_Out(0x278, 0xC0);
-    port.release();
+    {
+        const PortClaim claim(port);
+        port.Port_Out(0x278, 0xC0);
+    }
     const std::vector<PortEvent> expected{
         {K::Open, 0x378, 0}, {K::Write, 0x378, 0x08}, {K::Write, 0x37A, 0x05}, {K::Read, 0x37A, 5},
         {K::Close, 0, 0},    {K::Open, 0x278, 0},     {K::Write, 0x278, 0xC0}, {K::Close, 0, 0}};
+    EXPECT_EQ(recording.events(), expected);
+}
+
+// Programming errors, never a silent claim nor a port reported lost: an access with no claim, one
+// after the release, and one outside the claimed port's three registers.
+TEST(ParallelPort, AnAccessOutsideAClaimedPortsRegistersIsALogicError) {
+    RecordingPort recording;
+    VirtualTickClock clock;
+    ParallelPort port(recording, clock);
+    EXPECT_THROW(port.Port_Out(0x378, 0x08), std::logic_error);
+    {
+        const PortClaim claim(port);
+        EXPECT_THROW(port.Port_Out(0x37B, 0x00), std::logic_error);
+        EXPECT_THROW(port.Port_In(0x278), std::logic_error);
+        EXPECT_NO_THROW(port.Port_In(0x379));
+    }
+    EXPECT_THROW(port.Port_In(0x37A), std::logic_error);
+    const std::vector<PortEvent> expected{
+        {K::Open, 0x378, 0}, {K::Read, 0x379, 0}, {K::Close, 0, 0}};
     EXPECT_EQ(recording.events(), expected);
 }
 
@@ -48,10 +72,9 @@ TEST(ParallelPort, ARefusedPortRaisesItsReasonBeforeAnythingIsWritten) {
     testing::RefusingPort refusing;
     VirtualTickClock clock;
     ParallelPort port(refusing, clock);
-    EXPECT_THROW(port.open(), UserError);
     try {
-        port.Port_Out(port.Port_Data(), 0x08);
-        FAIL() << "a refused port took a write";
+        const PortClaim claim(port);
+        FAIL() << "a refused port was claimed";
     } catch (const UserError& refused) {
         EXPECT_STREQ(refused.what(), "Port LPT1 (0x0378) inaccessible");
     }

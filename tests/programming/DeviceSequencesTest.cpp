@@ -42,6 +42,7 @@ TEST_P(Sequence, SendsItsCommandsInOrderWithItsWaits) {
     RecordingPort recording;
     VirtualTickClock clock(1us);
     ParallelPort port(recording, clock);
+    const PortClaim claim(port);
     port.setWaitListener(&recording);
     port.Port_Out(port.Port_Ctrl(), 0x0C);
     recording.clear();
@@ -171,6 +172,7 @@ TEST(WriteConfig, EndsWithTheBoardLinesAndAFiveMillisecondWait) {
     RecordingPort recording;
     VirtualTickClock clock;
     ParallelPort port(recording, clock);
+    const PortClaim claim(port);
     port.setWaitListener(&recording);
     Write_Config(port, 0x3FF2);
     const std::vector<PortEvent>& events = recording.events();
@@ -184,6 +186,7 @@ TEST(Programmation, WritesSixtyEightBytesAndNeverTouchesTheControlRegister) {
     RecordingPort recording;
     VirtualTickClock clock;
     ParallelPort port(recording, clock);
+    const PortClaim claim(port);
     programmation(port, 0x0123);
     EXPECT_EQ(recording.writeCount(), 68u);
     EXPECT_EQ(recording.writesTo(port.Port_Data()).size(), 68u);

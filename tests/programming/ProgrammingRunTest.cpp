@@ -42,6 +42,7 @@ std::vector<std::string> wireOf(Sequence&& sequence) {
     RecordingPort recording;
     VirtualTickClock clock;
     ParallelPort port(recording, clock);
+    const PortClaim claim(port);
     port.setWaitListener(&recording);
     sequence(port);
     return WireDecoder(kLpt1).decode(recording.events());

@@ -295,6 +295,7 @@ protected:
 
 TEST_F(ProtectingFile, WrittenBeforeTheProgramTheConfigurationWordLeavesItUnwritten) {
     board.setJumper(Jumper::Prgm);
+    const PortClaim claim(port);
     Erase_PIC(port);
     Write_Config(port, writtenConfigWord(image.Config_Word()));
     restartProgrammingMode(port);

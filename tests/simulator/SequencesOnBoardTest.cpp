@@ -105,6 +105,7 @@ TEST(ShortenedWaits, AreCaughtByTheBoard) {
     SimulatedBoard board(ChipPart::PIC16F877, clock);
     board.setJumper(Jumper::Prgm);
     ParallelPort port(board, hasty);
+    const PortClaim claim(port);
 
     Send_Command(port, kHoldReset);
     Send_Command(port, kReleaseReset);

@@ -485,8 +485,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"commande commencée 0.0 µs après la précédente (1 µs au moins)", 1}}},
         ViolationCase{"OtherPort",
                       [](Rig& b) {
+                          b.claim.reset();
                           b.port.select(kLpt2Port);
-                          b.port.open();
+                          b.claim.emplace(b.port);
                       },
                       {{"port LPT2 (0x0278) ouvert, la carte est sur LPT1 (0x0378)", 1}}},
         ViolationCase{"StatusRegister",

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "device/ParallelPort.h"
 #include "platform/VirtualTickClock.h"
@@ -33,6 +34,7 @@ struct BoardRig {
     VirtualTickClock clock;
     SimulatedBoard board;
     ParallelPort port{board, clock};
+    std::optional<PortClaim> claim{std::in_place, port};
 };
 
 }  // namespace varnok::testing

@@ -252,7 +252,10 @@ TEST_F(MainWindowRun, CaptionIsTheNewPathWhileTheOverflowNoticeIsUp) {
 
     w.open(fixture("no_place.hex"));
 
-    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"Dépassement de capacité"});
+    EXPECT_EQ(dialogs.messages(),
+              std::vector<std::string>{
+                  "Dépassement de capacité : ligne 2, adresse 0x2008 : la puce n'a pas de place "
+                  "pour ces données, laissées de côté (2 octets en tout)"});
     EXPECT_EQ(captionAtNotice.toStdString(), fixture("no_place.hex"));
 }
 
@@ -339,7 +342,7 @@ TEST_F(MainWindowRun, AHugeFileDoesNotFillTheRawTextView) {
         }
         EXPECT_EQ(
             linesOf(w.memo("Memo2")),
-            QStringList{QStringLiteral("0000: 2805 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF ........")});
+            QStringList{QStringLiteral("0000: 2805 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF ........")});
     }
 }
 
@@ -397,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, ListingRun,
     ::testing::Values(ListingCase{"plain_config.hex", 4, "2805  10245", "0000  0"},
                       // End address 8 asks for two rows of a one-row grid: the second is blank.
-                      ListingCase{"no_config.hex", 2, "3001  12289", "0FFF  4095"},
+                      ListingCase{"no_config.hex", 2, "3001  12289", "3FFF  16383"},
                       ListingCase{"last_record_00fc.hex", 33, "28FC  10492", "3FFF  16383"},
                       ListingCase{"high_code_8k.hex", 1024, "3017  12311", "3408  13320"}),
     [](const auto& info) { return caseName(info.param.file); });

@@ -34,6 +34,8 @@
 #   stale-oui, stale-non            the file opened is rewritten before the run: the question,
 #                                   answered "Oui" (the default) the new file is burnt, "Non" the
 #                                   image shown
+#   stale-annuler, stale-escape,    the same question answered "Annuler", Escape or the close box
+#   stale-close                     (sent by CLOSE_TOOL): no run, the port never opened
 # With SCREENSHOTS=FOLDER, the main window is captured there once its file is shown.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
@@ -67,7 +69,9 @@ case $case in
         export VARNOK_EMULATED_PART=877A
         ;;
     prompt-*) ;;
-    argument | stale-non) source="$work/mon programme.hex" ;;
+    argument | stale-non | stale-annuler | stale-escape | stale-close)
+        source="$work/mon programme.hex"
+        ;;
     stale-oui)
         source="$work/mon programme.hex"
         image=id_eeprom
@@ -135,12 +139,21 @@ if [[ $case == stale-* ]]; then
     [[ "$dialog_text" == "Le fichier $source a été modifié depuis son ouverture. Le recharger avant de programmer ?" ]] ||
         driver_fail "question du fichier modifié attendue, lu : $dialog_text"
     [[ -z "${SCREENSHOTS:-}" ]] || import -window root "$SCREENSHOTS/window-$case-question.png"
-    if [[ $case == stale-oui ]]; then dialog_answer; else dialog_answer alt+n; fi
-    dialog_wait "$caption"
+    case $case in
+        stale-oui) dialog_answer ;;
+        stale-non) dialog_answer alt+n ;;
+        stale-annuler) dialog_answer alt+a ;;
+        stale-escape) dialog_answer Escape ;;
+        stale-close)
+            "$close_tool" "$dialog"
+            within 10 dialog_closed || driver_fail "la boîte ne se ferme pas"
+            ;;
+    esac
+    [[ $case == stale-oui || $case == stale-non ]] && dialog_wait "$caption"
 fi
 
 case $case in
-    lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast | fast-a | no-config | remembered | argument | stale-*)
+    lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast | fast-a | no-config | remembered | argument | stale-oui | stale-non)
         [[ "$dialog_text" == "$prompt" ]] ||
             driver_fail "invite du cavalier attendue, lu : $dialog_text"
         jumper_to prgm
@@ -164,6 +177,11 @@ case $case in
         expect_log claims=1
         [[ $case != lpt2 || ! -e "$work/parport0.log" ]] || driver_fail "parport0 ouvert pour LPT2"
         grep -x 'write_span_ms=.*' "$work/$node.log"
+        ;;
+    stale-annuler | stale-escape | stale-close)
+        # No other box comes: the window takes the menu again, the port never opened.
+        window_quit
+        [[ ! -e "$work/$node.log" ]] || driver_fail "$node ouvert après la question annulée"
         ;;
     notice-a)
         [[ "$dialog_text" == "Le mot de configuration 0x1FD2 protège toute la mémoire d'un PIC16F87xA. Programmer quand même ?" ]] ||

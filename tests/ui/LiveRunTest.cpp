@@ -272,7 +272,10 @@ public:
         return boxes_.promptWithCancel(text);
     }
     bool acceptNotice(const std::string& text) override { return boxes_.acceptNotice(text); }
-    bool question(const std::string& text) override { return boxes_.question(text); }
+    Answer question(const std::string& text) override { return boxes_.question(text); }
+    bool confirmGoOn(const std::string& text, const std::string& goText) override {
+        return boxes_.confirmGoOn(text, goText);
+    }
     void error(const std::string& text) override { boxes_.error(text); }
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
         return files_.chooseHexFile(lastPath);

@@ -284,7 +284,20 @@ void TForm1::showGrid() {
 }
 
 void TForm1::showStatus() {
-    StatusLine->setText(statusLineText(image_, family_, port_.Port_Data(), fastMode_));
+    QString text = statusLineText(image_, family_, port_.Port_Data(), fastMode_);
+    if (!lastProgramming_.isEmpty()) {
+        text += QLatin1Char('\n') + lastProgramming_;
+    }
+    StatusLine->setText(text);
+}
+
+void TForm1::noteRunEnd(const RunEnd& end) {
+    if (end.reached == RunEnd::Reached::Finished) {
+        lastProgramming_ = lastProgrammingLine(image_.sourcePath(), QTime::currentTime());
+    } else if (end.reached == RunEnd::Reached::Chip) {
+        lastProgramming_.clear();
+    }
+    showStatus();
 }
 
 void TForm1::QUITTER1Click() {
@@ -400,11 +413,14 @@ void TForm1::runOnItsThread(RunMode mode, RunSpeed speed) {
         if (run.end.reached != RunEnd::Reached::Nothing) {
             tellRunEnd(programName(), failure.what(), run.end);
         }
+        noteRunEnd(run.end);
         throw;
     }
     if (run.stopSignalCame()) {
         quitOnStopSignal(run.end);
+        return;
     }
+    noteRunEnd(run.end);
 }
 
 void TForm1::refuseCloseDuringRun() {

@@ -72,6 +72,8 @@ private:
     void createMenu();
     void showGrid();
     void showStatus();
+    // After a device run: what it programmed, or that the chip no longer holds it.
+    void noteRunEnd(const RunEnd& end);
     void loadFile(const std::string& path);
     void runOnItsThread(RunMode mode, RunSpeed speed);
     // A close request during a run: refused, with why and when the run ends.
@@ -92,6 +94,7 @@ private:
     ChipFamily family_ = UserSettings().chipFamily();
     bool fastMode_ = UserSettings().fastMode();
     std::string lastPath_;
+    QString lastProgramming_;
     RunState* run_ = nullptr;
     TAboutBox& AboutBox;
     TForm2& Form2;

@@ -85,7 +85,8 @@ $(cat "$work/$node.log" 2>/dev/null)"
 }
 
 no_config_notice="Le fichier ne contient pas de mot de configuration : la puce recevra 0x3FFF (oscillateur RC, chien de garde actif). Programmer quand même ?"
-prompt="Placer le cavalier en mode PRGM et appuyez sur OK !"
+prompt_words="Placer le cavalier en mode PRGM et appuyez sur OK !"
+prompt="$prompt_words (PIC16F87x)"
 
 if [[ -n "$source" ]]; then
     cp "$fixtures/lvp_off.hex" "$source"
@@ -105,7 +106,7 @@ else
         window_choose_87xa
         window_quit
         window_start "$binary" "$preload"
-        prompt="$prompt (PIC16F87xA)"
+        prompt="$prompt_words (PIC16F87xA)"
     fi
     [[ $case == no-config ]] && window_open_hex "$fixtures/id_eeprom.hex"
     window_open_hex "$source"
@@ -116,7 +117,7 @@ fi
 [[ $case == lpt2 ]] && window_choose_lpt2
 if [[ $case == id-eeprom-a || $case == fast-a || $case == notice-a ]]; then
     window_choose_87xa
-    prompt="$prompt (PIC16F87xA)"
+    prompt="$prompt_words (PIC16F87xA)"
 fi
 [[ $case == fast || $case == fast-a ]] && window_check_fast
 if [[ $case == stale-* ]]; then

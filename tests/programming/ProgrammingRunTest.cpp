@@ -32,7 +32,7 @@ using testing::userErrorOf;
 using testing::WireDecoder;
 using testing::operator+;
 
-const std::string kPrompt = "message: " + std::string(kJumperPrompt);
+const std::string kPrompt = "message: " + std::string(kJumperPrompt87x);
 const std::string kDeviceDone = "confirmation: " + std::string(kDeviceRunDone);
 const std::string kListingDone = "message: " + std::string(kListingRunDone);
 

@@ -40,7 +40,7 @@ std::string deviceDialogs(const std::string& path, ChipFamily family = ChipFamil
         err += "avis: " + std::string(kNoConfigWordNotice) + "\n";
     }
     const std::string_view prompt =
-        family == ChipFamily::PIC16F87xA ? kJumperPromptA : kJumperPrompt;
+        family == ChipFamily::PIC16F87xA ? kJumperPromptA : kJumperPrompt87x;
     return err + "message: " + std::string(prompt) + "\nmessage: " + std::string(kDeviceRunDone) +
            "\n";
 }
@@ -488,7 +488,7 @@ TEST(VarnokSimProgram, PrintsTheChipOfAFixture) {
         "protégée, code non protégé\n"
         "avis: Le fichier ne contient pas de mot de configuration : la puce recevra 0x3FFF "
         "(oscillateur RC, chien de garde actif). Programmer quand même ?\n"
-        "message: Placer le cavalier en mode PRGM et appuyez sur OK !\n"
+        "message: Placer le cavalier en mode PRGM et appuyez sur OK ! (PIC16F87x)\n"
         "message: Programmation terminée ... Enlever le cavalier PRGM et le placer en mode "
         "NORMAL.\n");
 }

@@ -448,7 +448,8 @@ TEST_F(MainWindowRun, DeviceRunShowsTheJumperPictureAroundBothDialogs) {
     w.run();
 
     ASSERT_EQ(moments.size(), 2u);
-    EXPECT_EQ(moments[0].dialog, (FakeDialogs::Shown{Kind::Message, kJumperPromptText}));
+    EXPECT_EQ(moments[0].dialog,
+              (FakeDialogs::Shown{Kind::Message, kJumperPromptText + " (PIC16F87x)"}));
     EXPECT_EQ(moments[1].dialog, (FakeDialogs::Shown{Kind::Confirmation, kDeviceDoneText}));
     for (const DialogMoment& m : moments) {
         EXPECT_TRUE(m.jumperVisible) << m.dialog.text;
@@ -482,7 +483,7 @@ TEST_F(MainWindowRun, FastItemRunsTheDeviceAtTheChipsPace) {
     w.run();
 
     EXPECT_EQ(dialogs.shown,
-              (std::vector<FakeDialogs::Shown>{{Kind::Message, kJumperPromptText},
+              (std::vector<FakeDialogs::Shown>{{Kind::Message, kJumperPromptText + " (PIC16F87x)"},
                                                {Kind::Confirmation, kDeviceDoneText}}));
     const auto waits = [&](PortEvent::Kind kind, std::int32_t value) {
         return std::count(recording.events().begin(), recording.events().end(),

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <memory>
 
@@ -103,10 +104,34 @@ TEST_F(StatusLine, FollowsEveryLoadFamilyPortAndSpeedChangeAtOnce) {
     }
 }
 
-TEST_F(StatusLine, StillSaysLvpWasOffInTheFileAfterARun) {
+// The board cannot read the chip back: the line says what was sent, and that nothing checked it.
+TEST_F(StatusLine, AfterADeviceRunSaysWhatWasProgrammedWhenAndThatItIsNotChecked) {
     open("lvp_off.hex");
     const QString before = shown();
     ASSERT_TRUE(before.contains(QStringLiteral("LVP actif (inactif dans le fichier)")));
+    action("Programmation_PIC")->trigger();
+    ASSERT_TRUE(dialogs.errors().empty());
+    const QString line = shown().mid(before.size());
+    const QRegularExpression added(QStringLiteral(
+        R"(^\nDernière programmation : lvp_off\.hex, \d\d:\d\d, non vérifiée \(la carte ne relit pas la puce\)$)"));
+    EXPECT_TRUE(added.match(line).hasMatch()) << line.toStdString();
+
+    open("no_config.hex");
+    EXPECT_TRUE(shown().endsWith(line)) << "kept until the next run";
+}
+
+TEST(LastProgrammingLine, NamesTheFileAndTheTime) {
+    EXPECT_EQ(lastProgrammingLine("/home/marc/projets/clignotant.hex", QTime(9, 5)),
+              QStringLiteral("Dernière programmation : clignotant.hex, 09:05, non vérifiée (la "
+                             "carte ne relit pas la puce)"));
+}
+
+TEST_F(StatusLine, AListingRunOrAnAnnulerAtTheJumperPromptProgramsNothing) {
+    open("lvp_off.hex");
+    const QString before = shown();
+    dialogs.acceptsPrompts = false;
+    action("Programmation_PIC")->trigger();
+    action("proginfile_menu")->trigger();
     action("Programmation_PIC")->trigger();
     ASSERT_TRUE(dialogs.errors().empty());
     EXPECT_EQ(shown(), before);

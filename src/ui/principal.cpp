@@ -470,6 +470,7 @@ void TForm1::addListingLines(std::vector<std::string> lines) {
     for (const std::string& line : lines) {
         text << QString::fromStdString(line);
     }
+    Form2.setListedFile(image_.sourcePath());
     Form2.addLines(text);
 }
 

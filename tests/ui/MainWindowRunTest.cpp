@@ -418,6 +418,13 @@ TEST_F(MainWindowRun, ListingRunsAccumulateInTheListingWindow) {
     EXPECT_TRUE(w.listing.isVisible());
     EXPECT_EQ(w.listingShows.count, 2);
     EXPECT_EQ(dialogs.messages(), (std::vector<std::string>{kListingDoneText, kListingDoneText}));
+
+    dialogs.nextListingFile.reset();
+    w.listing.Enregistrersous1Click();
+    EXPECT_EQ(
+        dialogs.lastPathOffered,
+        (std::filesystem::path(fixture("plain_config.hex")).parent_path() / "plain_config.txt")
+            .string());
 }
 
 // --- Device-mode runs ----------------------------------------------------------------------

@@ -20,7 +20,7 @@ bool isEepromByte(std::int32_t address) {
 
 // The word at byte offset `offset` of a record's data: low byte first.
 std::int32_t wordAt(std::string_view data, std::int32_t offset) {
-    const auto digit = static_cast<std::size_t>(2 * offset);
+    const std::size_t digit = 2 * static_cast<std::size_t>(offset);
     return Hex_Byte(data.substr(digit, 2)) + 256 * Hex_Byte(data.substr(digit + 2, 2));
 }
 

@@ -231,6 +231,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {fixture("no_eof.hex")},
                     "erreur: Ligne 2 : enregistrement de fin de fichier absent : le fichier est "
                     "incomplet.\n"},
+        FailureCase{"WordWiderThan14Bits",
+                    {fixture("wide_word.hex")},
+                    "erreur: Ligne 2 : le mot 0xC000 dépasse 14 bits : ce fichier n'est pas pour "
+                    "un PIC16F87x.\n"},
+        FailureCase{"TwoValuesForOneWord",
+                    {fixture("two_values.hex")},
+                    "erreur: Lignes 2 et 4 : deux valeurs pour le mot 0x0000.\n"},
         FailureCase{"NothingToProgram",
                     {fixture("config_only.hex")},
                     "Configuration 0x3FF2 : oscillateur HS, chien de garde inactif, temporisation "

@@ -10,7 +10,10 @@
 #include <QStatusBar>
 #include <memory>
 
+#include "platform/RecordingPort.h"
+#include "platform/VirtualTickClock.h"
 #include "support/Fixtures.h"
+#include "support/HookedPort.h"
 #include "support/TemporarySettings.h"
 #include "support/WindowsRig.h"
 #include "ui/StatusLine.h"
@@ -124,6 +127,31 @@ TEST(LastProgrammingLine, NamesTheFileAndTheTime) {
     EXPECT_EQ(lastProgrammingLine("/home/marc/projets/clignotant.hex", QTime(9, 5)),
               QStringLiteral("Dernière programmation : clignotant.hex, 09:05, non vérifiée (la "
                              "carte ne relit pas la puce)"));
+}
+
+// The chip no longer holds what the line said.
+TEST(LastProgrammingLine, GoesWhenARunStopsPartwayThroughTheChip) {
+    testing::FakeDialogs dialogs;
+    RecordingPort recording;
+    testing::HookedPort port{recording};
+    VirtualTickClock clock;
+    ApplicationWindows program{dialogs, port, clock};
+    const auto said = [&] {
+        return program.Form1.findChild<QLabel*>(QStringLiteral("StatusLine"))
+            ->text()
+            .contains(QStringLiteral("Dernière programmation"));
+    };
+    const auto run = [&] {
+        program.Form1.findChild<QAction*>(QStringLiteral("Programmation_PIC"))->trigger();
+    };
+    program.Form1.openFile(fixture("lvp_off.hex"));
+    run();
+    ASSERT_TRUE(said());
+    port.lostAfter = recording.writeCount() + 1000;  // in the program rows
+    run();
+    ASSERT_EQ(dialogs.errors().size(), 1U);
+    EXPECT_NE(dialogs.errors().front().find("partiellement programmée"), std::string::npos);
+    EXPECT_FALSE(said());
 }
 
 TEST_F(StatusLine, AListingRunOrAnAnnulerAtTheJumperPromptProgramsNothing) {

@@ -30,19 +30,40 @@ constexpr std::string_view kEarlierFile =
 using testing::ImageState;
 using testing::stateOf;
 
-// "Ligne N : fault", N being one of the text's lines.
+// Takes a line number of the text from the front of `text`: false when there is none.
+bool takeLineNumber(std::string_view& text, int lineCount) {
+    int line = 0;
+    const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), line);
+    const bool named =
+        fault == std::errc{} && text.front() != '0' && line >= 1 && line <= lineCount;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return named;
+}
+
+// "Ligne N : fault", or "Lignes N et M : fault", N and M being lines of the text.
 bool namesALine(std::string_view error, int lineCount) {
     constexpr std::string_view kLine = "Ligne ";
+    constexpr std::string_view kLines = "Lignes ";
+    constexpr std::string_view kAnd = " et ";
     constexpr std::string_view kSeparator = " : ";
-    if (!error.starts_with(kLine)) {
+    const bool two = error.starts_with(kLines);
+    if (!two && !error.starts_with(kLine)) {
         return false;
     }
-    error.remove_prefix(kLine.size());
-    int line = 0;
-    const auto [end, fault] = std::from_chars(error.data(), error.data() + error.size(), line);
-    const std::string_view rest(end, static_cast<std::size_t>(error.data() + error.size() - end));
-    return fault == std::errc{} && error.front() != '0' && line >= 1 && line <= lineCount &&
-           rest.starts_with(kSeparator) && rest.size() > kSeparator.size();
+    error.remove_prefix(two ? kLines.size() : kLine.size());
+    if (!takeLineNumber(error, lineCount)) {
+        return false;
+    }
+    if (two) {
+        if (!error.starts_with(kAnd)) {
+            return false;
+        }
+        error.remove_prefix(kAnd.size());
+        if (!takeLineNumber(error, lineCount)) {
+            return false;
+        }
+    }
+    return error.starts_with(kSeparator) && error.size() > kSeparator.size();
 }
 
 bool isUpperHexDigit(char c) {
@@ -80,15 +101,15 @@ void checkLoaded(std::string_view text, const ProgramImage& image,
     for (int i = 0; i < rows.Count(); ++i) {
         require(isWellFormedRow(rows.Get(i), i), "every row is its address and eight words");
     }
-    require(image.grid().fill() == kFill0FFF || image.grid().fill() == kFill3FFF,
-            "blank rows have one of the two fills");
+    require(image.grid().fill() == kFill3FFF, "cells no record sets are erased");
     require(image.End_Address() >= 0 && image.End_Address() <= kProgramWords,
             "the end address lies within program memory");
     require(image.rawText() == text.substr(0, text.find('\0')),
             "the raw text is the file's text up to its first NUL byte");
     const bool noNotice = dialogs.shown.empty();
-    const bool oneOverflow =
-        dialogs.shown == std::vector<Shown>{{Shown::Kind::Message, std::string(kOverflowMessage)}};
+    const bool oneOverflow = dialogs.shown.size() == 1 &&
+                             dialogs.shown.front().kind == Shown::Kind::Message &&
+                             dialogs.shown.front().text.starts_with(kOverflowMessage);
     require(noNotice || oneOverflow, "a load shows at most the overflow notice, once");
 }
 

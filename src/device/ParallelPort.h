@@ -54,7 +54,6 @@ public:
     // The same in microseconds, on the same clock.
     void Wait_us(std::int32_t us);
 
-
     // The chip has just begun a self-timed cycle that lasts at most `length`, or, where
     // `untilEndProgramming`, a cycle the programmer times, which End Programming must end once
     // `length` has passed.

@@ -66,13 +66,25 @@ bool TerminalDialogs::acceptNotice(const std::string& text) {
     return false;
 }
 
-bool TerminalDialogs::question(const std::string& text) {
+Answer TerminalDialogs::question(const std::string& text) {
+    err_ << "question: " << terminalText(text) << '\n' << std::flush;
+    if (terminal_ == nullptr) {
+        return Answer::Yes;
+    }
+    const std::optional<std::string> answer = terminal_->ask("[O/n/a] ");
+    if (!answer || *answer == "a" || *answer == "A" || *answer == "annuler") {
+        return Answer::Cancel;
+    }
+    return *answer == "n" || *answer == "N" || *answer == "non" ? Answer::No : Answer::Yes;
+}
+
+bool TerminalDialogs::confirmGoOn(const std::string& text, const std::string& /*goText*/) {
     err_ << "question: " << terminalText(text) << '\n' << std::flush;
     if (terminal_ == nullptr) {
         return true;
     }
-    const std::optional<std::string> answer = terminal_->ask("[O/n] ");
-    return answer && *answer != "n" && *answer != "N" && *answer != "non";
+    const std::optional<std::string> answer = terminal_->ask(kAnswerChoices);
+    return answer && isYes(*answer);
 }
 
 void TerminalDialogs::error(const std::string& text) {

@@ -25,8 +25,11 @@ public:
     void confirmation(const std::string& text) override;
     bool promptWithCancel(const std::string& text) override;
     bool acceptNotice(const std::string& text) override;
-    // "question: TEXT" on `err`, then "[O/n] " on the terminal: anything but "n" or "non" is yes.
-    bool question(const std::string& text) override;
+    // "question: TEXT" on `err`, then "[O/n/a] " on the terminal: "n" or "non" is no, "a",
+    // "annuler" or the end of input cancels, anything else is yes.
+    Answer question(const std::string& text) override;
+    // "question: TEXT" on `err`, then "[o/N] " on the terminal, yes only for "o" or "oui".
+    bool confirmGoOn(const std::string& text, const std::string& goText) override;
     void error(const std::string& text) override;
     std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
     std::optional<std::string> chooseListingFile(const std::string&) override {

@@ -125,10 +125,9 @@ std::int32_t eepromBytesIn(std::int32_t start, std::int32_t count) {
     return overlap(start, start + count, kEepromByte, kEepromByte + 2 * kEepromBytes);
 }
 
-std::vector<std::string_view> checkedRecordLines(std::string_view text) {
-    std::vector<std::string_view> records;
+std::vector<RecordLine> checkedRecordLines(std::string_view text) {
+    std::vector<RecordLine> records;
     LineReader lines(text);
-    int lastRecordLine = 0;
     for (std::string_view line; lines.next(line);) {
         line = withoutTrailingSpace(line);
         if (line.empty()) {
@@ -137,8 +136,7 @@ std::vector<std::string_view> checkedRecordLines(std::string_view text) {
         if (const std::string fault = faultOf(line); !fault.empty()) {
             throw faultyLine(lines.number(), fault);
         }
-        records.push_back(line);
-        lastRecordLine = lines.number();
+        records.push_back({line, lines.number()});
         if (recordType(line) == kEndOfFileRecord) {
             return records;
         }
@@ -147,7 +145,7 @@ std::vector<std::string_view> checkedRecordLines(std::string_view text) {
         throw UserError("Le fichier ne contient aucun enregistrement Intel HEX");
     }
     // Toolchains always end a file with this record: without it, the file was cut short.
-    throw faultyLine(lastRecordLine,
+    throw faultyLine(records.back().number,
                      "enregistrement de fin de fichier absent : le fichier est incomplet");
 }
 

@@ -38,11 +38,18 @@ std::int32_t configBytesIn(std::int32_t start, std::int32_t count);
 std::int32_t idBytesIn(std::int32_t start, std::int32_t count);
 std::int32_t eepromBytesIn(std::int32_t start, std::int32_t count);
 
+// A record line as it stands in the file, and its number there, counted from 1.
+struct RecordLine {
+    std::string_view text;
+    int number;
+    friend bool operator==(const RecordLine&, const RecordLine&) = default;
+};
+
 // The record lines of a HEX file's text up to and including the first end-of-file record,
 // without their trailing spaces, tabs and CRs; blank lines are skipped and the lines after the
 // end-of-file record ignored. Raises UserError naming the line (counted from 1) and the fault of
 // the first malformed record, or the last record line of a text cut short before its end-of-file
 // record, or when the text holds no record.
-std::vector<std::string_view> checkedRecordLines(std::string_view text);
+std::vector<RecordLine> checkedRecordLines(std::string_view text);
 
 }  // namespace varnok

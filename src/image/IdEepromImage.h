@@ -7,7 +7,7 @@
 namespace varnok {
 
 // What a file holds beside program memory and the configuration word: the four ID words and the
-// data EEPROM bytes, each value the last one the file gave.
+// data EEPROM bytes, each value the one the file gave.
 class IdEepromImage {
 public:
     static constexpr std::uint16_t kErasedIdWord = 0x3FFF;

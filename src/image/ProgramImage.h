@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "image/HexCells.h"
 #include "image/IdEepromImage.h"
 #include "image/LineList.h"
 #include "image/WordGrid.h"
@@ -30,13 +31,15 @@ public:
 
     // Loads a HEX file as "&Ouvrir Fichier" does: sizes and rebuilds the grid, places the
     // program-memory words, takes the ID words, the configuration word at 0x2007 and the EEPROM
-    // bytes. Data the chip has no place for (other words above 0x1FFF, EEPROM words above 0x00FF,
-    // ID or EEPROM records at an odd byte address or of an odd length, left out whole) shows
-    // "Dépassement de capacité" once.
+    // bytes. Every word no record sets holds 0x3FFF, the chip's erased word. Data the chip has no
+    // place for (other words above 0x1FFF, EEPROM words above 0x00FF, ID or EEPROM records at an
+    // odd byte address or of an odd length, left out whole) shows one "Dépassement de capacité"
+    // notice naming the first line and address left out and the bytes left out in all.
     // Every record is checked first: a file that is not a regular file, cannot be read, is too
-    // long, holds a malformed record or lacks its end-of-file record raises UserError (French
-    // text) and leaves everything as it was. Once the checks have passed, accepted runs before
-    // any word is read, so what it shows is up during the notices.
+    // long, holds a malformed record, a program or ID word wider than 14 bits or two values for
+    // one cell (HexCells), or lacks its end-of-file record raises UserError (French text) and
+    // leaves everything as it was. Once the checks have passed, accepted runs before any word is
+    // placed, so what it shows is up during the notice.
     void load(const std::filesystem::path& path, const std::function<void()>& accepted = {});
     // Loads a HEX file's text, already read, exactly as load() does once it has read the file
     // (the text ends at its first NUL byte; no length limit applies). The image then has no
@@ -64,9 +67,8 @@ public:
 
 private:
     void loadOwnText(std::string text, const std::function<void()>& accepted);
-    bool Read_HexFile(std::string_view line);
-    std::int32_t takeIdAndEeprom(std::int32_t start, std::int32_t count, std::string_view data);
-    void showOverflowOnce();
+    void placeProgramWords(const HexCells& cells);
+    void takeIdAndEeprom(const HexCells& cells);
 
     Dialogs& dialogs_;
     std::filesystem::path sourcePath_;
@@ -74,7 +76,6 @@ private:
     WordGrid grid_;
     IdEepromImage idEeprom_;
     std::optional<std::int32_t> configWord_;
-    bool overflowShown_ = false;
 };
 
 }  // namespace varnok

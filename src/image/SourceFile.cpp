@@ -1,5 +1,6 @@
 #include "image/SourceFile.h"
 
+#include <fstream>
 #include <string>
 
 #include "image/LineList.h"
@@ -7,16 +8,42 @@
 #include "platform/UserError.h"
 
 namespace varnok {
+namespace {
+
+constexpr const char* kProgramShownImage = "Programmer l'image affichée";
+
+// What the question says of a file that can no longer be loaded again.
+std::string whatBecameOf(SourceFileState state) {
+    switch (state) {
+        case SourceFileState::Folder:
+            return "est maintenant un dossier";
+        case SourceFileState::Unreadable:
+            return "ne peut plus être lu";
+        default:
+            return "n'existe plus";
+    }
+}
+
+}  // namespace
 
 SourceFileState sourceFileState(const std::filesystem::path& path, std::string_view loadedText) {
     std::error_code unknown;
-    if (!std::filesystem::exists(path, unknown) && !unknown) {
+    const std::filesystem::file_status status = std::filesystem::status(path, unknown);
+    if (status.type() == std::filesystem::file_type::not_found) {
         return SourceFileState::Missing;
+    }
+    if (status.type() == std::filesystem::file_type::directory) {
+        return SourceFileState::Folder;
+    }
+    if (status.type() != std::filesystem::file_type::regular ||
+        !std::ifstream(path, std::ios::binary).is_open()) {
+        return SourceFileState::Unreadable;
     }
     try {
         const std::string text = readTextFile(path, ProgramImage::kRawTextCapacity);
         return text == loadedText ? SourceFileState::Unchanged : SourceFileState::Modified;
     } catch (const UserError&) {
+        // Readable but too long for a load: reloading it reports why.
         return SourceFileState::Modified;
     }
 }
@@ -27,21 +54,22 @@ bool confirmImageIsCurrent(const ProgramImage& image, Dialogs& dialogs,
     if (path.empty()) {
         return true;
     }
-    switch (sourceFileState(path, image.rawText())) {
-        case SourceFileState::Unchanged:
-            return true;
-        case SourceFileState::Modified:
-            if (dialogs.question("Le fichier " + path.string() +
-                                 " a été modifié depuis son ouverture. Le recharger avant de "
-                                 "programmer ?")) {
-                reload();
-            }
-            return true;
-        case SourceFileState::Missing:
-            return dialogs.question("Le fichier " + path.string() +
-                                    " n'existe plus : programmer l'image affichée ?");
+    const SourceFileState state = sourceFileState(path, image.rawText());
+    if (state == SourceFileState::Unchanged) {
+        return true;
     }
-    return true;
+    if (state != SourceFileState::Modified) {
+        return dialogs.confirmGoOn("Le fichier " + path.string() + " " + whatBecameOf(state) +
+                                       " : programmer l'image affichée ?",
+                                   kProgramShownImage);
+    }
+    const Answer answer =
+        dialogs.question("Le fichier " + path.string() +
+                         " a été modifié depuis son ouverture. Le recharger avant de programmer ?");
+    if (answer == Answer::Yes) {
+        reload();
+    }
+    return answer != Answer::Cancel;
 }
 
 }  // namespace varnok

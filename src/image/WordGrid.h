@@ -9,7 +9,8 @@
 
 namespace varnok {
 
-// The two texts that follow a blank row's address.
+// The two texts that follow a blank row's address: 0FFF only in the grid shown before any file,
+// 3FFF, the chip's erased word, in every loaded image.
 inline constexpr std::string_view kFill0FFF = ": 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF ........";
 inline constexpr std::string_view kFill3FFF = ": 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF ........";
 

@@ -5,6 +5,9 @@
 
 namespace varnok {
 
+// The answer to a question that can also call off what it is asked before.
+enum class Answer { Yes, No, Cancel };
+
 // The modal dialogs the system shows. The shell answers them with real message boxes;
 // tests and the command-line tools answer them in their own way.
 class Dialogs {
@@ -21,9 +24,13 @@ public:
     // A notice before a run: application title, warning icon, "Programmer" and "Annuler" (the
     // default) buttons. True when the user goes on.
     virtual bool acceptNotice(const std::string& text) = 0;
-    // A question: application title, question icon, "Oui" (the default) and "Non" buttons.
-    // True for "Oui".
-    virtual bool question(const std::string& text) = 0;
+    // A question: application title, question icon, "Oui" (the default), "Non" and "Annuler";
+    // Escape and the close box answer Annuler.
+    virtual Answer question(const std::string& text) = 0;
+    // A question whose "yes" starts something: application title, question icon, a button named
+    // goText and "Annuler" (the default); Escape and the close box answer Annuler. True when the
+    // user goes on.
+    virtual bool confirmGoOn(const std::string& text, const std::string& goText) = 0;
     // The application's error report: application title, stop icon, one OK button.
     // The text arrives already completed by errorReportText().
     virtual void error(const std::string& text) = 0;

@@ -59,13 +59,27 @@ bool QtDialogs::acceptNotice(const std::string& text) {
                          QMessageBox::Cancel);
 }
 
-bool QtDialogs::question(const std::string& text) {
+Answer QtDialogs::question(const std::string& text) {
     CentredMessageBox box(QMessageBox::Question, title_, QString::fromStdString(text),
-                          QMessageBox::Yes | QMessageBox::No);
+                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Oui"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&Non"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Annuler"));
     box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+    }
+}
+
+bool QtDialogs::confirmGoOn(const std::string& text, const std::string& goText) {
+    return askOkOrCancel(QMessageBox::Question, title_, text, QString::fromStdString(goText),
+                         QMessageBox::Cancel);
 }
 
 void QtDialogs::error(const std::string& text) {

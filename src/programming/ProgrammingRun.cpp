@@ -154,7 +154,7 @@ bool jumperInPlace(Dialogs& dialogs, RunView& view, ChipFamily family) {
     bool goOn = false;
     withJumperPicture(view, [&] {
         goOn = dialogs.promptWithCancel(
-            std::string(family == ChipFamily::PIC16F87xA ? kJumperPromptA : kJumperPrompt));
+            std::string(family == ChipFamily::PIC16F87xA ? kJumperPromptA : kJumperPrompt87x));
     });
     return goOn;
 }

@@ -12,8 +12,12 @@
 
 namespace varnok {
 
+// The jumper prompt's words; each family's prompt names the family after them, so that a run
+// meant for the other family is seen before the erase.
 inline constexpr std::string_view kJumperPrompt =
     "Placer le cavalier en mode PRGM et appuyez sur OK !";
+inline constexpr std::string_view kJumperPrompt87x =
+    "Placer le cavalier en mode PRGM et appuyez sur OK ! (PIC16F87x)";
 inline constexpr std::string_view kJumperPromptA =
     "Placer le cavalier en mode PRGM et appuyez sur OK ! (PIC16F87xA)";
 inline constexpr std::string_view kDeviceRunDone =

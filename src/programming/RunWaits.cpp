@@ -24,7 +24,8 @@ public:
     // The whole run is planned; a run the user cancels needs no plan.
     bool promptWithCancel(const std::string&) override { return true; }
     bool acceptNotice(const std::string&) override { return true; }
-    bool question(const std::string&) override { return true; }
+    Answer question(const std::string&) override { return Answer::Yes; }
+    bool confirmGoOn(const std::string&, const std::string&) override { return true; }
     void error(const std::string&) override {}
     std::optional<std::string> chooseHexFile(const std::string&) override { return {}; }
     std::optional<std::string> chooseListingFile(const std::string&) override { return {}; }

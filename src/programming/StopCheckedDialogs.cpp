@@ -36,8 +36,12 @@ bool StopCheckedDialogs::acceptNotice(const std::string& text) {
     return unlessStopped([&] { return dialogs_.acceptNotice(text); });
 }
 
-bool StopCheckedDialogs::question(const std::string& text) {
+Answer StopCheckedDialogs::question(const std::string& text) {
     return unlessStopped([&] { return dialogs_.question(text); });
+}
+
+bool StopCheckedDialogs::confirmGoOn(const std::string& text, const std::string& goText) {
+    return unlessStopped([&] { return dialogs_.confirmGoOn(text, goText); });
 }
 
 void StopCheckedDialogs::error(const std::string& text) {

@@ -17,7 +17,8 @@ public:
     void confirmation(const std::string& text) override;
     bool promptWithCancel(const std::string& text) override;
     bool acceptNotice(const std::string& text) override;
-    bool question(const std::string& text) override;
+    Answer question(const std::string& text) override;
+    bool confirmGoOn(const std::string& text, const std::string& goText) override;
     void error(const std::string& text) override;
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override;
     std::optional<std::string> chooseListingFile(const std::string& lastPath) override;

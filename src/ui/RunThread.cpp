@@ -90,10 +90,15 @@ public:
         dialogOnThreadOf(window_, [&] { accepted = dialogs_.acceptNotice(text); });
         return accepted;
     }
-    bool question(const std::string& text) override {
-        bool yes = false;
-        dialogOnThreadOf(window_, [&] { yes = dialogs_.question(text); });
-        return yes;
+    Answer question(const std::string& text) override {
+        Answer answer = Answer::Cancel;
+        dialogOnThreadOf(window_, [&] { answer = dialogs_.question(text); });
+        return answer;
+    }
+    bool confirmGoOn(const std::string& text, const std::string& goText) override {
+        bool goOn = false;
+        dialogOnThreadOf(window_, [&] { goOn = dialogs_.confirmGoOn(text, goText); });
+        return goOn;
     }
     void error(const std::string& text) override {
         dialogOnThreadOf(window_, [&] { dialogs_.error(text); });

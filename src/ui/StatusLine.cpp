@@ -1,5 +1,6 @@
 #include "ui/StatusLine.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -50,6 +51,13 @@ QString statusLineText(const ProgramImage& image, const RunSetup& setup) {
         lines << partsNeeded(image.End_Address());
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+QString lastProgrammingLine(const std::filesystem::path& file, QTime at) {
+    return QStringLiteral(
+               "Dernière programmation : %1, %2, non vérifiée (la carte ne relit pas la "
+               "puce)")
+        .arg(QFile::decodeName(file.filename().c_str()), at.toString(QStringLiteral("HH:mm")));
 }
 
 QLabel* addStatusLine(QMainWindow& window) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QTime>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 
 #include "image/ProgramImage.h"
 #include "platform/PortChoice.h"
@@ -27,6 +29,10 @@ struct RunSetup {
 // will write, decoded for the family (or that no file is open); and, when the file's program
 // words go past 0x0FFF, the parts they need.
 QString statusLineText(const ProgramImage& image, const RunSetup& setup);
+
+// The line a finished device run adds: the file programmed, when, and that nothing checked it,
+// since the board cannot read the chip back.
+QString lastProgrammingLine(const std::filesystem::path& file, QTime at);
 
 // The status line at the foot of the window: it shows the menu items' hints as they are
 // pointed at, and the text set on the label the rest of the time. Its lines wrap.

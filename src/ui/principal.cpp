@@ -308,7 +308,20 @@ RunSetup TForm1::runSetup() const {
 }
 
 void TForm1::showStatus() {
-    StatusLine->setText(statusLineText(image_, runSetup()));
+    QString text = statusLineText(image_, runSetup());
+    if (!lastProgramming_.isEmpty()) {
+        text += QLatin1Char('\n') + lastProgramming_;
+    }
+    StatusLine->setText(text);
+}
+
+void TForm1::noteRunEnd(const RunEnd& end) {
+    if (end.reached == RunEnd::Reached::Finished) {
+        lastProgramming_ = lastProgrammingLine(image_.sourcePath(), QTime::currentTime());
+    } else if (end.reached == RunEnd::Reached::Chip) {
+        lastProgramming_.clear();
+    }
+    showStatus();
 }
 
 void TForm1::refreshPortItems() {
@@ -464,11 +477,14 @@ void TForm1::runOnItsThread(RunMode mode, RunSpeed speed) {
         if (run.end.reached != RunEnd::Reached::Nothing) {
             tellRunEnd(programName(), failure.what(), run.end);
         }
+        noteRunEnd(run.end);
         throw;
     }
     if (run.stopSignalCame()) {
         quitOnStopSignal(run.end);
+        return;
     }
+    noteRunEnd(run.end);
 }
 
 void TForm1::refuseCloseDuringRun() {
@@ -518,6 +534,7 @@ void TForm1::addListingLines(std::vector<std::string> lines) {
     for (const std::string& line : lines) {
         text << QString::fromStdString(line);
     }
+    Form2.setListedFile(image_.sourcePath());
     Form2.addLines(text);
 }
 

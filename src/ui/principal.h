@@ -83,6 +83,8 @@ private:
     void refreshPortItems();
     void choosePort(const PortChoice& choice);
     void checkPortItems();
+    // After a device run: what it programmed, or that the chip no longer holds it.
+    void noteRunEnd(const RunEnd& end);
     void loadFile(const std::string& path);
     void runOnItsThread(RunMode mode, RunSpeed speed);
     // A close request during a run: refused, with why and when the run ends.
@@ -103,6 +105,7 @@ private:
     ChipFamily family_ = UserSettings().chipFamily();
     bool fastMode_ = UserSettings().fastMode();
     std::string lastPath_;
+    QString lastProgramming_;
     RunState* run_ = nullptr;
     TAboutBox& AboutBox;
     TForm2& Form2;

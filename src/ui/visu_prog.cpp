@@ -56,6 +56,12 @@ TForm2::TForm2(Dialogs& dialogs, QWidget* parent) : QWidget(parent, Qt::Window),
     Enregistrersous1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     Enregistrersous1->setStatusTip(QStringLiteral("Enregistrer la liste dans un fichier texte"));
     connect(Enregistrersous1, &QAction::triggered, this, &TForm2::Enregistrersous1Click);
+    QAction* Effacer1 = MainMenu1->addAction(QStringLiteral("E&ffacer"));
+    Effacer1->setObjectName(QStringLiteral("Effacer1"));
+    Effacer1->setStatusTip(
+        QStringLiteral("Effacer la liste ; les programmations suivantes s'y "
+                       "ajoutent de nouveau"));
+    connect(Effacer1, &QAction::triggered, this, &TForm2::Effacer1Click);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setMenuBar(MainMenu1);
@@ -64,15 +70,29 @@ TForm2::TForm2(Dialogs& dialogs, QWidget* parent) : QWidget(parent, Qt::Window),
 
 void TForm2::Enregistrersous1Click() {
     runHandler(dialogs_, [this] {
-        // Until a listing is saved, the dialog opens where the last HEX file was opened.
-        const std::string start = lastPath_.empty()
-                                      ? QFile::encodeName(UserSettings().lastFolder()).toStdString()
-                                      : lastPath_;
-        if (const std::optional<std::string> chosen = dialogs_.chooseListingFile(start)) {
+        if (const std::optional<std::string> chosen = dialogs_.chooseListingFile(proposedPath())) {
             lastPath_ = *chosen;
             writeLines(QFile::decodeName(chosen->c_str()), lines());
         }
     });
+}
+
+// Until a listing is saved, the dialog opens in the folder of the HEX file listed (or opened)
+// last, afterwards where the last listing went; the name proposed is the listed file's, with
+// ".txt".
+std::string TForm2::proposedPath() const {
+    if (listedFile_.empty()) {
+        return lastPath_.empty() ? QFile::encodeName(UserSettings().lastFolder()).toStdString()
+                                 : lastPath_;
+    }
+    const std::filesystem::path folder = lastPath_.empty()
+                                             ? listedFile_.parent_path()
+                                             : std::filesystem::path(lastPath_).parent_path();
+    return (folder / listedFile_.filename().replace_extension(".txt")).string();
+}
+
+void TForm2::Effacer1Click() {
+    Memo1->clear();
 }
 
 void TForm2::addLines(const QStringList& lines) {

@@ -19,7 +19,10 @@ public:
     void confirmation(const std::string& text) override;
     bool promptWithCancel(const std::string& text) override;
     bool acceptNotice(const std::string& text) override { return shown_.acceptNotice(text); }
-    bool question(const std::string& text) override { return shown_.question(text); }
+    Answer question(const std::string& text) override { return shown_.question(text); }
+    bool confirmGoOn(const std::string& text, const std::string& goText) override {
+        return shown_.confirmGoOn(text, goText);
+    }
     void error(const std::string& text) override { shown_.error(text); }
     std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
     std::optional<std::string> chooseListingFile(const std::string&) override {

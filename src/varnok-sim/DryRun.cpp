@@ -45,9 +45,12 @@ public:
         return true;
     }
     // Asked of no dry run, which loads its file once, just before the run.
-    bool question(const std::string& text) override {
+    Answer question(const std::string& text) override {
         err_ << "question: " << terminalText(text) << '\n';
-        return true;
+        return Answer::Yes;
+    }
+    bool confirmGoOn(const std::string& text, const std::string& /*goText*/) override {
+        return question(text) == Answer::Yes;
     }
     void error(const std::string& text) override { printError(err_, text); }
     std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }

@@ -39,6 +39,8 @@
 #                                   again is on it, and the next run burns it without a choice
 #   slow-clock                      "Horloge lente" checked: the chip exact, no two register
 #                                   writes closer than 100 µs
+#   stale-annuler, stale-escape,    the same question answered "Annuler", Escape or the close box
+#   stale-close                     (sent by CLOSE_TOOL): no run, the port never opened
 # With SCREENSHOTS=FOLDER, the main window is captured there once its file is shown.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
@@ -77,7 +79,9 @@ case $case in
         card_items=1
         ;;
     slow-clock) ;;
-    argument | stale-non) source="$work/mon programme.hex" ;;
+    argument | stale-non | stale-annuler | stale-escape | stale-close)
+        source="$work/mon programme.hex"
+        ;;
     stale-oui)
         source="$work/mon programme.hex"
         image=id_eeprom
@@ -104,7 +108,8 @@ burn_answered() {
 }
 
 no_config_notice="Le fichier ne contient pas de mot de configuration : la puce recevra 0x3FFF (oscillateur RC, chien de garde actif). Programmer quand même ?"
-prompt="Placer le cavalier en mode PRGM et appuyez sur OK !"
+prompt_words="Placer le cavalier en mode PRGM et appuyez sur OK !"
+prompt="$prompt_words (PIC16F87x)"
 
 if [[ -n "$source" ]]; then
     cp "$fixtures/lvp_off.hex" "$source"
@@ -138,7 +143,7 @@ else
         window_choose_87xa
         window_quit
         window_start "$binary" "$preload"
-        prompt="$prompt (PIC16F87xA)"
+        prompt="$prompt_words (PIC16F87xA)"
     fi
     [[ $case == no-config ]] && window_open_hex "$fixtures/id_eeprom.hex"
     window_open_hex "$source"
@@ -149,7 +154,7 @@ fi
 [[ $case == lpt2 ]] && window_choose_lpt2
 if [[ $case == id-eeprom-a || $case == fast-a || $case == notice-a ]]; then
     window_choose_87xa
-    prompt="$prompt (PIC16F87xA)"
+    prompt="$prompt_words (PIC16F87xA)"
 fi
 [[ $case == fast || $case == fast-a ]] && window_check_fast
 [[ $case == slow-clock ]] && window_check_slow_clock
@@ -173,13 +178,22 @@ if [[ $case == stale-* ]]; then
     [[ "$dialog_text" == "Le fichier $source a été modifié depuis son ouverture. Le recharger avant de programmer ?" ]] ||
         driver_fail "question du fichier modifié attendue, lu : $dialog_text"
     [[ -z "${SCREENSHOTS:-}" ]] || import -window root "$SCREENSHOTS/window-$case-question.png"
-    if [[ $case == stale-oui ]]; then dialog_answer; else dialog_answer alt+n; fi
-    dialog_wait "$caption"
+    case $case in
+        stale-oui) dialog_answer ;;
+        stale-non) dialog_answer alt+n ;;
+        stale-annuler) dialog_answer alt+a ;;
+        stale-escape) dialog_answer Escape ;;
+        stale-close)
+            "$close_tool" "$dialog"
+            within 10 dialog_closed || driver_fail "la boîte ne se ferme pas"
+            ;;
+    esac
+    [[ $case == stale-oui || $case == stale-non ]] && dialog_wait "$caption"
 fi
 
 case $case in
     lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast | fast-a | no-config | remembered | argument | \
-        stale-* | card | slow-clock)
+        stale-oui | stale-non | card | slow-clock)
         burn_answered
         window_quit
         diff -u "$fixtures/$image.expected.hex" "$work/$node.hex" ||
@@ -203,6 +217,11 @@ case $case in
             ((closest >= 100)) || driver_fail "deux écritures à $closest µs l'une de l'autre"
         fi
         grep -x 'write_span_ms=.*' "$work/$node.log"
+        ;;
+    stale-annuler | stale-escape | stale-close)
+        # No other box comes: the window takes the menu again, the port never opened.
+        window_quit
+        [[ ! -e "$work/$node.log" ]] || driver_fail "$node ouvert après la question annulée"
         ;;
     notice-a)
         [[ "$dialog_text" == "Le mot de configuration 0x1FD2 protège toute la mémoire d'un PIC16F87xA. Programmer quand même ?" ]] ||

@@ -62,11 +62,12 @@ TEST(TerminalDialogs, TheJumperPromptWaitsForEnterAndAnythingElseDeclinesIt) {
     ScriptedTerminal terminal({"", "", "n"});
     std::ostringstream err;
     TerminalDialogs dialogs(&terminal, err);
-    EXPECT_TRUE(dialogs.promptWithCancel(std::string(kJumperPrompt)));
+    EXPECT_TRUE(dialogs.promptWithCancel(std::string(kJumperPrompt87x)));
     EXPECT_TRUE(dialogs.promptWithCancel(std::string(kJumperPromptA)));
-    EXPECT_FALSE(dialogs.promptWithCancel(std::string(kJumperPrompt)));
+    EXPECT_FALSE(dialogs.promptWithCancel(std::string(kJumperPrompt87x)));
     EXPECT_EQ(dialogs.declined(), "invite du cavalier refusée");
-    EXPECT_EQ(terminal.questions[0], "Placer le cavalier en mode PRGM et appuyez sur Entrée ");
+    EXPECT_EQ(terminal.questions[0],
+              "Placer le cavalier en mode PRGM et appuyez sur Entrée (PIC16F87x) ");
     EXPECT_EQ(terminal.questions[1],
               "Placer le cavalier en mode PRGM et appuyez sur Entrée (PIC16F87xA) ");
     EXPECT_EQ(err.str(), "");
@@ -78,7 +79,7 @@ TEST(TerminalDialogs, TheEndOfInputDeclinesTheJumperPromptButNotTheFinalMessage)
     TerminalDialogs dialogs(&terminal, err);
     dialogs.confirmation(std::string(kDeviceRunDone));
     EXPECT_EQ(terminal.questions.back(), std::string(kDeviceRunDone) + " (Entrée) ");
-    EXPECT_FALSE(dialogs.promptWithCancel(std::string(kJumperPrompt)));
+    EXPECT_FALSE(dialogs.promptWithCancel(std::string(kJumperPrompt87x)));
 }
 
 TEST(TerminalDialogs, WithoutATerminalEverythingIsAnsweredYesOnTheStandardError) {

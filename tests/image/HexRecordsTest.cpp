@@ -5,7 +5,7 @@
 namespace varnok {
 namespace {
 
-using Records = std::vector<std::string_view>;
+using Records = std::vector<RecordLine>;
 
 struct ShapeCase {
     std::string name;
@@ -25,23 +25,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ShapeCase{"TrailingWhiteSpaceAndBlankLines",
                   "\n:02400E00F23F7F \t\r\n   \n\t\n:00000001FF  ",
-                  {":02400E00F23F7F", ":00000001FF"}},
+                  {{":02400E00F23F7F", 2}, {":00000001FF", 5}}},
         ShapeCase{"LinesAfterTheEndOfFileIgnored",
                   ":00000001FF\n;PIC16F877\n:02400E00F23F7E\ngarbage",
-                  {":00000001FF"}},
+                  {{":00000001FF", 1}}},
         ShapeCase{"ZeroAddressAndStartRecords",
                   ":020000020000FC\n:020000040000FA\n:0400000300000000F9\n:0400000500000000F7\n"
                   ":00000001FF",
-                  {":020000020000FC", ":020000040000FA", ":0400000300000000F9",
-                   ":0400000500000000F7", ":00000001FF"}},
-        ShapeCase{
-            "LowercaseDigits", ":02400e00f23f7f\n:00000001ff", {":02400e00f23f7f", ":00000001ff"}},
+                  {{":020000020000FC", 1},
+                   {":020000040000FA", 2},
+                   {":0400000300000000F9", 3},
+                   {":0400000500000000F7", 4},
+                   {":00000001FF", 5}}},
+        ShapeCase{"LowercaseDigits",
+                  ":02400e00f23f7f\n:00000001ff",
+                  {{":02400e00f23f7f", 1}, {":00000001ff", 2}}},
         ShapeCase{"OddAddressAndCountAboveProgramMemory",
                   ":01420100417B\n:00000001FF",
-                  {":01420100417B", ":00000001FF"}},
+                  {{":01420100417B", 1}, {":00000001FF", 2}}},
         ShapeCase{"IdWordsAndConfigurationInOneRecord",
                   ":104000000100020003000400FF3FFF3FFF3F3A3F73\r:00000001FF",
-                  {":104000000100020003000400FF3FFF3FFF3F3A3F73", ":00000001FF"}}),
+                  {{":104000000100020003000400FF3FFF3FFF3F3A3F73", 1}, {":00000001FF", 2}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(HexRecords, ReadsTheFieldsOfARecord) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "image/ProgramImage.h"
 #include "image/SourceFile.h"
 #include "platform/UserError.h"
 #include "support/FakeDialogs.h"
+#include "support/Fifo.h"
 #include "support/Fixtures.h"
 #include "support/TempFolder.h"
 
@@ -75,10 +77,13 @@ TEST_F(SourceFileTest, TheBytesDecideNotTheTime) {
 TEST_F(SourceFileTest, GoneUnreadableOrReplacedByAFolder) {
     std::filesystem::remove(file);
     EXPECT_EQ(sourceFileState(file, image.rawText()), SourceFileState::Missing);
-    std::filesystem::create_directory(file);
-    EXPECT_EQ(sourceFileState(file, image.rawText()), SourceFileState::Modified)
-        << "a reload must report why it is refused";
     EXPECT_EQ(sourceFileState(folder.path() / "absent" / "x.hex", ""), SourceFileState::Missing);
+    std::filesystem::create_directory(file);
+    EXPECT_EQ(sourceFileState(file, image.rawText()), SourceFileState::Folder);
+    std::filesystem::remove(file);
+    const testing::UnwrittenFifo fifo(file);
+    EXPECT_EQ(sourceFileState(file, image.rawText()), SourceFileState::Unreadable)
+        << "read, it would wait for a writer";
 }
 
 TEST_F(SourceFileTest, UnchangedOrLoadedFromNoFileAsksNothing) {
@@ -91,22 +96,39 @@ TEST_F(SourceFileTest, UnchangedOrLoadedFromNoFileAsksNothing) {
     EXPECT_EQ(reloads, 0);
 }
 
-TEST_F(SourceFileTest, ModifiedAsksToReloadAndRunsEitherWay) {
+struct ModifiedCase {
+    const char* name;
+    Answer answer;
+    bool runs;
+    int reloads;
+};
+
+class ModifiedFile : public SourceFileTest, public ::testing::WithParamInterface<ModifiedCase> {};
+
+TEST_P(ModifiedFile, AsksToReloadAndRunsOnlyUnlessCancelled) {
+    const ModifiedCase& c = GetParam();
     const std::string oldText = image.rawText();
     folder.write("programme.hex", contentsOf(fixture("two_rows.hex")));
 
-    dialogs.answersYes = false;
-    EXPECT_TRUE(confirm()) << "Non programs the image shown";
-    EXPECT_EQ(reloads, 0);
-    EXPECT_EQ(image.rawText(), oldText);
+    dialogs.answer = c.answer;
+    EXPECT_EQ(confirm(), c.runs);
+    EXPECT_EQ(reloads, c.reloads);
+    EXPECT_EQ(image.rawText(), c.reloads > 0 ? contentsOf(fixture("two_rows.hex")) : oldText);
+    EXPECT_EQ(dialogs.shown, (std::vector<FakeDialogs::Shown>{{Kind::Question, modifiedText()}}));
+}
 
-    dialogs.answersYes = true;
+INSTANTIATE_TEST_SUITE_P(Answers, ModifiedFile,
+                         ::testing::Values(ModifiedCase{"Oui", Answer::Yes, true, 1},
+                                           ModifiedCase{"Non", Answer::No, true, 0},
+                                           ModifiedCase{"Annuler", Answer::Cancel, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SourceFileTest, AFileLoadedAgainIsNotAskedAbout) {
+    folder.write("programme.hex", contentsOf(fixture("two_rows.hex")));
+    EXPECT_TRUE(confirm());
     EXPECT_TRUE(confirm());
     EXPECT_EQ(reloads, 1);
-    EXPECT_EQ(image.rawText(), contentsOf(fixture("two_rows.hex")));
-    EXPECT_TRUE(confirm()) << "asked once the file is loaded again";
-    EXPECT_EQ(dialogs.shown, (std::vector<FakeDialogs::Shown>{{Kind::Question, modifiedText()},
-                                                              {Kind::Question, modifiedText()}}));
+    EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
 TEST_F(SourceFileTest, ARefusedReloadStopsTheRunAndKeepsTheImage) {
@@ -117,18 +139,48 @@ TEST_F(SourceFileTest, ARefusedReloadStopsTheRunAndKeepsTheImage) {
     EXPECT_EQ(image.sourcePath(), file);
 }
 
-TEST_F(SourceFileTest, GoneAsksWhetherToProgramTheImageShown) {
-    std::filesystem::remove(file);
-    for (const bool yes : {true, false}) {
-        dialogs.answersYes = yes;
-        EXPECT_EQ(confirm(), yes);
+enum class Change { Removed, Folder, Fifo };
+
+struct NoFileCase {
+    const char* name;
+    Change change;
+    const char* what;
+};
+
+class NoFileToReload : public SourceFileTest, public ::testing::WithParamInterface<NoFileCase> {
+protected:
+    void replaceTheFile() {
+        std::filesystem::remove(file);
+        if (GetParam().change == Change::Folder) {
+            std::filesystem::create_directory(file);
+        } else if (GetParam().change == Change::Fifo) {
+            fifo.emplace(file);
+        }
+    }
+
+    std::optional<testing::UnwrittenFifo> fifo;
+};
+
+TEST_P(NoFileToReload, AsksWhetherToProgramTheImageShownAnnulerTheDefault) {
+    replaceTheFile();
+    for (const bool goesOn : {true, false}) {
+        dialogs.goesOn = goesOn;
+        EXPECT_EQ(confirm(), goesOn);
     }
     EXPECT_EQ(reloads, 0);
-    const FakeDialogs::Shown gone{
-        Kind::Question,
-        "Le fichier " + file.string() + " n'existe plus : programmer l'image affichée ?"};
-    EXPECT_EQ(dialogs.shown, (std::vector<FakeDialogs::Shown>{gone, gone}));
+    const FakeDialogs::Shown asked{Kind::Question, "Le fichier " + file.string() + " " +
+                                                       GetParam().what +
+                                                       " : programmer l'image affichée ? "
+                                                       "[Programmer l'image affichée]"};
+    EXPECT_EQ(dialogs.shown, (std::vector<FakeDialogs::Shown>{asked, asked}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, NoFileToReload,
+    ::testing::Values(NoFileCase{"Gone", Change::Removed, "n'existe plus"},
+                      NoFileCase{"Folder", Change::Folder, "est maintenant un dossier"},
+                      NoFileCase{"Fifo", Change::Fifo, "ne peut plus être lu"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace varnok

@@ -32,7 +32,7 @@ using testing::userErrorOf;
 using testing::WireDecoder;
 using testing::operator+;
 
-const std::string kPrompt = "message: " + std::string(kJumperPrompt);
+const std::string kPrompt = "message: " + std::string(kJumperPrompt87x);
 const std::string kDeviceDone = "confirmation: " + std::string(kDeviceRunDone);
 const std::string kListingDone = "message: " + std::string(kListingRunDone);
 
@@ -203,7 +203,7 @@ TEST_F(ProgrammingRunTest, ListingRunsAccumulateInTheListing) {
     ASSERT_EQ(view.listing.size(), 32u);
     EXPECT_EQ(view.listing.front(), "2805  10245");
     EXPECT_EQ(view.listing[16], "3001  12289");
-    EXPECT_EQ(view.listing.back(), "0FFF  4095");
+    EXPECT_EQ(view.listing.back(), "3FFF  16383");
     EXPECT_EQ(dialogs.messages(), (std::vector<std::string>(2, std::string(kListingRunDone))));
 }
 
@@ -406,13 +406,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ImageCase{"TwoRecords",
                   "two_rows.hex",
-                  {0x2805, 0x0000, 0x3FFF, 0xC000, 0x0001, 0x0123, 0x1FFF, 0x0AAA, 0x3000, 0x0080,
+                  {0x2805, 0x0000, 0x3FFF, 0x0000, 0x0001, 0x0123, 0x1FFF, 0x0AAA, 0x3000, 0x0080,
                    0x00FF, 0x2008, 0x1683, 0x0185, 0x3A5C, 0x0064}},
         // End_Address 8 asks for a second row the one-row grid lacks: a blank row of its fill.
         ImageCase{"RowPastTheGrid",
                   "one_record.hex",
-                  {0x3001, 0x0086, 0x2802, 0x0000, 0x3FFE, 0x0020, 0x0041, 0x007F, 0x0FFF, 0x0FFF,
-                   0x0FFF, 0x0FFF, 0x0FFF, 0x0FFF, 0x0FFF, 0x0FFF}}),
+                  {0x3001, 0x0086, 0x2802, 0x0000, 0x3FFE, 0x0020, 0x0041, 0x007F, 0x3FFF, 0x3FFF,
+                   0x3FFF, 0x3FFF, 0x3FFF, 0x3FFF, 0x3FFF, 0x3FFF}}),
     [](const ::testing::TestParamInfo<ImageCase>& info) { return info.param.name; });
 
 struct DataCase {

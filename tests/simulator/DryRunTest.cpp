@@ -40,7 +40,7 @@ std::string deviceDialogs(const std::string& path, ChipFamily family = ChipFamil
         err += "avis: " + std::string(kNoConfigWordNotice) + "\n";
     }
     const std::string_view prompt =
-        family == ChipFamily::PIC16F87xA ? kJumperPromptA : kJumperPrompt;
+        family == ChipFamily::PIC16F87xA ? kJumperPromptA : kJumperPrompt87x;
     return err + "message: " + std::string(prompt) + "\nmessage: " + std::string(kDeviceRunDone) +
            "\n";
 }
@@ -196,7 +196,7 @@ TEST(ListingDryRun, PrintsOneLinePerWord) {
     const Outcome outcome = dryRunOf({"--listing", fixture("two_rows.hex")});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out,
-              "2805  10245\n0000  0\n3FFF  16383\nC000  49152\n0001  1\n0123  291\n1FFF  8191\n"
+              "2805  10245\n0000  0\n3FFF  16383\n0000  0\n0001  1\n0123  291\n1FFF  8191\n"
               "0AAA  2730\n3000  12288\n0080  128\n00FF  255\n2008  8200\n1683  5763\n"
               "0185  389\n3A5C  14940\n0064  100\n");
     EXPECT_EQ(outcome.err, "message: Programmation terminée.\n");
@@ -236,6 +236,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {fixture("no_eof.hex")},
                     "erreur: Ligne 2 : enregistrement de fin de fichier absent : le fichier est "
                     "incomplet.\n"},
+        FailureCase{"WordWiderThan14Bits",
+                    {fixture("wide_word.hex")},
+                    "erreur: Ligne 2 : le mot 0xC000 dépasse 14 bits : ce fichier n'est pas pour "
+                    "un PIC16F87x.\n"},
+        FailureCase{"TwoValuesForOneWord",
+                    {fixture("two_values.hex")},
+                    "erreur: Lignes 2 et 4 : deux valeurs pour le mot 0x0000.\n"},
         FailureCase{"NothingToProgram",
                     {fixture("config_only.hex")},
                     "Configuration 0x3FF2 : oscillateur HS, chien de garde inactif, temporisation "
@@ -306,11 +313,12 @@ INSTANTIATE_TEST_SUITE_P(
         PartCase{"SmallFileOn873", {"--part", "873", fixture("two_rows.hex")}, ""}),
     [](const ::testing::TestParamInfo<PartCase>& info) { return info.param.name; });
 
-// The sixteen words of one_record.hex cost these port writes and waits, at either pace: none
-// of them is blank.
+// The run of one_record.hex walks its eight words and the eight erased words of the row it
+// adds: the default run writes all sixteen, the fast one only passes the erased ones.
 constexpr std::size_t kOneRecordWrites = 297 + 144 + 3 + 16 * 68;  // erase, config, 64 65, words
+constexpr std::size_t kOneRecordFastWrites = 297 + 144 + 3 + 8 * 68 + 8 * 12;
 constexpr int kOneRecordWaitsMs = 217 + 1071 + 3 + 16 * 27;
-constexpr int kOneRecordFastWaitsUs = 21'021 + 16'010 + 3'000 + 16 * 4'004;
+constexpr int kOneRecordFastWaitsUs = 21'021 + 16'010 + 3'000 + 8 * 4'004 + 8 * 1;
 
 struct TraceCase {
     const char* name;
@@ -318,6 +326,7 @@ struct TraceCase {
     std::string data;  // the pair's registers as the trace shows them
     std::string ctrl;
     std::string firstCommandWait;
+    std::size_t writes;
     int waitedUs;
 
     friend void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.name; }
@@ -367,16 +376,23 @@ TEST_P(TracedDryRun, WritesEveryPortAccessAndWaitOfTheRun) {
             ADD_FAILURE() << "trace line \"" << line << "\"";
         }
     }
-    EXPECT_EQ(writes, kOneRecordWrites);
+    EXPECT_EQ(writes, GetParam().writes);
     EXPECT_EQ(waitedUs, GetParam().waitedUs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DryRun, TracedDryRun,
-    ::testing::Values(TraceCase{"Lpt1", {}, "0378", "037A", "D 5", kOneRecordWaitsMs * 1000},
-                      TraceCase{
-                          "Lpt2", {"--lpt2"}, "0278", "027A", "D 5", kOneRecordWaitsMs * 1000},
-                      TraceCase{"Fast", {"--fast"}, "0378", "037A", "U 1", kOneRecordFastWaitsUs}),
+    ::testing::Values(
+        TraceCase{"Lpt1", {}, "0378", "037A", "D 5", kOneRecordWrites, kOneRecordWaitsMs * 1000},
+        TraceCase{
+            "Lpt2", {"--lpt2"}, "0278", "027A", "D 5", kOneRecordWrites, kOneRecordWaitsMs * 1000},
+        TraceCase{"Fast",
+                  {"--fast"},
+                  "0378",
+                  "037A",
+                  "U 1",
+                  kOneRecordFastWrites,
+                  kOneRecordFastWaitsUs}),
     [](const ::testing::TestParamInfo<TraceCase>& info) { return info.param.name; });
 
 // On a card's port with the slow clock: the same chip, each register write followed by its hold.
@@ -461,7 +477,9 @@ TEST(RealTimeDryRun, TakesAtLeastTheWaitsItAsksAndSaysSo) {
     const struct {
         std::vector<std::string> options;
         const char* askedMs;
-    } runs[] = {{{"--real-time"}, "1723.000"}, {{"--real-time", "--fast"}, "104.095"}};
+        std::size_t writes;
+    } runs[] = {{{"--real-time"}, "1723.000", kOneRecordWrites},
+                {{"--real-time", "--fast"}, "72.071", kOneRecordFastWrites}};
     for (const auto& run : runs) {
         std::vector<std::string> arguments = run.options;
         arguments.push_back(fixture("one_record.hex"));
@@ -478,7 +496,7 @@ TEST(RealTimeDryRun, TakesAtLeastTheWaitsItAsksAndSaysSo) {
             << err.back();
         EXPECT_EQ(match[1], run.askedMs);
         EXPECT_GE(std::stod(match[2]), std::stod(match[1]));
-        EXPECT_EQ(std::stoul(match[3]), kOneRecordWrites);
+        EXPECT_EQ(std::stoul(match[3]), run.writes);
     }
 }
 
@@ -513,7 +531,7 @@ TEST(VarnokSimProgram, PrintsTheChipOfAFixture) {
         "protégée, code non protégé\n"
         "avis: Le fichier ne contient pas de mot de configuration : la puce recevra 0x3FFF "
         "(oscillateur RC, chien de garde actif). Programmer quand même ?\n"
-        "message: Placer le cavalier en mode PRGM et appuyez sur OK !\n"
+        "message: Placer le cavalier en mode PRGM et appuyez sur OK ! (PIC16F87x)\n"
         "message: Programmation terminée ... Enlever le cavalier PRGM et le placer en mode "
         "NORMAL.\n");
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/RecordingPort.h"
@@ -277,15 +279,37 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RunOnTheOtherFamily,
                              return info.param.name;
                          });
 
-class RunOnTheBoardCells : public ::testing::Test, public BoardAndUser {};
+// A file of three words and no configuration record, on each family at both speeds: every cell
+// the file does not set stays erased on the chip.
+class ThreeWordFile
+    : public ::testing::TestWithParam<std::tuple<std::pair<ChipPart, ChipFamily>, RunSpeed>> {};
 
-TEST_F(RunOnTheBoardCells, ACellHoldingC000IsListedAsSuchAndProgramsZero) {
-    image.load(testing::fixture("two_rows.hex"));  // C000 in cell 3
-    runProgramming(image, port, user, view, RunMode::Listing);
-    runProgramming(image, port, user, view, RunMode::Device);
-    EXPECT_EQ(view.listing.at(3), "C000  49152");
-    EXPECT_EQ(board.chip().memory().program[3], 0x0000);
+TEST_P(ThreeWordFile, LeavesEveryOtherCellErased) {
+    const auto [chip, speed] = GetParam();
+    BoardAndUser a(chip.first);
+    a.image.load(testing::fixture("three_words.hex"));
+    runProgramming(a.image, a.port, a.user, a.view, RunMode::Device, speed, chip.second);
+
+    ChipMemory expected = ChipMemory::erased(chip.first);
+    expected.program[0] = 0x3001;
+    expected.program[1] = 0x0086;
+    expected.program[2] = 0x2802;
+    EXPECT_EQ(firstDifference(a.board.chip().memory(), expected), "");
+    EXPECT_EQ(a.board.chip().memory().config, 0x3FFF);
+    for (const Violation& violation : a.board.violations()) {
+        ADD_FAILURE() << "violation: " << violation.text;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, ThreeWordFile,
+    ::testing::Combine(::testing::Values(std::pair{ChipPart::PIC16F877, ChipFamily::PIC16F87x},
+                                         std::pair{ChipPart::PIC16F877A, ChipFamily::PIC16F87xA}),
+                       ::testing::Values(RunSpeed::Standard, RunSpeed::Fast)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).second == ChipFamily::PIC16F87xA ? "A" : "") +
+               (std::get<1>(info.param) == RunSpeed::Fast ? "Fast" : "Standard");
+    });
 
 // A PIC16F877 board with the protecting file loaded.
 class ProtectingFile : public ::testing::Test, public BoardAndUser {

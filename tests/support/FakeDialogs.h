@@ -32,9 +32,14 @@ public:
         show({Shown::Kind::Notice, text});
         return acceptsNotices;
     }
-    bool question(const std::string& text) override {
+    Answer question(const std::string& text) override {
         show({Shown::Kind::Question, text});
-        return answersYes;
+        return answer;
+    }
+    // Shown as a question, with the button that goes on.
+    bool confirmGoOn(const std::string& text, const std::string& goText) override {
+        show({Shown::Kind::Question, text + " [" + goText + "]"});
+        return goesOn;
     }
     void error(const std::string& text) override { show({Shown::Kind::Error, text}); }
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
@@ -55,7 +60,8 @@ public:
     std::optional<std::string> nextListingFile;  // the same for the save-file dialog
     bool acceptsNotices = true;                  // "Programmer", or Annuler
     bool acceptsPrompts = true;                  // OK, or Annuler (Escape, the close box)
-    bool answersYes = true;                      // Oui, or Non
+    Answer answer = Answer::Yes;                 // Oui, Non or Annuler
+    bool goesOn = true;                          // the button that goes on, or Annuler
     std::string lastPathOffered;
     std::function<void(const Shown&)> onShown;
 

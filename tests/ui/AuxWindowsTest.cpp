@@ -109,6 +109,36 @@ TEST_F(ListingWindow, SavesItsLinesToATextFileOfTheUsersChoice) {
     EXPECT_EQ(testing::contentsOf(kept), "2805  10245\n3FFF  16383\n");
 }
 
+TEST_F(ListingWindow, ProposesTheListedHexFilesNameWithTxt) {
+    auto* saveAs = form.findChild<QAction*>(QStringLiteral("Enregistrersous1"));
+    testing::TempFolder folder;
+    form.setListedFile(folder.path() / "clignotant.hex");
+    form.addLines({"2805  10245"});
+    dialogs.nextListingFile.reset();
+    saveAs->trigger();
+    EXPECT_EQ(dialogs.lastPathOffered, (folder.path() / "clignotant.txt").string());
+
+    // Saved elsewhere: the next listing is proposed there, under its own file's name.
+    std::filesystem::create_directory(folder.path() / "listes");
+    dialogs.nextListingFile = (folder.path() / "listes" / "autre.txt").string();
+    saveAs->trigger();
+    form.setListedFile(folder.path() / "moteur.HEX");
+    saveAs->trigger();
+    EXPECT_EQ(dialogs.lastPathOffered, (folder.path() / "listes" / "moteur.txt").string());
+}
+
+TEST_F(ListingWindow, EffacerClearsItsLinesAndRunsAddUpAgainAfter) {
+    auto* clear = form.findChild<QAction*>(QStringLiteral("Effacer1"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->text().remove(QLatin1Char('&')), QStringLiteral("Effacer"));
+    form.addLines({"3FFF  16383", "2805  10245"});
+    clear->trigger();
+    EXPECT_TRUE(form.lines().isEmpty());
+    form.addLines({"0000  0"});
+    form.addLines({"0001  1"});
+    EXPECT_EQ(form.lines(), (QStringList{"0000  0", "0001  1"}));
+}
+
 TEST_F(ListingWindow, KeepsItsLinesWhenClosedAndAccumulatesRuns) {
     EXPECT_TRUE(form.lines().isEmpty());
     form.addLines({"3FFF  16383", "2805  10245"});

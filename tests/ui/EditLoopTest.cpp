@@ -168,7 +168,7 @@ TEST_F(EditLoop, TheOpenDialogStartsInTheLastFolderAtTheNextStart) {
 
 // --- No stale image ------------------------------------------------------------------------
 
-TEST_F(EditLoop, AFileRewrittenSinceItsLoadIsReloadedOnOuiAndNotOnNon) {
+TEST_F(EditLoop, AFileRewrittenSinceItsLoadRunsNothingOnAnnulerTheImageOnNonTheFileOnOui) {
     const std::filesystem::path file = folder.write("prog.hex", contentsOf(fixture("lvp_off.hex")));
     form.openFile(file.string());
     const std::string question =
@@ -176,11 +176,15 @@ TEST_F(EditLoop, AFileRewrittenSinceItsLoadIsReloadedOnOuiAndNotOnNon) {
         " a été modifié depuis son ouverture. Le recharger avant de programmer ?";
 
     folder.write("prog.hex", contentsOf(fixture("two_rows.hex")));
-    dialogs.answersYes = false;
+    dialogs.answer = Answer::Cancel;
+    listingRun();
+    EXPECT_TRUE(program.Form2.lines().isEmpty()) << "Annuler runs nothing";
+
+    dialogs.answer = Answer::No;
     listingRun();
     EXPECT_EQ(program.Form2.lines().size(), 32) << "Non programs the image shown";
 
-    dialogs.answersYes = true;
+    dialogs.answer = Answer::Yes;
     listingRun();
     EXPECT_EQ(program.Form2.lines().size(), 32 + 16) << "Oui programs the file's new image";
     EXPECT_EQ(form.image().rawText(), contentsOf(fixture("two_rows.hex")));
@@ -188,6 +192,7 @@ TEST_F(EditLoop, AFileRewrittenSinceItsLoadIsReloadedOnOuiAndNotOnNon) {
 
     listingRun();  // the file as loaded: no question
     const std::vector<FakeDialogs::Shown> expected{{Kind::Question, question},
+                                                   {Kind::Question, question},
                                                    {Kind::Message, "Programmation terminée."},
                                                    {Kind::Question, question},
                                                    {Kind::Message, "Programmation terminée."},
@@ -214,15 +219,16 @@ TEST_F(EditLoop, AFileGoneAsksWhetherToProgramTheImageShown) {
     form.openFile(file.string());
     std::filesystem::remove(file);
 
-    dialogs.answersYes = false;
+    dialogs.goesOn = false;
     listingRun();
     EXPECT_TRUE(program.Form2.lines().isEmpty());
-    dialogs.answersYes = true;
+    dialogs.goesOn = true;
     listingRun();
     EXPECT_EQ(program.Form2.lines().size(), 32);
-    const FakeDialogs::Shown gone{
-        Kind::Question,
-        "Le fichier " + file.string() + " n'existe plus : programmer l'image affichée ?"};
+    const FakeDialogs::Shown gone{Kind::Question,
+                                  "Le fichier " + file.string() +
+                                      " n'existe plus : programmer l'image affichée ? "
+                                      "[Programmer l'image affichée]"};
     EXPECT_EQ(dialogs.shown, (std::vector<FakeDialogs::Shown>{
                                  gone, gone, {Kind::Message, "Programmation terminée."}}));
 }

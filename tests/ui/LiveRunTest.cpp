@@ -61,7 +61,7 @@ struct BoardWindows {
     // The board's jumper follows the dialogs, as the user moves it.
     void followDialogs(FakeDialogs& dialogs) {
         dialogs.onShown = [this](const FakeDialogs::Shown& shown) {
-            if (shown.text == kJumperPrompt) {
+            if (shown.text == kJumperPrompt87x) {
                 board.setJumper(Jumper::Prgm);
             } else if (shown.kind == Kind::Confirmation) {
                 board.setJumper(Jumper::Normal);
@@ -126,7 +126,7 @@ TEST(LiveRun, WindowTurnsItsEventLoopTakesNoInputAndRefusesToCloseWhileTheChipIs
     dialogs.onShown = [&](const FakeDialogs::Shown& shown) {
         moveJumper(shown);
         dialogsOnWindowThread.push_back(onWindowThread());
-        if (shown.text == kJumperPrompt) {
+        if (shown.text == kJumperPrompt87x) {
             // Both can only happen while the run goes on if the window's thread is free.
             QTimer::singleShot(0, [&] { timerFired = true; });
             paintsBeforeRun = paints.count;
@@ -225,7 +225,7 @@ TEST(LiveRun, WindowTurnsItsEventLoopTakesNoInputAndRefusesToCloseWhileTheChipIs
     const QRegularExpressionMatch seconds = timeLeft.match(mid.timeLeft);
     ASSERT_TRUE(seconds.hasMatch()) << mid.timeLeft.toStdString();
     ASSERT_EQ(dialogs.shown.size(), 4u);
-    EXPECT_EQ(dialogs.shown[0].text, kJumperPrompt);
+    EXPECT_EQ(dialogs.shown[0].text, kJumperPrompt87x);
     for (const FakeDialogs::Shown& refusal : {dialogs.shown[1], dialogs.shown[2]}) {
         EXPECT_EQ(refusal.kind, Kind::Message);
         EXPECT_TRUE(refusal.text.starts_with(kRunGoesOn + "elle se termine dans " +
@@ -272,7 +272,10 @@ public:
         return boxes_.promptWithCancel(text);
     }
     bool acceptNotice(const std::string& text) override { return boxes_.acceptNotice(text); }
-    bool question(const std::string& text) override { return boxes_.question(text); }
+    Answer question(const std::string& text) override { return boxes_.question(text); }
+    bool confirmGoOn(const std::string& text, const std::string& goText) override {
+        return boxes_.confirmGoOn(text, goText);
+    }
     void error(const std::string& text) override { boxes_.error(text); }
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
         return files_.chooseHexFile(lastPath);

@@ -252,7 +252,10 @@ TEST_F(MainWindowRun, CaptionIsTheNewPathWhileTheOverflowNoticeIsUp) {
 
     w.open(fixture("no_place.hex"));
 
-    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"Dépassement de capacité"});
+    EXPECT_EQ(dialogs.messages(),
+              std::vector<std::string>{
+                  "Dépassement de capacité : ligne 2, adresse 0x2008 : la puce n'a pas de place "
+                  "pour ces données, laissées de côté (2 octets en tout)"});
     EXPECT_EQ(captionAtNotice.toStdString(), fixture("no_place.hex"));
 }
 
@@ -339,7 +342,7 @@ TEST_F(MainWindowRun, AHugeFileDoesNotFillTheRawTextView) {
         }
         EXPECT_EQ(
             linesOf(w.memo("Memo2")),
-            QStringList{QStringLiteral("0000: 2805 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF 0FFF ........")});
+            QStringList{QStringLiteral("0000: 2805 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF 3FFF ........")});
     }
 }
 
@@ -397,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, ListingRun,
     ::testing::Values(ListingCase{"plain_config.hex", 4, "2805  10245", "0000  0"},
                       // End address 8 asks for two rows of a one-row grid: the second is blank.
-                      ListingCase{"no_config.hex", 2, "3001  12289", "0FFF  4095"},
+                      ListingCase{"no_config.hex", 2, "3001  12289", "3FFF  16383"},
                       ListingCase{"last_record_00fc.hex", 33, "28FC  10492", "3FFF  16383"},
                       ListingCase{"high_code_8k.hex", 1024, "3017  12311", "3408  13320"}),
     [](const auto& info) { return caseName(info.param.file); });
@@ -415,6 +418,13 @@ TEST_F(MainWindowRun, ListingRunsAccumulateInTheListingWindow) {
     EXPECT_TRUE(w.listing.isVisible());
     EXPECT_EQ(w.listingShows.count, 2);
     EXPECT_EQ(dialogs.messages(), (std::vector<std::string>{kListingDoneText, kListingDoneText}));
+
+    dialogs.nextListingFile.reset();
+    w.listing.Enregistrersous1Click();
+    EXPECT_EQ(
+        dialogs.lastPathOffered,
+        (std::filesystem::path(fixture("plain_config.hex")).parent_path() / "plain_config.txt")
+            .string());
 }
 
 // --- Device-mode runs ----------------------------------------------------------------------
@@ -445,7 +455,8 @@ TEST_F(MainWindowRun, DeviceRunShowsTheJumperPictureAroundBothDialogs) {
     w.run();
 
     ASSERT_EQ(moments.size(), 2u);
-    EXPECT_EQ(moments[0].dialog, (FakeDialogs::Shown{Kind::Message, kJumperPromptText}));
+    EXPECT_EQ(moments[0].dialog,
+              (FakeDialogs::Shown{Kind::Message, kJumperPromptText + " (PIC16F87x)"}));
     EXPECT_EQ(moments[1].dialog, (FakeDialogs::Shown{Kind::Confirmation, kDeviceDoneText}));
     for (const DialogMoment& m : moments) {
         EXPECT_TRUE(m.jumperVisible) << m.dialog.text;
@@ -479,7 +490,7 @@ TEST_F(MainWindowRun, FastItemRunsTheDeviceAtTheChipsPace) {
     w.run();
 
     EXPECT_EQ(dialogs.shown,
-              (std::vector<FakeDialogs::Shown>{{Kind::Message, kJumperPromptText},
+              (std::vector<FakeDialogs::Shown>{{Kind::Message, kJumperPromptText + " (PIC16F87x)"},
                                                {Kind::Confirmation, kDeviceDoneText}}));
     const auto waits = [&](PortEvent::Kind kind, std::int32_t value) {
         return std::count(recording.events().begin(), recording.events().end(),

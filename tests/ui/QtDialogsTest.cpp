@@ -185,6 +185,81 @@ TEST_F(RealDialogs, ThePromptGoesOnOnlyOnOk) {
     }
 }
 
+void pressKey(QMessageBox* box, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+}
+
+// How a user answers a box, and the buttons it had, sorted.
+template <class Ask>
+QStringList answered(QtDialogs& dialogs, const std::function<void(QMessageBox*)>& give, Ask ask) {
+    QStringList buttons;
+    whenModal([&](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        EXPECT_EQ(box->icon(), QMessageBox::Question);
+        for (const QAbstractButton* b : box->buttons()) {
+            buttons << withoutMnemonic(b->text());
+        }
+        give(box);
+    });
+    ask(dialogs);
+    buttons.sort();
+    return buttons;
+}
+
+// The stale file's question: Enter reloads; only "Non" programs the image shown, and every other
+// way out runs nothing.
+TEST_F(RealDialogs, TheQuestionOffersOuiNonAndAnnulerWhichEscapeAndTheCloseBoxAnswer) {
+    const struct {
+        const char* way;
+        std::function<void(QMessageBox*)> give;
+        Answer answer;
+    } ways[] = {
+        {"Oui", [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }, Answer::Yes},
+        {"Enter", [](QMessageBox* box) { pressKey(box, Qt::Key_Return); }, Answer::Yes},
+        {"Non", [](QMessageBox* box) { box->button(QMessageBox::No)->click(); }, Answer::No},
+        {"Annuler", [](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); },
+         Answer::Cancel},
+        {"Escape", [](QMessageBox* box) { pressKey(box, Qt::Key_Escape); }, Answer::Cancel},
+        {"close box", [](QMessageBox* box) { box->close(); }, Answer::Cancel},
+    };
+    for (const auto& w : ways) {
+        Answer answer = Answer::Yes;
+        const QStringList buttons = answered(dialogs, w.give, [&](QtDialogs& d) {
+            answer = d.question(
+                "Le fichier a.hex a été modifié depuis son ouverture. Le recharger "
+                "avant de programmer ?");
+        });
+        EXPECT_EQ(answer, w.answer) << w.way;
+        EXPECT_EQ(buttons, (QStringList{"Annuler", "Non", "Oui"}));
+    }
+}
+
+// Annuler is the default: Enter, Escape and the close box all run nothing.
+TEST_F(RealDialogs, AGoOnQuestionGoesOnOnlyOnItsOwnButton) {
+    const std::string goText = "Programmer l'image affichée";
+    const struct {
+        const char* way;
+        std::function<void(QMessageBox*)> give;
+        bool goesOn;
+    } ways[] = {
+        {"its button", [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); }, true},
+        {"Enter", [](QMessageBox* box) { pressKey(box, Qt::Key_Return); }, false},
+        {"Annuler", [](QMessageBox* box) { box->button(QMessageBox::Cancel)->click(); }, false},
+        {"Escape", [](QMessageBox* box) { pressKey(box, Qt::Key_Escape); }, false},
+        {"close box", [](QMessageBox* box) { box->close(); }, false},
+    };
+    for (const auto& w : ways) {
+        bool goesOn = !w.goesOn;
+        const QStringList buttons = answered(dialogs, w.give, [&](QtDialogs& d) {
+            goesOn = d.confirmGoOn("Le fichier a.hex n'existe plus : programmer l'image affichée ?",
+                                   goText);
+        });
+        EXPECT_EQ(goesOn, w.goesOn) << w.way;
+        EXPECT_EQ(buttons, (QStringList{"Annuler", QString::fromStdString(goText)}));
+    }
+}
+
 TEST_F(RealDialogs, TypedMissingFileEndsInTheErrorReport) {
     RecordingPort port;
     VirtualTickClock clock;

@@ -6,10 +6,14 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <memory>
 
+#include "platform/RecordingPort.h"
+#include "platform/VirtualTickClock.h"
 #include "support/Fixtures.h"
+#include "support/HookedPort.h"
 #include "support/TemporarySettings.h"
 #include "support/WindowsRig.h"
 #include "ui/StatusLine.h"
@@ -103,10 +107,59 @@ TEST_F(StatusLine, FollowsEveryLoadFamilyPortAndSpeedChangeAtOnce) {
     }
 }
 
-TEST_F(StatusLine, StillSaysLvpWasOffInTheFileAfterARun) {
+// The board cannot read the chip back: the line says what was sent, and that nothing checked it.
+TEST_F(StatusLine, AfterADeviceRunSaysWhatWasProgrammedWhenAndThatItIsNotChecked) {
     open("lvp_off.hex");
     const QString before = shown();
     ASSERT_TRUE(before.contains(QStringLiteral("LVP actif (inactif dans le fichier)")));
+    action("Programmation_PIC")->trigger();
+    ASSERT_TRUE(dialogs.errors().empty());
+    const QString line = shown().mid(before.size());
+    const QRegularExpression added(QStringLiteral(
+        R"(^\nDernière programmation : lvp_off\.hex, \d\d:\d\d, non vérifiée \(la carte ne relit pas la puce\)$)"));
+    EXPECT_TRUE(added.match(line).hasMatch()) << line.toStdString();
+
+    open("no_config.hex");
+    EXPECT_TRUE(shown().endsWith(line)) << "kept until the next run";
+}
+
+TEST(LastProgrammingLine, NamesTheFileAndTheTime) {
+    EXPECT_EQ(lastProgrammingLine("/home/marc/projets/clignotant.hex", QTime(9, 5)),
+              QStringLiteral("Dernière programmation : clignotant.hex, 09:05, non vérifiée (la "
+                             "carte ne relit pas la puce)"));
+}
+
+// The chip no longer holds what the line said.
+TEST(LastProgrammingLine, GoesWhenARunStopsPartwayThroughTheChip) {
+    testing::FakeDialogs dialogs;
+    RecordingPort recording;
+    testing::HookedPort port{recording};
+    VirtualTickClock clock;
+    ApplicationWindows program{dialogs, port, clock};
+    const auto said = [&] {
+        return program.Form1.findChild<QLabel*>(QStringLiteral("StatusLine"))
+            ->text()
+            .contains(QStringLiteral("Dernière programmation"));
+    };
+    const auto run = [&] {
+        program.Form1.findChild<QAction*>(QStringLiteral("Programmation_PIC"))->trigger();
+    };
+    program.Form1.openFile(fixture("lvp_off.hex"));
+    run();
+    ASSERT_TRUE(said());
+    port.lostAfter = recording.writeCount() + 1000;  // in the program rows
+    run();
+    ASSERT_EQ(dialogs.errors().size(), 1U);
+    EXPECT_NE(dialogs.errors().front().find("partiellement programmée"), std::string::npos);
+    EXPECT_FALSE(said());
+}
+
+TEST_F(StatusLine, AListingRunOrAnAnnulerAtTheJumperPromptProgramsNothing) {
+    open("lvp_off.hex");
+    const QString before = shown();
+    dialogs.acceptsPrompts = false;
+    action("Programmation_PIC")->trigger();
+    action("proginfile_menu")->trigger();
     action("Programmation_PIC")->trigger();
     ASSERT_TRUE(dialogs.errors().empty());
     EXPECT_EQ(shown(), before);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "image/HexRecords.h"
+
+namespace varnok {
+
+// Data a file gives that the chip has no place for: the first line and word address that give
+// some, and how many bytes in all.
+struct LeftOutData {
+    int line;
+    std::int32_t address;
+    std::int32_t bytes;
+};
+
+// The "Dépassement de capacité" notice for data left out.
+std::string leftOutNotice(const LeftOutData& leftOut);
+
+// What a HEX file's data records give each cell of the chip, by word address as the grid shows
+// it: program words 0x0000-0x1FFF, ID words 0x2000-0x2003, the configuration word 0x2007 and the
+// EEPROM bytes 0x2100-0x21FF.
+class HexCells {
+public:
+    // Reads the data records of checked record lines. Raises UserError naming the line of a
+    // program or ID word wider than 14 bits, and both lines when two records give one cell
+    // different values. 0xFFFF, the gap fill of tools that fill with FF bytes, is an erased
+    // word: it reads as 0x3FFF. The configuration word is kept as given (bits 14-15 included).
+    explicit HexCells(const std::vector<RecordLine>& records);
+
+    // The value the file gives the cell, none when no record sets it.
+    std::optional<std::int32_t> at(std::int32_t address) const;
+    const std::optional<LeftOutData>& leftOut() const { return leftOut_; }
+
+private:
+    struct Cell {
+        std::int32_t value = 0;
+        int line = 0;  // 0 while no record sets the cell
+    };
+
+    void readRecord(const RecordLine& record);
+    bool takeWord(std::int32_t address, std::int32_t word, int line);
+    void set(std::int32_t address, std::int32_t value, int line);
+    void leaveOut(int line, std::int32_t byteAddress, std::int32_t bytes);
+
+    std::vector<Cell> cells_;
+    std::optional<LeftOutData> leftOut_;
+};
+
+}  // namespace varnok

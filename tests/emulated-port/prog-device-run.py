@@ -20,6 +20,7 @@ Usage: prog-device-run.py CASE VARNOK_PROG PRELOAD_LIBRARY FIXTURES_DIR
                 chip unchanged
   notice        the protection notice of an A part, declined: status 3, the port never opened
   notice-4k     a file past a 4K part's EEPROM: the notice for its single byte, accepted
+  notice-4k-no  the same notice declined: status 3, the port never opened
   jumper-no     the jumper prompt answered "n": status 3, nothing written after the claim
   card-address, card-node
                 the kernel listing only a PCIe card, parport0 at 0xD010: "--port 0xD010" and
@@ -350,6 +351,15 @@ def main(case, program, preload, fixtures):
                       "octet EEPROM 0x0080 par-dessus 0x0000\n")
             check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
             expect_released(read_log(work))
+        elif case == "notice-4k-no":
+            env["VARNOK_EMULATED_PART"] = "873"
+            run = start(["--part", "873"], "eeprom_past_128.hex")
+            expect_question(run, GO_ON)
+            run.answer("n")
+            expect_status(run.finish(), 3, run)
+            wanted = "varnok-prog : avis refusé, programmation non commencée, port non ouvert."
+            check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
+            check(read_log(work) is None, "port ouvert après l'avis refusé")
         elif case == "jumper-no":
             run = start(["--part", "877"], "lvp_off.hex")
             run.expect("tty", re.escape(JUMPER_PROMPT))

@@ -92,10 +92,21 @@ window_menu() {
 window_open_hex() {
     window_menu alt+o
     within 20 visible_window "^$caption\$" || driver_fail "pas de dialogue d'ouverture"
-    xdotool windowfocus --sync "$found"
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 2 "$1"
-    xdotool key Return
+    local chooser=$found box
+    for _ in 1 2 3; do
+        xdotool windowfocus --sync "$chooser"
+        xdotool key --clearmodifiers ctrl+a
+        xdotool type --delay 2 "$1"
+        xdotool key Return
+        within 10 main_window_named "$1" && return 0
+        # On a loaded machine the dialog may take keys before its name field has the focus: the
+        # box a wrong name opened is closed, and the name typed again while the dialog is open.
+        xdotool getwindowname "$chooser" >/dev/null 2>&1 || break
+        for box in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+            [[ $box == "$chooser" || $box == "$main" ]] && continue
+            xdotool windowfocus --sync "$box" && xdotool key --clearmodifiers Return
+        done
+    done
     within 20 main_window_named "$1" || driver_fail "$1 n'est pas chargé"
 }
 

@@ -14,6 +14,9 @@
 #   term-mid-row      SIGTERM right after a word's Begin Erase/Programming, in its 8 ms cycle
 #   term-last-second  SIGTERM right after the configuration word's Begin: the final message never
 #                     opens
+#   term-mid-block-a  "PIC16F87xA" and "Programmation rapide": SIGTERM right after the tenth
+#                     block's Begin Programming Only, which End Programming must end before the
+#                     reset (its words 72-79 then on the chip)
 #   line-test-x-killed, line-test-term
 #                     "Test des lignes…" open, MCLR released and D7 blinking, then the X server
 #                     killed or SIGTERM: the registers written back as they were at the claim
@@ -50,6 +53,10 @@ case $case in
         export VARNOK_EMULATED_SIGNAL_AT=TERM@$configuration_begun
         line+="programmation terminée, puce maintenue en reset, port libéré."
         ;;
+    term-mid-block-a)
+        export VARNOK_EMULATED_SIGNAL_AT=TERM@4760 VARNOK_EMULATED_PART=877A
+        line+="programmation arrêtée, puce partiellement programmée et maintenue en reset, port libéré."
+        ;;
     line-test-x-killed)
         line="Varnoklvp : connexion à l'affichage perdue, test des lignes arrêté, lignes remises comme à l'ouverture, port libéré."
         ;;
@@ -85,6 +92,10 @@ if [[ $case == line-test-* ]]; then
     fi
 else
     window_open_hex "$fixtures/words_256.hex"
+    if [[ $case == term-mid-block-a ]]; then
+        window_choose_87xa
+        window_check_fast
+    fi
     window_start_device_run
     if [[ $case != term-at-claim ]]; then
         dialog_wait "$caption"
@@ -134,6 +145,8 @@ fi
 stopped_after=""
 [[ -z ${VARNOK_EMULATED_SIGNAL_AT:-} ]] || stopped_after=${VARNOK_EMULATED_SIGNAL_AT#*@}
 [[ $case != x-killed-at-prompt ]] || stopped_after=0
+# In a block's Begin Programming Only, End Programming (12 writes) comes before the reset.
+[[ $case != term-mid-block-a ]] || stopped_after=$((stopped_after + 12))
 if [[ -n $stopped_after ]]; then
     [[ $(log_value writes) == $((stopped_after + 2)) ]] ||
         driver_fail "écritures après l'arrêt : $(log_value writes)"

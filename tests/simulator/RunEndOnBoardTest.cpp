@@ -303,6 +303,52 @@ INSTANTIATE_TEST_SUITE_P(FamiliesAndSpeeds, StopInACycle, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// Stopped after the last row, before the configuration word's cycle began: not finished, since
+// the chip has no configuration word yet.
+TEST(StopBeforeTheConfigurationWord, IsAStoppedRunNotAFinishedOne) {
+    const CycleCase c{"", ChipFamily::PIC16F87x, RunSpeed::Standard, kLoadConfiguration, 0, 0, 0};
+    CycleRun whole(c);
+    whole.run(c);
+    int last = 0;
+    while (writesThroughCommand(whole.recording.events(), kLpt1.data, kLoadConfiguration,
+                                last + 1) != 0) {
+        ++last;
+    }
+    ASSERT_GT(last, 0);
+
+    CycleRun stopped(c);
+    stopped.hooked.hookAt =
+        writesThroughCommand(whole.recording.events(), kLpt1.data, kLoadConfiguration, last);
+    stopped.hooked.hook = [&] { stopped.stop = true; };
+    stopped.run(c);
+    EXPECT_EQ(stopped.end.reached, RunEnd::Reached::Chip);
+    EXPECT_EQ(stopped.board.chip().memory().config, 0x3FFF);
+}
+
+// A claim starts the count of the chip's cycles afresh: a second run stopped at its prompt has
+// changed nothing, whatever the first one wrote.
+TEST(SecondRun, StoppedAtItsPromptLeavesTheChipAsTheFirstLeftIt) {
+    const CycleCase c{"", ChipFamily::PIC16F87x, RunSpeed::Standard, 0, 0, 0, 0};
+    CycleRun runs(c);
+    runs.run(c);
+    ASSERT_EQ(runs.end.reached, RunEnd::Reached::Finished);
+    runs.dialogs.onShown = [&](const FakeDialogs::Shown& shown) {
+        if (shown.text.starts_with("Placer le cavalier")) {
+            runs.stop = true;
+        }
+    };
+    RunEnd second;
+    try {
+        runProgramming(runs.image, runs.port, runs.user, runs.view, RunMode::Device,
+                       RunSpeed::Standard, ChipFamily::PIC16F87x, &second);
+    } catch (const RunStopped&) {
+    }
+    EXPECT_EQ(second.reached, RunEnd::Reached::Port);
+    EXPECT_EQ(runEndLine("VarnokLVP", "CAUSE", second),
+              "VarnokLVP : CAUSE, programmation non commencée, puce inchangée et maintenue en "
+              "reset, port libéré.");
+}
+
 TEST(RunEndLine, SaysTheRunFinishedOrWasNotSettled) {
     RunEnd end;
     EXPECT_EQ(runEndLine("VarnokLVP", stopSignalCause("SIGTERM"), end),
@@ -312,6 +358,11 @@ TEST(RunEndLine, SaysTheRunFinishedOrWasNotSettled) {
     end.settled = true;
     EXPECT_EQ(runEndLine("VarnokLVP", stopSignalCause("SIGHUP"), end),
               "VarnokLVP : signal SIGHUP reçu, programmation terminée, port libéré.");
+    // Every command sent, but the port failed before the reset.
+    end.reached = RunEnd::Reached::Done;
+    EXPECT_EQ(runEndLine("VarnokLVP", "CAUSE", end),
+              "VarnokLVP : CAUSE, programmation terminée, puce programmée, pas maintenue en reset "
+              "(port inaccessible), port libéré.");
 }
 
 }  // namespace

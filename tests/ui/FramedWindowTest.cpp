@@ -21,12 +21,12 @@
 namespace varnok {
 namespace {
 
-// Handles events until the condition holds, at most two seconds: the window manager answers
-// on its own time.
+// Handles events until the condition holds: the window manager answers on its own time, which
+// on a loaded machine runs to seconds. The bound only ends a test that would hang.
 bool waitFor(const std::function<bool()>& condition) {
     QElapsedTimer clock;
     clock.start();
-    while (!condition() && clock.elapsed() < 2000) {
+    while (!condition() && clock.elapsed() < 20000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return condition();

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 # shellcheck disable=SC2016  # the inner shell expands them
-exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash -c '
+exec "$(dirname "$0")/../support/own-x-server.sh" 1024x768 bash -c '
     ready=$(mktemp -d)
     openbox --startup "touch $ready/up" >"$ready/openbox.log" 2>&1 &
     manager=$!

@@ -6,9 +6,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <string>
@@ -150,9 +152,10 @@ void LineTestWindow::addHeader(QGridLayout& grid) {
 void LineTestWindow::addLineRow(QGridLayout& grid, int gridRow, const BoardLine& line,
                                 std::chrono::milliseconds blinkInterval) {
     addLabel(grid, gridRow, NameColumn, text(line.name));
-    addLabel(grid, gridRow, PinColumn,
-             QStringLiteral("%1 (%2)").arg(line.connectorPin).arg(text(line.portSignal)));
-    addLabel(grid, gridRow, BoardColumn, text(line.onBoard));
+    wrappable_.push_back(
+        addLabel(grid, gridRow, PinColumn,
+                 QStringLiteral("%1 (%2)").arg(line.connectorPin).arg(text(line.portSignal))));
+    wrappable_.push_back(addLabel(grid, gridRow, BoardColumn, text(line.onBoard)));
 
     auto* level = new QCheckBox(QStringLiteral("à 1"), this);
     level->setObjectName(text(line.name) + QStringLiteral("_bit"));
@@ -179,8 +182,8 @@ void LineTestWindow::addLineRow(QGridLayout& grid, int gridRow, const BoardLine&
 void LineTestWindow::addJumperRow(QGridLayout& grid, int gridRow) {
     addLabel(grid, gridRow, NameColumn, QStringLiteral("PGM"));
     addLabel(grid, gridRow, PinColumn, QStringLiteral("aucune"));
-    addLabel(grid, gridRow, BoardColumn,
-             QStringLiteral("RB3/PGM (broche 36 ou 24) : par le cavalier"));
+    wrappable_.push_back(addLabel(grid, gridRow, BoardColumn,
+                                  QStringLiteral("RB3/PGM (broche 36 ou 24) : par le cavalier")));
     addLabel(grid, gridRow, MeasureColumn, QStringLiteral("PRGM : 5 V ; NORMAL : 0 V"));
 }
 
@@ -226,8 +229,27 @@ void LineTestWindow::showHeld() {
                             registerValue(test_.held(PortRegister::Control))));
 }
 
+// On a small screen (800 x 600, or a large scale factor) the texts wrap, so that the whole window
+// stays on the screen; elsewhere each stays on one line.
+void LineTestWindow::fitTheScreen() {
+    // Room for the frame a window manager draws, not known before the window is shown.
+    constexpr int kFrameAllowance = 24;
+    const QSize room =
+        screen()->availableGeometry().size() - QSize(kFrameAllowance, kFrameAllowance);
+    if (sizeHint().width() <= room.width()) {
+        return;
+    }
+    for (QLabel* label : wrappable_) {
+        label->setWordWrap(true);
+    }
+    layout()->activate();
+    const int width = std::min(room.width(), sizeHint().width());
+    resize(width, std::min(heightForWidth(width), room.height()));
+}
+
 void LineTestWindow::showEvent(QShowEvent* event) {
     if (!placed_) {
+        fitTheScreen();
         centreFrameOnScreen(*this);
         placed_ = true;
     }

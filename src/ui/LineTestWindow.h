@@ -59,9 +59,12 @@ private:
     template <class Access>
     void onPort(Access&& access);
     void showHeld();
+    void fitTheScreen();
 
     LineTest& test_;
     std::vector<Row> rows_;
+    // The connector's and the board's texts, which wrap where the screen is narrow.
+    std::vector<QLabel*> wrappable_;
     QLabel* held_ = nullptr;
     std::exception_ptr failure_;
     bool placed_ = false;

@@ -10,6 +10,7 @@
 #            gone, the port released, no write tried after the failure
 #   card     the kernel lists only a PCIe card's parport0 at 0xD010, chosen in the menu: MCLR
 #            set on that card's control register, given back before the release
+#   small    on an 800 x 600 screen: the whole window inside it, its texts wrapped
 # With LINE_TEST_SCREENSHOT=FILE.png, the lines case also takes the window's picture once the
 # lines are set.
 set -euo pipefail
@@ -117,6 +118,19 @@ $blinks"
         expect_log releases=1
         expect_log claimed=0
         dialog_text="$(head -n 14 <<<"$steps" | grep -c '^W') écritures, $count en clignotant"
+        ;;
+    small)
+        within 20 visible_window "$line_title" || driver_fail "pas de fenêtre « Test des lignes »"
+        # shellcheck disable=SC2034  # all that getwindowgeometry sets, kept local
+        eval "$(xdotool getwindowgeometry --shell "$found")"
+        ((X >= 0 && Y >= 0 && X + WIDTH <= 800 && Y + HEIGHT <= 600)) ||
+            driver_fail "fenêtre hors de l'écran : ${WIDTH}x${HEIGHT} en $X,$Y"
+        [[ -z "${LINE_TEST_SCREENSHOT:-}" ]] || import -window root "$LINE_TEST_SCREENSHOT"
+        lines=$found
+        line_keys Escape
+        within 10 line_window_gone || driver_fail "Échap ne ferme pas la fenêtre"
+        window_quit
+        dialog_text="${WIDTH}x${HEIGHT} en $X,$Y"
         ;;
     card)
         within 20 visible_window "$line_title" || driver_fail "pas de fenêtre « Test des lignes »"

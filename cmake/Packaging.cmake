@@ -1,7 +1,7 @@
 # Desktop integration and the Debian package: `cpack -G DEB` in the build folder.
 # Installs, besides the three programs: the menu entry and its icon (SVG and PNG sizes in the hicolor
 # theme), the Intel HEX file type, the AppStream metainfo, the man pages, the modules-load file for
-# the parallel-port drivers and the copyright.
+# the parallel-port drivers, and in the doc folder the copyright, the changelog and the README.
 # Linux only: a Windows build would be packaged its own way (docs/windows.md).
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return()
@@ -56,7 +56,17 @@ foreach(page VarnokLVP.1 varnok-sim.1 varnok-prog.1)
   list(APPEND man_pages ${gz})
 endforeach()
 
-add_custom_target(varnok_desktop_files ALL DEPENDS ${icon_pngs} ${man_pages})
+# The package's doc folder: its changelog, gzipped as Debian wants it, and the README.
+set(changelog_gz ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+add_custom_command(
+  OUTPUT ${changelog_gz}
+  COMMAND gzip -9 -n -c ${VARNOK_PACKAGING_DIR}/changelog > ${changelog_gz}
+  DEPENDS ${VARNOK_PACKAGING_DIR}/changelog
+  VERBATIM)
+install(FILES ${changelog_gz} ${PROJECT_SOURCE_DIR}/README.md
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${VARNOK_PACKAGE_NAME})
+
+add_custom_target(varnok_desktop_files ALL DEPENDS ${icon_pngs} ${man_pages} ${changelog_gz})
 
 # What software centres show, named after its component id.
 configure_file(${VARNOK_PACKAGING_DIR}/varnoklvp.metainfo.xml.in

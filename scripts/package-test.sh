@@ -81,7 +81,8 @@ for file in /usr/bin/VarnokLVP /usr/bin/varnok-sim /usr/bin/varnok-prog "$deskto
     /usr/share/icons/hicolor/scalable/apps/$package.svg \
     /usr/share/icons/hicolor/{16x16,22x22,24x24,32x32,48x48,64x64,128x128,256x256}/apps/$package.png \
     /usr/share/man/man1/{VarnokLVP,varnok-sim,varnok-prog}.1.gz /usr/lib/modules-load.d/$package.conf \
-    /usr/share/doc/$package/copyright /usr/share/mime/packages/$package.xml "$metainfo"; do
+    /usr/share/doc/$package/{copyright,changelog.gz,README.md} \
+    /usr/share/mime/packages/$package.xml "$metainfo"; do
     [[ -f "$file" ]] || fail "$file n'est pas installé"
 done
 desktop-file-validate "$desktop_file" || fail "entrée de menu invalide"

@@ -12,11 +12,12 @@
 #                                 and the text of each message box, read from the X selection
 #   libxcb1-dev                   the end-to-end tests' close box (varnok-wm-close) and the live run's
 #                                 pinger: X messages a window manager sends
+#   x11-utils                     xprop, for the end-to-end tests' look at the window's icon
 # Only what is missing is installed; run as root or through sudo.
 set -euo pipefail
 
 packages=(g++ make cmake qt6-base-dev qt6-svg-dev libgtest-dev fonts-liberation fonts-urw-base35
-          qt6-translations-l10n xvfb xauth openbox xdotool xclip libxcb1-dev "$@")
+          qt6-translations-l10n xvfb xauth openbox xdotool xclip libxcb1-dev x11-utils "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -12,6 +12,7 @@
 #include "ui/CommandLine.h"
 #include "ui/Geometry.h"
 #include "ui/Translations.h"
+#include "ui/artwork/Artwork.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -28,6 +29,9 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     varnok::installFrenchTranslations(application);
+    // The desktop matches the window with the menu entry, and shows the program's own icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("varnoklvp"));
+    QApplication::setWindowIcon(varnok::programIcon());
 
     varnok::QtDialogs dialogs(title);
     varnok::SystemPort port;

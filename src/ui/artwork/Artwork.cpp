@@ -13,6 +13,14 @@ QPixmap artworkPixmap(const char* path, QSize size, qreal devicePixelRatio) {
     return pixmap;
 }
 
+QIcon programIcon() {
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addPixmap(artworkPixmap(kProgramIcon, QSize(side, side), 1.0));
+    }
+    return icon;
+}
+
 ArtworkView::ArtworkView(const char* path, QWidget* parent) : QWidget(parent) {
     renderer_.load(QString::fromLatin1(path));
 }

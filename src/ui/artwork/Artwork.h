@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QSvgRenderer>
 #include <QWidget>
@@ -10,6 +11,10 @@ namespace varnok {
 inline constexpr char kJumperArtwork[] = ":/artwork/jumper.svg";
 inline constexpr char kAboutArtwork[] = ":/artwork/about.svg";
 inline constexpr char kOkButtonArtwork[] = ":/artwork/ok.svg";
+inline constexpr char kProgramIcon[] = ":/artwork/varnoklvp.svg";
+
+// The program's icon, drawn at the sizes a desktop shows it.
+QIcon programIcon();
 
 // A drawing stretched to size without keeping its proportions, sharp at the given pixel ratio.
 QPixmap artworkPixmap(const char* path, QSize size, qreal devicePixelRatio);

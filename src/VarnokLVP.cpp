@@ -38,6 +38,9 @@ int main(int argc, char* argv[]) {
     varnok::SteadyTickClock clock;
 
     varnok::ApplicationWindows windows(dialogs, port, clock);
+    // The jumper prompt and the final message leave the jumper picture they speak of in sight.
+    dialogs.setKeepClear(
+        [&windows] { return windows.Form3.isVisible() ? windows.Form3.frameGeometry() : QRect(); });
     varnok::showAtStartGeometry(windows.Form1);
     if (line.file) {
         // Once the window is up, so that the file's boxes come over it.

@@ -11,36 +11,44 @@ namespace varnok {
 namespace {
 
 // Qt puts a box about a title bar's height above the screen's centre; the system's boxes sit
-// on it. The box knows its size only once its own show event has laid it out.
+// on it, off the area to keep clear. The box knows its size only once its own show event has laid
+// it out.
 class CentredMessageBox final : public QMessageBox {
 public:
-    using QMessageBox::QMessageBox;
+    CentredMessageBox(const std::function<QRect()>& keepClear, Icon icon, const QString& caption,
+                      const std::string& text, StandardButtons buttons)
+        : QMessageBox(icon, caption, QString::fromStdString(text), buttons),
+          keepClear_(keepClear) {}
 
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
-        centreFrameOnScreen(*this);
+        centreFrameOnScreen(*this, keepClear_ ? keepClear_() : QRect());
     }
+
+private:
+    const std::function<QRect()>& keepClear_;
 };
 
-void showBox(QMessageBox::Icon icon, const QString& caption, const std::string& text) {
-    CentredMessageBox box(icon, caption, QString::fromStdString(text), QMessageBox::Ok);
+}  // namespace
+
+void QtDialogs::showBox(QMessageBox::Icon icon, const QString& caption,
+                        const std::string& text) const {
+    CentredMessageBox box(keepClear_, icon, caption, text, QMessageBox::Ok);
     box.exec();
 }
 
 // OK or Annuler, the default button given: Escape and the close box answer Annuler.
-bool askOkOrCancel(QMessageBox::Icon icon, const QString& caption, const std::string& text,
-                   const QString& okText, QMessageBox::StandardButton defaultButton) {
-    CentredMessageBox box(icon, caption, QString::fromStdString(text),
-                          QMessageBox::Ok | QMessageBox::Cancel);
+bool QtDialogs::askOkOrCancel(QMessageBox::Icon icon, const std::string& text,
+                              const QString& okText,
+                              QMessageBox::StandardButton defaultButton) const {
+    CentredMessageBox box(keepClear_, icon, title_, text, QMessageBox::Ok | QMessageBox::Cancel);
     box.button(QMessageBox::Ok)->setText(okText);
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Annuler"));
     box.setDefaultButton(defaultButton);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
 }
-
-}  // namespace
 
 void QtDialogs::message(const std::string& text) {
     showBox(QMessageBox::NoIcon, title_, text);
@@ -51,16 +59,16 @@ void QtDialogs::confirmation(const std::string& text) {
 }
 
 bool QtDialogs::promptWithCancel(const std::string& text) {
-    return askOkOrCancel(QMessageBox::NoIcon, title_, text, QStringLiteral("OK"), QMessageBox::Ok);
+    return askOkOrCancel(QMessageBox::NoIcon, text, QStringLiteral("OK"), QMessageBox::Ok);
 }
 
 bool QtDialogs::acceptNotice(const std::string& text) {
-    return askOkOrCancel(QMessageBox::Warning, title_, text, QStringLiteral("&Programmer"),
+    return askOkOrCancel(QMessageBox::Warning, text, QStringLiteral("&Programmer"),
                          QMessageBox::Cancel);
 }
 
 Answer QtDialogs::question(const std::string& text) {
-    CentredMessageBox box(QMessageBox::Question, title_, QString::fromStdString(text),
+    CentredMessageBox box(keepClear_, QMessageBox::Question, title_, text,
                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Oui"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&Non"));
@@ -78,7 +86,7 @@ Answer QtDialogs::question(const std::string& text) {
 }
 
 bool QtDialogs::confirmGoOn(const std::string& text, const std::string& goText) {
-    return askOkOrCancel(QMessageBox::Question, title_, text, QString::fromStdString(goText),
+    return askOkOrCancel(QMessageBox::Question, text, QString::fromStdString(goText),
                          QMessageBox::Cancel);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QMessageBox>
+#include <QRect>
 #include <QString>
+#include <functional>
 
 #include "platform/Dialogs.h"
 
@@ -14,6 +17,10 @@ class QtDialogs final : public Dialogs {
 public:
     explicit QtDialogs(QString title) : title_(std::move(title)) {}
 
+    // The area the boxes keep clear of where they can (the jumper picture a prompt speaks of), as
+    // it is when a box is shown; none by default.
+    void setKeepClear(std::function<QRect()> area) { keepClear_ = std::move(area); }
+
     void message(const std::string& text) override;
     void confirmation(const std::string& text) override;
     bool promptWithCancel(const std::string& text) override;
@@ -25,7 +32,12 @@ public:
     std::optional<std::string> chooseListingFile(const std::string& lastPath) override;
 
 private:
+    void showBox(QMessageBox::Icon icon, const QString& caption, const std::string& text) const;
+    bool askOkOrCancel(QMessageBox::Icon icon, const std::string& text, const QString& okText,
+                       QMessageBox::StandardButton defaultButton) const;
+
     QString title_;
+    std::function<QRect()> keepClear_;
 };
 
 }  // namespace varnok

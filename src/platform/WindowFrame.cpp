@@ -53,11 +53,35 @@ void placeByFrame(QWidget& window, const std::function<void(const QMargins& fram
     }
 }
 
-void centreFrameOnScreen(QWidget& window) {
-    placeByFrame(window, [&window](const QMargins& frame) {
-        QRect framed(QPoint(0, 0), window.size().grownBy(frame));
-        framed.moveCenter(window.screen()->geometry().center());
-        window.setGeometry(framed.marginsRemoved(frame));
+namespace {
+
+// The frame centred on the screen, or moved off `keepClear`: centred in the room below it, else
+// in the room beside it, where the frame fits there.
+QRect framePlaced(QRect framed, const QRect& screen, const QRect& keepClear) {
+    framed.moveCenter(screen.center());
+    if (!framed.intersects(keepClear)) {
+        return framed;
+    }
+    const QRect below(screen.left(), keepClear.bottom() + 1, screen.width(),
+                      screen.bottom() - keepClear.bottom());
+    const QRect beside(keepClear.right() + 1, screen.top(), screen.right() - keepClear.right(),
+                       screen.height());
+    for (const QRect& room : {below, beside}) {
+        if (framed.width() <= room.width() && framed.height() <= room.height()) {
+            framed.moveCenter(room.center());
+            return framed;
+        }
+    }
+    return framed;
+}
+
+}  // namespace
+
+void centreFrameOnScreen(QWidget& window, const QRect& keepClear) {
+    placeByFrame(window, [&window, keepClear](const QMargins& frame) {
+        const QRect framed(QPoint(0, 0), window.size().grownBy(frame));
+        window.setGeometry(
+            framePlaced(framed, window.screen()->geometry(), keepClear).marginsRemoved(frame));
     });
 }
 

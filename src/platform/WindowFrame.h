@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QRect>
 #include <functional>
 
 class QWidget;
@@ -18,7 +19,8 @@ QMargins expectedFrameMargins(const QWidget& window);
 void placeByFrame(QWidget& window, const std::function<void(const QMargins& frame)>& place);
 
 // Places a shown top-level window, at its present size, so that its frame as a user sees it is
-// centred on its screen.
-void centreFrameOnScreen(QWidget& window);
+// centred on its screen; where that frame would cover `keepClear` (a picture the window speaks
+// of), below it, or beside it where the screen has no room below.
+void centreFrameOnScreen(QWidget& window, const QRect& keepClear = {});
 
 }  // namespace varnok

@@ -39,6 +39,9 @@
 #                                   again is on it, and the next run burns it without a choice
 #   slow-clock                      "Horloge lente" checked: the chip exact, no two register
 #                                   writes closer than 100 µs
+#   small                           burnt on an 800 x 600 screen: the jumper prompt and the final
+#                                   message beside the jumper picture (400 x 300 at the top left),
+#                                   not over it
 #   stale-annuler, stale-escape,    the same question answered "Annuler", Escape or the close box
 #   stale-close                     (sent by CLOSE_TOOL): no run, the port never opened
 # With SCREENSHOTS=FOLDER, the main window is captured there once its file is shown.
@@ -78,7 +81,7 @@ case $case in
         export VARNOK_EMULATED_PORTS=0xD010
         card_items=1
         ;;
-    slow-clock) ;;
+    slow-clock | small) ;;
     argument | stale-non | stale-annuler | stale-escape | stale-close)
         source="$work/mon programme.hex"
         ;;
@@ -94,13 +97,25 @@ expect_log() {
 $(cat "$work/$node.log" 2>/dev/null)"
 }
 
+# On a small screen, the box up ($dialog) must leave the jumper picture in sight.
+picture_in_sight() {
+    [[ $case == small ]] || return 0
+    # shellcheck disable=SC2034  # all that getwindowgeometry sets, kept local
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$dialog")"
+    ((X >= 400 || Y >= 300)) || driver_fail "la boîte (${WIDTH}x${HEIGHT} en $X,$Y) couvre l'image"
+    ((X + WIDTH <= 800 && Y + HEIGHT <= 600)) || driver_fail "la boîte sort de l'écran"
+}
+
 # The jumper prompt just read ($dialog_text), answered with the jumper in PRGM, then the final
 # message with the jumper back in NORMAL.
 burn_answered() {
     [[ "$dialog_text" == "$prompt" ]] || driver_fail "invite du cavalier attendue, lu : $dialog_text"
+    picture_in_sight
     jumper_to prgm
     dialog_answer
     dialog_wait "($caption|Confirmation)"
+    picture_in_sight
     [[ "$dialog_text" == "Programmation terminée ... Enlever le cavalier PRGM et le placer en mode NORMAL." ]] ||
         driver_fail "fin de programmation attendue, lu : $dialog_text"
     jumper_to normal
@@ -195,7 +210,7 @@ fi
 
 case $case in
     lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast | fast-a | no-config | remembered | argument | \
-        stale-oui | stale-non | card | slow-clock)
+        stale-oui | stale-non | card | slow-clock | small)
         burn_answered
         window_quit
         diff -u "$fixtures/$image.expected.hex" "$work/$node.hex" ||

@@ -1,6 +1,7 @@
 #include "ui/StatusLine.h"
 
 #include <QFile>
+#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -60,8 +61,44 @@ QString lastProgrammingLine(const std::filesystem::path& file, QTime at) {
         .arg(QFile::decodeName(file.filename().c_str()), at.toString(QStringLiteral("HH:mm")));
 }
 
+namespace {
+
+// A status bar's layout gives a label the height of one line whatever its text: it is made tall
+// enough for all its wrapped lines at its width.
+void fitHeight(QLabel& label) {
+    if (label.width() > 0) {
+        label.setMinimumHeight(label.heightForWidth(label.width()));
+    }
+}
+
+// A label whose wrapped lines always show whole, whatever its width; the whole text is its
+// tooltip too.
+class WrappedStatusLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        fitHeight(*this);
+    }
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) {
+            setToolTip(text());
+        }
+        return QLabel::event(event);
+    }
+};
+
+}  // namespace
+
+void setStatusLineText(QLabel& statusLine, const QString& text) {
+    statusLine.setText(text);
+    fitHeight(statusLine);
+}
+
 QLabel* addStatusLine(QMainWindow& window) {
-    auto* label = new QLabel(window.statusBar());
+    auto* label = new WrappedStatusLabel(window.statusBar());
     label->setObjectName(QStringLiteral("StatusLine"));
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);

@@ -35,7 +35,10 @@ QString statusLineText(const ProgramImage& image, const RunSetup& setup);
 QString lastProgrammingLine(const std::filesystem::path& file, QTime at);
 
 // The status line at the foot of the window: it shows the menu items' hints as they are
-// pointed at, and the text set on the label the rest of the time. Its lines wrap.
+// pointed at, and the text set on the label the rest of the time. Its lines wrap, and it is as
+// tall as they need at every width; its tooltip shows the whole text.
 QLabel* addStatusLine(QMainWindow& window);
+// Sets its text, and its height for all its lines.
+void setStatusLineText(QLabel& statusLine, const QString& text);
 
 }  // namespace varnok

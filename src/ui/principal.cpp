@@ -312,7 +312,7 @@ void TForm1::showStatus() {
     if (!lastProgramming_.isEmpty()) {
         text += QLatin1Char('\n') + lastProgramming_;
     }
-    StatusLine->setText(text);
+    setStatusLineText(*StatusLine, text);
 }
 
 void TForm1::noteRunEnd(const RunEnd& end) {

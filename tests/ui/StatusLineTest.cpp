@@ -64,11 +64,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusLineText, ::testing::Values(
                "inactive, reset BOR inactif, LVP actif (inactif dans le fichier), EEPROM non "
                "protégée, code non protégé\n"
                "Mots jusqu'à 0x1001 : il faut un PIC16F876 ou 877 (ou 876A, 877A)"},
-    StatusCase{"WordsUpTo0FFFFitEveryPart", "two_rows.hex", RunSetup{ChipFamily::PIC16F87x, kLpt1Port, true, false},
+    StatusCase{"WordsUpTo0FFFFitEveryPart", "last_word_0fff.hex", RunSetup{ChipFamily::PIC16F87x, kLpt1Port, true, false},
                "PIC16F87x · LPT1 (0x0378)\n"
                "Aucun mot de configuration dans le fichier : 0x3FFF : oscillateur RC, chien de "
                "garde actif, temporisation PWRT inactive, reset BOR actif, LVP actif, EEPROM non "
                "protégée, code non protégé"},
+    StatusCase{"AWordAt1000NeedsAn8KPart", "first_word_past_4k.hex", RunSetup{ChipFamily::PIC16F87x, kLpt1Port, true, false},
+               "PIC16F87x · LPT1 (0x0378)\n"
+               "Aucun mot de configuration dans le fichier : 0x3FFF : oscillateur RC, chien de "
+               "garde actif, temporisation PWRT inactive, reset BOR actif, LVP actif, EEPROM non "
+               "protégée, code non protégé\n"
+               "Mots jusqu'à 0x1000 : il faut un PIC16F876 ou 877 (ou 876A, 877A)"},
     StatusCase{"ACardNoLongerListedAndTheSlowClock", nullptr,
                RunSetup{ChipFamily::PIC16F87x, {"parport1", {0xD010, 0xD012}}, false, false,
                         std::chrono::microseconds(100)},

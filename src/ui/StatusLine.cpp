@@ -1,7 +1,7 @@
 #include "ui/StatusLine.h"
 
-#include <QFile>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>

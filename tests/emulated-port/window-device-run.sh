@@ -141,7 +141,7 @@ if [[ $case == argument ]]; then
     # The program's own icon, for the window manager to show.
     xprop -id "$main" _NET_WM_ICON | grep -aq 'Icon (48 x 48)' || driver_fail "fenêtre sans icône"
 else
-    window_start "$binary" "$preload"
+    window_start "$binary" "$preload" 2>"$work/stderr"
     if [[ $case == card ]]; then
         # The first start: chosen in the menu, then burnt.
         window_choose_card
@@ -280,6 +280,9 @@ case $case in
         expect_log refused_writes=1
         dialog_answer
         window_quit
+        # The run's end on the standard error too: the port gone, the chip could not be held.
+        grep -qxF "Varnoklvp : Écriture impossible sur le port LPT1 (0x0378) : No such device : la puce est partiellement programmée ; relancez la programmation une fois le port rétabli, programmation arrêtée, puce partiellement programmée, pas maintenue en reset (port inaccessible), port libéré." "$work/stderr" ||
+            driver_fail "ligne de fin attendue sur stderr : $(cat "$work/stderr")"
         ;;
     vanish-read)
         jumper_to prgm

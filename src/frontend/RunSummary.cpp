@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "frontend/CommandLine.h"
 #include "frontend/TerminalText.h"
 #include "programming/ConfigWordSummary.h"
 #include "programming/RunTimeText.h"
@@ -24,8 +23,9 @@ std::string programWordsText(std::int32_t end) {
 std::string speedText(const RunPlan& plan) {
     std::string text;
     if (plan.speed == RunSpeed::Fast) {
-        text += isPartA(plan.part) ? ", programmation rapide (sans effet sur un composant A)"
-                                   : ", programmation rapide";
+        text += familyOf(plan.part) == ChipFamily::PIC16F87xA
+                    ? ", programmation rapide (sans effet sur un composant A)"
+                    : ", programmation rapide";
     }
     if (plan.levelHold.count() > 0) {
         text += ", horloge lente (" + std::to_string(plan.levelHold.count()) + " µs par niveau)";

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "device/ParallelPort.h"
-#include "frontend/CommandLine.h"
 #include "frontend/PartFit.h"
 #include "image/ProgramImage.h"
 #include "platform/ErrorReport.h"
@@ -221,30 +220,14 @@ int reportViolations(const SimulatedBoard& board, std::ostream& err) {
 }  // namespace
 
 DryRunOptions parseDryRunArguments(const std::vector<std::string>& arguments) {
-    const CommandLine read = parseCommandLine(arguments, {{"--listing"},
-                                                          {"--port", true},
-                                                          {"--lpt2"},
-                                                          {"--slow-clock", true},
-                                                          {"--part", true},
-                                                          {"--trace", true},
-                                                          {"--real-time"},
-                                                          {"--fast"}});
-    DryRunOptions options;
-    options.listing = read.has("--listing");
-    options.port = portOption(read);
-    if (const std::optional<std::string> hold = read.value("--slow-clock")) {
-        options.levelHold = parseSlowClockOption(*hold);
-    }
-    if (const std::optional<std::string> part = read.value("--part")) {
-        options.part = partNamed(*part);
-    }
-    options.traceFile = read.value("--trace");
-    options.realTime = read.has("--real-time");
-    options.fast = read.has("--fast");
-    options.hexFile = read.hexFile;
-    options.help = read.help();
-    options.version = read.version();
-    return options;
+    return readToolOptions(arguments, {{"--listing"},
+                                       {"--port", true},
+                                       {"--lpt2"},
+                                       {"--slow-clock", true},
+                                       {"--part", true},
+                                       {"--trace", true},
+                                       {"--real-time"},
+                                       {"--fast"}});
 }
 
 int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
@@ -260,7 +243,8 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
-    SimulatedBoard board(options.part, clock, chosen.base());
+    const ChipPart part = options.part.value_or(ChipPart::PIC16F877);
+    SimulatedBoard board(part, clock, chosen.base());
     RecordingPort recording(&board);
     WaitTally tally(options.traceFile ? &recording : nullptr);
     ParallelPort port(options.traceFile ? static_cast<PortBackend&>(recording) : board, clock);
@@ -279,10 +263,9 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
         }
         image.load(options.hexFile);
         // The user chooses the family that the part on the board belongs to.
-        const ChipFamily family =
-            isPartA(options.part) ? ChipFamily::PIC16F87xA : ChipFamily::PIC16F87x;
+        const ChipFamily family = familyOf(part);
         if (!options.listing) {
-            for (const std::string& warning : dataPastThePart(image, options.part)) {
+            for (const std::string& warning : dataPastThePart(image, part)) {
                 err << "avertissement: " << warning << '\n';
             }
         }

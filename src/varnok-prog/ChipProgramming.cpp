@@ -46,7 +46,7 @@ int failedRun(std::ostream& err, const std::exception& failure, const RunEnd& en
 int listingRun(ProgramImage& image, const ProgOptions& options, ProgServices& services,
                Dialogs& dialogs) {
     const WaitCountdown noWaits;
-    ProgressLine view(services.out, services.err, false, services.clock, noWaits);
+    ProgressLine view(services.out, services.err, ProgressDisplay::None, services.clock, noWaits);
     try {
         image.load(options.hexFile);
         ParallelPort untouched(services.port, services.clock);
@@ -106,8 +106,9 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
     WaitCountdown countdown;
     countdown.plan(asked);
     port.setWaitListener(&countdown);
-    ProgressLine view(services.out, services.err, services.errIsTerminal, services.clock,
-                      countdown);
+    ProgressLine view(services.out, services.err,
+                      services.errIsTerminal ? ProgressDisplay::Redrawn : ProgressDisplay::Tenths,
+                      services.clock, countdown);
     try {
         runProgramming(image, port, dialogs, view, RunMode::Device, plan.speed, familyOf(part),
                        &end);

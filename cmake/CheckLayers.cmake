@@ -1,6 +1,7 @@
 # cmake -DMANIFEST=layers.cmake -DSOURCE_DIR=... -P CheckLayers.cmake
 # Fails when a file of src/ includes ("...") a header that belongs to no target of src/, or to a
-# target its own target may not depend on (the "May depend on" line of its README).
+# target its own target may not depend on (the "May depend on" line of its README), or when the
+# README lines make a circle: a layer that depends, through others, on itself.
 cmake_minimum_required(VERSION 3.25)
 include(${MANIFEST})
 
@@ -32,6 +33,40 @@ foreach(target IN LISTS targets)
       endif()
     endforeach()
   endforeach()
+endforeach()
+
+# Sets `out` to a circle from the first target of `path` back to it ("a;b;a"), empty when there
+# is none; CLEARED_LAYERS holds the targets already known to lead back to none.
+function(find_circle path out)
+  list(GET path 0 first)
+  list(GET path -1 last)
+  get_property(cleared GLOBAL PROPERTY CLEARED_LAYERS)
+  foreach(next IN LISTS ${last}_dependencies)
+    if(next STREQUAL first)
+      set(${out} "${path};${next}" PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT next IN_LIST targets OR next IN_LIST path OR next IN_LIST cleared)
+      continue()
+    endif()
+    find_circle("${path};${next}" found)
+    if(found)
+      set(${out} "${found}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY CLEARED_LAYERS ${last})
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+foreach(target IN LISTS targets)
+  set_property(GLOBAL PROPERTY CLEARED_LAYERS "")
+  find_circle(${target} circle)
+  if(circle)
+    list(JOIN circle " -> " text)
+    list(APPEND breaches "circle of README lines: ${text}")
+    break()
+  endif()
 endforeach()
 
 if(breaches)

@@ -1,5 +1,6 @@
 # One library per layer of src/, linked to exactly what its folder's README says it may depend on,
-# and a check at build time that no file of src/ includes a header of a layer it may not use.
+# and a check at build time that no file of src/ includes a header of a layer it may not use, and
+# that no layer depends, through others, on itself.
 #
 # A README names a layer's dependencies on one line:
 #   May depend on: `varnok_platform`, `Qt6::Widgets`.

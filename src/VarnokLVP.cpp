@@ -9,16 +9,17 @@
 #include "platform/SystemPort.h"
 #include "platform/TickClock.h"
 #include "ui/ApplicationWindows.h"
-#include "ui/CommandLine.h"
 #include "ui/Geometry.h"
 #include "ui/Translations.h"
+#include "ui/WindowArguments.h"
 #include "ui/artwork/Artwork.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const QString title = varnok::applicationTitle(QCoreApplication::applicationFilePath());
     QApplication::setApplicationName(title);
-    const varnok::CommandLine line = varnok::parseCommandLine(QCoreApplication::arguments());
+    const varnok::WindowArguments line =
+        varnok::parseWindowArguments(QCoreApplication::arguments());
     if (!line.refusal.isEmpty()) {
         std::cerr << qPrintable(title) << " : " << line.refusal.toLocal8Bit().constData() << '\n'
                   << qPrintable(varnok::usageText()) << std::endl;

@@ -57,7 +57,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
             if (given.empty()) {
                 throw UserError("l'option " + name + " attend une valeur");
             }
-            read.values[name] = std::move(given);
+            if (!read.values.emplace(name, std::move(given)).second) {
+                throw UserError(name + " donné deux fois");
+            }
         } else if (!joined && option != nullptr) {
             read.flags.insert(argument);
         } else if (!joined && !commonFlag(argument).empty()) {
@@ -70,26 +72,6 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
         throw UserError("aucun fichier HEX donné");
     }
     return read;
-}
-
-std::string partChoices() {
-    return "873, 874, 876, 877, 873A, 874A, 876A ou 877A";
-}
-
-ChipPart partNamed(const std::string& name) {
-    const std::optional<ChipPart> part = chipPartNamed(name);
-    if (!part) {
-        throw UserError("composant inconnu : " + name + " (" + partChoices() + ")");
-    }
-    return *part;
-}
-
-std::string partName(ChipPart part) {
-    return "PIC16F" + std::string(chipPartNumber(part));
-}
-
-ChipFamily familyOf(ChipPart part) {
-    return isPartA(part) ? ChipFamily::PIC16F87xA : ChipFamily::PIC16F87x;
 }
 
 }  // namespace varnok

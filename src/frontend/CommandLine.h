@@ -7,9 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "programming/ChipFamily.h"
-#include "simulator/ChipMemory.h"
-
 namespace varnok {
 
 // An option a program takes: a flag ("--fast") or one with a value ("--part 877").
@@ -18,8 +15,7 @@ struct OptionSpec {
     bool takesValue = false;
 };
 
-// A command line as read: the flags given, the options' values (the last one given wins) and
-// the HEX file.
+// A command line as read: the flags given, the options' values and the HEX file.
 struct CommandLine {
     std::set<std::string, std::less<>> flags;
     std::map<std::string, std::string, std::less<>> values;
@@ -33,21 +29,10 @@ struct CommandLine {
 
 // Reads a command line (without the program name) against the program's options; "-h",
 // "--help" and "--version" are every program's. Raises UserError on a bad one, in French. An
-// option's value follows it or is joined to it by "=" ("--part=873"); "--" ends the options; one
-// HEX file is required unless help or the version is asked for.
+// option's value follows it or is joined to it by "=" ("--part=873"), once: a second value
+// is refused rather than one of them silently taken ("--part donné deux fois"); "--" ends the
+// options; one HEX file is required unless help or the version is asked for.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments,
                              const std::vector<OptionSpec>& options);
-
-// The part a "--part" value names ("877", "873A"); raises UserError listing the choices.
-ChipPart partNamed(const std::string& name);
-
-// "873, 874, 876, 877, 873A, 874A, 876A ou 877A".
-std::string partChoices();
-
-// "PIC16F877A".
-std::string partName(ChipPart part);
-
-// The family whose algorithm programs the part.
-ChipFamily familyOf(ChipPart part);
 
 }  // namespace varnok

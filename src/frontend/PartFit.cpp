@@ -1,6 +1,5 @@
 #include "frontend/PartFit.h"
 
-#include "frontend/CommandLine.h"
 #include "platform/PortBackend.h"
 #include "programming/ProgrammingRun.h"
 

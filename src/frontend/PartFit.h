@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "image/ProgramImage.h"
-#include "simulator/ChipMemory.h"
+#include "programming/ChipParts.h"
 
 namespace varnok {
 

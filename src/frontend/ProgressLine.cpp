@@ -34,13 +34,13 @@ void ProgressLine::setProgressMaximum(int steps) {
 // Only an advance counts: the run's last call takes the window's bar back to its start.
 void ProgressLine::setProgressPosition(int position) {
     const int done = std::min(position + 1, steps_);
-    if (!start_ || done <= done_) {
+    if (!start_ || done <= done_ || display_ == ProgressDisplay::None) {
         return;
     }
     done_ = done;
     const int percent = done * 100 / steps_;
     const bool last = done == steps_;
-    if (terminal_) {
+    if (display_ == ProgressDisplay::Redrawn) {
         const std::chrono::nanoseconds now = clock_.now();
         if (last || !lastDrawn_ || now - *lastDrawn_ >= kRedrawInterval) {
             lastDrawn_ = now;
@@ -53,7 +53,8 @@ void ProgressLine::setProgressPosition(int position) {
 }
 
 void ProgressLine::draw(int done, int percent) {
-    std::string line = terminal_ ? "\r" + bar(done, steps_) + ' ' : "progression : ";
+    const bool terminal = display_ == ProgressDisplay::Redrawn;
+    std::string line = terminal ? "\r" + bar(done, steps_) + ' ' : "progression : ";
     line += std::to_string(percent) + " %";
     if (done == steps_) {
         const auto took =
@@ -63,7 +64,7 @@ void ProgressLine::draw(int done, int percent) {
         line += ", " + left;
     }
     // At a terminal the line is cleared to its end, as it may be shorter than the one before.
-    err_ << line << (terminal_ ? "\x1B[K" : "") << (done == steps_ || !terminal_ ? "\n" : "")
+    err_ << line << (terminal ? "\x1B[K" : "") << (done == steps_ || !terminal ? "\n" : "")
          << std::flush;
 }
 

@@ -10,6 +10,10 @@
 
 namespace varnok {
 
+// How a device run's progress shows: at a terminal, one line redrawn in place; elsewhere one line
+// at each tenth of the run; or not at all.
+enum class ProgressDisplay { Redrawn, Tenths, None };
+
 // A device run's progress on the standard error: at a terminal, one line redrawn in place (a
 // bar, the percentage, the time left as the window counts it), at most ten times a second;
 // elsewhere one line at each tenth of the run. The last line gives the time the run took, from
@@ -18,9 +22,9 @@ class ProgressLine final : public RunView {
 public:
     static constexpr std::chrono::milliseconds kRedrawInterval{100};
 
-    ProgressLine(std::ostream& out, std::ostream& err, bool terminal, TickClock& clock,
+    ProgressLine(std::ostream& out, std::ostream& err, ProgressDisplay display, TickClock& clock,
                  const WaitCountdown& countdown)
-        : out_(out), err_(err), terminal_(terminal), clock_(clock), countdown_(countdown) {}
+        : out_(out), err_(err), display_(display), clock_(clock), countdown_(countdown) {}
 
     void showJumperPicture() override {}
     void closeJumperPicture() override;
@@ -34,7 +38,7 @@ private:
 
     std::ostream& out_;
     std::ostream& err_;
-    bool terminal_;
+    ProgressDisplay display_;
     TickClock& clock_;
     const WaitCountdown& countdown_;
     std::optional<std::chrono::nanoseconds> start_;

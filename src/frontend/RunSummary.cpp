@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "frontend/CommandLine.h"
 #include "frontend/TerminalText.h"
 #include "programming/ConfigWordSummary.h"
 #include "programming/RunTimeText.h"
@@ -24,8 +23,12 @@ std::string programWordsText(std::int32_t end) {
 std::string speedText(const RunPlan& plan) {
     std::string text;
     if (plan.speed == RunSpeed::Fast) {
-        text += isPartA(plan.part) ? ", programmation rapide (sans effet sur un composant A)"
-                                   : ", programmation rapide";
+        // What the fast run changes, which is not the same on each family.
+        text += familyOf(plan.part) == ChipFamily::PIC16F87xA
+                    ? ", programmation rapide (chaque bloc par Begin Programming Only, 1 ms au "
+                      "lieu de 8 ms)"
+                    : ", programmation rapide (seuls les mots non vierges, 4 ms chacun au lieu "
+                      "de 27 ms)";
     }
     if (plan.levelHold.count() > 0) {
         text += ", horloge lente (" + std::to_string(plan.levelHold.count()) + " µs par niveau)";

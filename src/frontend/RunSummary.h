@@ -6,8 +6,8 @@
 
 #include "image/ProgramImage.h"
 #include "platform/PortChoice.h"
+#include "programming/ChipParts.h"
 #include "programming/ProgrammingRun.h"
-#include "simulator/ChipMemory.h"
 
 namespace varnok {
 

@@ -67,15 +67,7 @@ bool TerminalDialogs::acceptNotice(const std::string& text) {
 }
 
 Answer TerminalDialogs::question(const std::string& text) {
-    err_ << "question: " << terminalText(text) << '\n' << std::flush;
-    if (terminal_ == nullptr) {
-        return Answer::Yes;
-    }
-    const std::optional<std::string> answer = terminal_->ask("[O/n/a] ");
-    if (!answer || *answer == "a" || *answer == "A" || *answer == "annuler") {
-        return Answer::Cancel;
-    }
-    return *answer == "n" || *answer == "N" || *answer == "non" ? Answer::No : Answer::Yes;
+    return confirmGoOn(text, {}) ? Answer::Yes : Answer::No;
 }
 
 bool TerminalDialogs::confirmGoOn(const std::string& text, const std::string& /*goText*/) {

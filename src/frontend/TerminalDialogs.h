@@ -25,8 +25,8 @@ public:
     void confirmation(const std::string& text) override;
     bool promptWithCancel(const std::string& text) override;
     bool acceptNotice(const std::string& text) override;
-    // "question: TEXT" on `err`, then "[O/n/a] " on the terminal: "n" or "non" is no, "a",
-    // "annuler" or the end of input cancels, anything else is yes.
+    // Asked of no terminal tool, which loads its file just before its run: as confirmGoOn, yes
+    // or no.
     Answer question(const std::string& text) override;
     // "question: TEXT" on `err`, then "[o/N] " on the terminal, yes only for "o" or "oui".
     bool confirmGoOn(const std::string& text, const std::string& goText) override;

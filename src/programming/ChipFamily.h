@@ -4,12 +4,9 @@
 #include <optional>
 #include <string>
 
-namespace varnok {
+#include "programming/ChipParts.h"
 
-// The chips the user says are on the board: the PIC16F873/874/876/877, or their A parts
-// (873A/874A/876A/877A), the same memories programmed by another algorithm. The board cannot
-// read which one it is.
-enum class ChipFamily { PIC16F87x, PIC16F87xA };
+namespace varnok {
 
 // What a configuration word written for the other family does on this one, when its code
 // protection differs from what its bits say there: a PIC16F87x value protecting the upper half

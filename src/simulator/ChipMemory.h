@@ -3,30 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string_view>
 #include <vector>
 
+#include "programming/ChipParts.h"
+
 namespace varnok {
-
-enum class ChipPart {
-    PIC16F873,
-    PIC16F874,
-    PIC16F876,
-    PIC16F877,
-    PIC16F873A,
-    PIC16F874A,
-    PIC16F876A,
-    PIC16F877A,
-};
-
-std::size_t programWords(ChipPart part);
-std::size_t eepromBytes(ChipPart part);
-// The A parts: the same memories, programmed by another algorithm.
-bool isPartA(ChipPart part);
-// A part's number as the package reads after "PIC16F": "873" ... "877", "873A" ... "877A".
-std::optional<ChipPart> chipPartNamed(std::string_view number);
-std::string_view chipPartNumber(ChipPart part);
 
 // The chip's own values, named apart from the program's: the board judges the program from the
 // outside.

@@ -13,7 +13,7 @@ constexpr std::uint8_t kResetLine = 0x01;
 constexpr std::uint16_t kControlOffset = 2;
 
 std::unique_ptr<SimulatedChip> chipFor(ChipPart part, ViolationLog& log) {
-    if (isPartA(part)) {
+    if (familyOf(part) == ChipFamily::PIC16F87xA) {
         return std::make_unique<SimulatedChipA>(part, log);
     }
     return std::make_unique<SimulatedChip>(part, log);

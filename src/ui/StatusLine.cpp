@@ -13,8 +13,10 @@
 namespace varnok {
 namespace {
 
-// The PIC16F873/874 have 4K words of program memory: a word above lands on their lower half.
-constexpr std::int32_t kSmallPartWords = 0x1000;
+// Past the PIC16F873/874's program memory a word lands on their lower half.
+std::int32_t smallPartWords() {
+    return static_cast<std::int32_t>(programWords(ChipPart::PIC16F873));
+}
 
 QString familyName(ChipFamily family) {
     return family == ChipFamily::PIC16F87xA ? QStringLiteral("PIC16F87xA")
@@ -48,7 +50,7 @@ QString statusLineText(const ProgramImage& image, const RunSetup& setup) {
         return lines.join(QLatin1Char('\n'));
     }
     lines << QString::fromStdString(describeConfigWord(image.Config_Word(), family));
-    if (image.End_Address() > kSmallPartWords) {
+    if (image.End_Address() > smallPartWords()) {
         lines << partsNeeded(image.End_Address());
     }
     return lines.join(QLatin1Char('\n'));

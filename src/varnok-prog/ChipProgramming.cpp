@@ -3,7 +3,6 @@
 #include <ostream>
 
 #include "device/ParallelPort.h"
-#include "frontend/CommandLine.h"
 #include "frontend/PartFit.h"
 #include "frontend/ProgressLine.h"
 #include "frontend/RunSummary.h"
@@ -47,7 +46,7 @@ int failedRun(std::ostream& err, const std::exception& failure, const RunEnd& en
 int listingRun(ProgramImage& image, const ProgOptions& options, ProgServices& services,
                Dialogs& dialogs) {
     const WaitCountdown noWaits;
-    ProgressLine view(services.out, services.err, false, services.clock, noWaits);
+    ProgressLine view(services.out, services.err, ProgressDisplay::None, services.clock, noWaits);
     try {
         image.load(options.hexFile);
         ParallelPort untouched(services.port, services.clock);
@@ -107,8 +106,9 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
     WaitCountdown countdown;
     countdown.plan(asked);
     port.setWaitListener(&countdown);
-    ProgressLine view(services.out, services.err, services.errIsTerminal, services.clock,
-                      countdown);
+    ProgressLine view(services.out, services.err,
+                      services.errIsTerminal ? ProgressDisplay::Redrawn : ProgressDisplay::Tenths,
+                      services.clock, countdown);
     try {
         runProgramming(image, port, dialogs, view, RunMode::Device, plan.speed, familyOf(part),
                        &end);
@@ -126,27 +126,13 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
 }  // namespace
 
 ProgOptions parseProgArguments(const std::vector<std::string>& arguments) {
-    const CommandLine read = parseCommandLine(arguments, {{"--part", true},
-                                                          {"--port", true},
-                                                          {"--lpt2"},
-                                                          {"--slow-clock", true},
-                                                          {"--fast"},
-                                                          {"--yes"},
-                                                          {"--listing"}});
-    ProgOptions options;
-    if (const std::optional<std::string> part = read.value("--part")) {
-        options.part = partNamed(*part);
-    }
-    options.port = portOption(read);
-    if (const std::optional<std::string> hold = read.value("--slow-clock")) {
-        options.levelHold = parseSlowClockOption(*hold);
-    }
-    options.fast = read.has("--fast");
-    options.yes = read.has("--yes");
-    options.listing = read.has("--listing");
-    options.hexFile = read.hexFile;
-    options.help = read.help();
-    options.version = read.version();
+    const ProgOptions options = readToolOptions(arguments, {{"--part", true},
+                                                            {"--port", true},
+                                                            {"--lpt2"},
+                                                            {"--slow-clock", true},
+                                                            {"--fast"},
+                                                            {"--yes"},
+                                                            {"--listing"}});
     if (!options.part && !options.listing && !options.help && !options.version) {
         throw UserError("l'option --part est obligatoire : " + partChoices() +
                         " ; l'algorithme dépend du composant, et un mauvais choix donne une puce "

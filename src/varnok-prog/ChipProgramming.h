@@ -5,26 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "frontend/PortOption.h"
 #include "frontend/Terminal.h"
+#include "frontend/ToolOptions.h"
 #include "platform/PortBackend.h"
 #include "platform/TickClock.h"
-#include "simulator/ChipMemory.h"
 
 namespace varnok {
 
-// What `varnok-prog` was asked to do.
-struct ProgOptions {
-    std::optional<ChipPart> part;            // required for a device run
-    PortRequest port{kLpt1.data, {}};        // --port, or --lpt2
-    std::chrono::microseconds levelHold{0};  // --slow-clock
-    bool fast = false;                       // "Programmation rapide"
-    bool yes = false;                        // every question answered yes, none asked
-    bool listing = false;                    // the listing on stdout, no port
-    std::string hexFile;
-    bool help = false;
-    bool version = false;
-};
+// What `varnok-prog` was asked to do; its part is required for a device run.
+using ProgOptions = ToolOptions;
 
 inline constexpr const char* kProgUsage =
     "usage : varnok-prog --part 873|874|876|877|873A|874A|876A|877A [--port PORT] "

@@ -8,12 +8,13 @@ void BoardUser::message(const std::string& text) {
     shown_.message(text);
 }
 
+// The user at the board reads the prompt as the window shows it, and answers OK.
 bool BoardUser::promptWithCancel(const std::string& text) {
-    const bool goOn = shown_.promptWithCancel(text);
-    if (goOn && text.starts_with(kJumperPrompt)) {
+    shown_.message(text);
+    if (text.starts_with(kJumperPrompt)) {
         board_.setJumper(Jumper::Prgm);
     }
-    return goOn;
+    return true;
 }
 
 void BoardUser::confirmation(const std::string& text) {

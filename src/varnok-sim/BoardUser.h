@@ -8,9 +8,9 @@
 
 namespace varnok {
 
-// The user at a simulated board: sees each dialog through `shown`, and moves the board's jumper
-// as the run asks (to PRGM at the jumper prompt when it goes on, back to NORMAL at a device run's
-// last message).
+// The user at a simulated board: sees each dialog through `shown`, a prompt as a message, and
+// moves the board's jumper as the run asks (to PRGM at the jumper prompt, back to NORMAL at a
+// device run's last message).
 class BoardUser final : public Dialogs {
 public:
     BoardUser(Dialogs& shown, SimulatedBoard& board) : shown_(shown), board_(board) {}

@@ -11,8 +11,9 @@
 #include <utility>
 
 #include "device/ParallelPort.h"
-#include "frontend/CommandLine.h"
 #include "frontend/PartFit.h"
+#include "frontend/ProgressLine.h"
+#include "frontend/TerminalDialogs.h"
 #include "image/ProgramImage.h"
 #include "platform/ErrorReport.h"
 #include "platform/RecordingPort.h"
@@ -20,110 +21,13 @@
 #include "platform/VirtualTickClock.h"
 #include "programming/ConfigWordSummary.h"
 #include "programming/ProgrammingRun.h"
+#include "programming/RunWaits.h"
 #include "simulator/ChipImageHex.h"
 #include "simulator/SimulatedBoard.h"
 #include "varnok-sim/BoardUser.h"
 
 namespace varnok {
 namespace {
-
-// The dialogs, one line each on stderr.
-class ConsoleDialogs final : public Dialogs {
-public:
-    explicit ConsoleDialogs(std::ostream& err) : err_(err) {}
-
-    void message(const std::string& text) override { err_ << "message: " << text << '\n'; }
-    void confirmation(const std::string& text) override { message(text); }
-    // The user at the board answers OK.
-    bool promptWithCancel(const std::string& text) override {
-        message(text);
-        return true;
-    }
-    // The run goes on, so that the chip shows what the notice means.
-    bool acceptNotice(const std::string& text) override {
-        err_ << "avis: " << text << '\n';
-        return true;
-    }
-    // Asked of no dry run, which loads its file once, just before the run.
-    Answer question(const std::string& text) override {
-        err_ << "question: " << terminalText(text) << '\n';
-        return Answer::Yes;
-    }
-    bool confirmGoOn(const std::string& text, const std::string& /*goText*/) override {
-        return question(text) == Answer::Yes;
-    }
-    void error(const std::string& text) override { printError(err_, text); }
-    std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
-    std::optional<std::string> chooseListingFile(const std::string&) override {
-        return std::nullopt;
-    }
-
-private:
-    std::ostream& err_;
-};
-
-// The run's progress and listing at the console.
-class ConsoleRunView final : public RunView {
-public:
-    ConsoleRunView(std::ostream& out, std::ostream& err, bool progressBar)
-        : out_(out), err_(err), progressBar_(progressBar) {}
-
-    void showJumperPicture() override {}
-    void closeJumperPicture() override {}
-    void setProgressMaximum(int rows) override {
-        rows_ = rows;
-        drawn_ = 0;
-    }
-    // Draws only as the bar advances: the run's last call takes the window's bar back to its
-    // start, which would redraw a finished bar after the final message.
-    void setProgressPosition(int position) override {
-        const int done = std::min(position + 1, rows_);
-        if (!progressBar_ || done <= drawn_) {
-            return;
-        }
-        drawn_ = done;
-        const int width = 40;
-        const int filled = done * width / rows_;
-        err_ << '\r' << '[' << std::string(static_cast<std::size_t>(filled), '#')
-             << std::string(static_cast<std::size_t>(width - filled), '-') << "] " << done << '/'
-             << rows_ << (done == rows_ ? "\n" : "") << std::flush;
-    }
-    void addListingLines(std::vector<std::string> lines) override {
-        for (const std::string& line : lines) {
-            out_ << line << '\n';
-        }
-    }
-    void showListing() override {}
-
-private:
-    std::ostream& out_;
-    std::ostream& err_;
-    bool progressBar_;
-    int rows_ = 0;
-    int drawn_ = 0;
-};
-
-// Adds up the waits asked and passes them on to the trace, if any.
-class WaitTally final : public WaitListener {
-public:
-    explicit WaitTally(WaitListener* next) : next_(next) {}
-    void waited(std::int32_t ms) override {
-        asked_us += ms > 0 ? std::int64_t{ms} * 1000 : 0;
-        if (next_ != nullptr) {
-            next_->waited(ms);
-        }
-    }
-    void waitedMicroseconds(std::int32_t us) override {
-        asked_us += us > 0 ? us : 0;
-        if (next_ != nullptr) {
-            next_->waitedMicroseconds(us);
-        }
-    }
-    std::int64_t asked_us = 0;
-
-private:
-    WaitListener* next_;
-};
 
 UserError cannotWriteTrace(const std::string& path) {
     return UserError("Impossible d'écrire la trace " + path);
@@ -221,30 +125,14 @@ int reportViolations(const SimulatedBoard& board, std::ostream& err) {
 }  // namespace
 
 DryRunOptions parseDryRunArguments(const std::vector<std::string>& arguments) {
-    const CommandLine read = parseCommandLine(arguments, {{"--listing"},
-                                                          {"--port", true},
-                                                          {"--lpt2"},
-                                                          {"--slow-clock", true},
-                                                          {"--part", true},
-                                                          {"--trace", true},
-                                                          {"--real-time"},
-                                                          {"--fast"}});
-    DryRunOptions options;
-    options.listing = read.has("--listing");
-    options.port = portOption(read);
-    if (const std::optional<std::string> hold = read.value("--slow-clock")) {
-        options.levelHold = parseSlowClockOption(*hold);
-    }
-    if (const std::optional<std::string> part = read.value("--part")) {
-        options.part = partNamed(*part);
-    }
-    options.traceFile = read.value("--trace");
-    options.realTime = read.has("--real-time");
-    options.fast = read.has("--fast");
-    options.hexFile = read.hexFile;
-    options.help = read.help();
-    options.version = read.version();
-    return options;
+    return readToolOptions(arguments, {{"--listing"},
+                                       {"--port", true},
+                                       {"--lpt2"},
+                                       {"--slow-clock", true},
+                                       {"--part", true},
+                                       {"--trace", true},
+                                       {"--real-time"},
+                                       {"--fast"}});
 }
 
 int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
@@ -260,17 +148,22 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
         return 1;
     }
 
-    SimulatedBoard board(options.part, clock, chosen.base());
+    const ChipPart part = options.part.value_or(ChipPart::PIC16F877);
+    SimulatedBoard board(part, clock, chosen.base());
     RecordingPort recording(&board);
-    WaitTally tally(options.traceFile ? &recording : nullptr);
+    WaitCountdown countdown(options.traceFile ? &recording : nullptr);
     ParallelPort port(options.traceFile ? static_cast<PortBackend&>(recording) : board, clock);
     port.select(chosen);
     port.setLevelHold(options.levelHold);
-    port.setWaitListener(&tally);
+    port.setWaitListener(&countdown);
 
-    ConsoleDialogs console(err);
-    BoardUser dialogs(console, board);
-    ConsoleRunView view(out, err, options.realTime && ::isatty(STDERR_FILENO) == 1);
+    // No terminal to ask: the simulated user at the board answers every dialog.
+    TerminalDialogs shown(nullptr, err);
+    BoardUser dialogs(shown, board);
+    // Only a real-time run lasts long enough to watch, at a terminal.
+    const bool progressShown = options.realTime && ::isatty(STDERR_FILENO) == 1;
+    ProgressLine view(out, err, progressShown ? ProgressDisplay::Redrawn : ProgressDisplay::None,
+                      clock, countdown);
     ProgramImage image(dialogs);
     std::chrono::duration<double, std::milli> elapsed{};
     try {
@@ -279,10 +172,14 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
         }
         image.load(options.hexFile);
         // The user chooses the family that the part on the board belongs to.
-        const ChipFamily family =
-            isPartA(options.part) ? ChipFamily::PIC16F87xA : ChipFamily::PIC16F87x;
+        const ChipFamily family = familyOf(part);
+        const RunMode mode = options.listing ? RunMode::Listing : RunMode::Device;
+        const RunSpeed speed = options.fast ? RunSpeed::Fast : RunSpeed::Standard;
+        if (progressShown) {
+            countdown.plan(askedWaits(image, mode, speed, family, options.levelHold));
+        }
         if (!options.listing) {
-            for (const std::string& warning : dataPastThePart(image, options.part)) {
+            for (const std::string& warning : dataPastThePart(image, part)) {
                 err << "avertissement: " << warning << '\n';
             }
         }
@@ -295,9 +192,7 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
             err << describeConfigWord(image.Config_Word(), family) << '\n';
         }
         const auto start = std::chrono::steady_clock::now();
-        runProgramming(image, port, dialogs, view,
-                       options.listing ? RunMode::Listing : RunMode::Device,
-                       options.fast ? RunSpeed::Fast : RunSpeed::Standard, family);
+        runProgramming(image, port, dialogs, view, mode, speed, family);
         elapsed = std::chrono::steady_clock::now() - start;
         if (trace) {
             trace->write(recording);
@@ -319,7 +214,7 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
     if (options.realTime) {
         char timing[128];
         std::snprintf(timing, sizeof timing, "timing: asked_ms=%.3f elapsed_ms=%.3f writes=%zu\n",
-                      static_cast<double>(tally.asked_us) / 1e3, elapsed.count(),
+                      static_cast<double>(countdown.asked().count()) / 1e3, elapsed.count(),
                       board.writeCount());
         err << timing;
     }

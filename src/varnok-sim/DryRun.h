@@ -5,25 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "frontend/PortOption.h"
 #include "frontend/TerminalText.h"
-#include "simulator/ChipMemory.h"
+#include "frontend/ToolOptions.h"
 
 namespace varnok {
 
-// What `varnok-sim` was asked to do.
-struct DryRunOptions {
-    bool listing = false;
-    PortRequest port{kLpt1.data, {}};        // --port, or --lpt2
-    std::chrono::microseconds levelHold{0};  // --slow-clock
-    ChipPart part = ChipPart::PIC16F877;
-    std::optional<std::string> traceFile;
-    bool realTime = false;
-    bool fast = false;  // "Programmation rapide"
-    std::string hexFile;
-    bool help = false;     // print the usage and stop
-    bool version = false;  // print the version and stop
-};
+// What `varnok-sim` was asked to do; the part is the PIC16F877 unless named.
+using DryRunOptions = ToolOptions;
 
 inline constexpr const char* kDryRunUsage =
     "usage : varnok-sim [--listing] [--port PORT] [--slow-clock MICROSECONDES] "

@@ -22,8 +22,9 @@ constexpr const char* kHelp =
     "                       876A ou 877A ; la programmation est celle de sa famille\n"
     "  --trace FICHIER      chaque accès au port et chaque attente, dans FICHIER\n"
     "  --real-time          de vraies attentes au lieu du temps virtuel\n"
-    "  --fast               programmation rapide : les mots non vierges, au rythme du composant\n"
-    "                       (PIC16F87xA : chaque bloc en 1 ms au lieu de 8 ms)\n"
+    "  --fast               programmation rapide : sur un PIC16F87x, seuls les mots non vierges,\n"
+    "                       4 ms chacun au lieu de 27 ms ; sur un PIC16F87xA, chaque bloc par\n"
+    "                       Begin Programming Only, 1 ms au lieu de 8 ms\n"
     "  -h, --help           cette aide\n"
     "  --version            la version\n"
     "  --                   fin des options : ce qui suit est le nom du fichier\n";

@@ -126,7 +126,10 @@ void EmulatedParport::writeRegister(std::uint16_t offset, std::uint8_t value) {
 void EmulatedParport::signalIfDue() {
     if (signalAt_ && writes_ == signalAt_->afterWrites) {
         signalSent_ = std::chrono::system_clock::now();
-        ::kill(::getpid(), signalAt_->signal);
+        // To the thread that made the access, so that the handler runs as the access returns,
+        // as a signal that came just then would: sent to the process, it may wait for another
+        // thread to be scheduled, a whole block later on a loaded machine.
+        ::tgkill(::getpid(), ::gettid(), signalAt_->signal);
         signalAt_.reset();
     }
 }

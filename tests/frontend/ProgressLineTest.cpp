@@ -14,8 +14,8 @@ using std::chrono::milliseconds;
 
 // A device run of `steps` steps, each taking `stepTime` of waits, all of them planned.
 struct ProgressRig {
-    ProgressRig(bool terminal, int steps, milliseconds stepTime)
-        : view(out, err, terminal, clock, countdown), steps(steps), stepTime(stepTime) {
+    ProgressRig(ProgressDisplay display, int steps, milliseconds stepTime)
+        : view(out, err, display, clock, countdown), steps(steps), stepTime(stepTime) {
         countdown.plan(stepTime * steps);
     }
 
@@ -41,7 +41,7 @@ struct ProgressRig {
 };
 
 TEST(ProgressLine, ElsewhereThanAtATerminalWritesALineAtEachTenth) {
-    ProgressRig rig(false, 23, milliseconds(200));
+    ProgressRig rig(ProgressDisplay::Tenths, 23, milliseconds(200));
     rig.run();
     EXPECT_EQ(rig.err.str(),
               "progression : 13 %, 4 s restantes\n"
@@ -57,7 +57,7 @@ TEST(ProgressLine, ElsewhereThanAtATerminalWritesALineAtEachTenth) {
 }
 
 TEST(ProgressLine, AtATerminalRedrawsOneLineAtMostTenTimesASecond) {
-    ProgressRig rig(true, 100, milliseconds(30));
+    ProgressRig rig(ProgressDisplay::Redrawn, 100, milliseconds(30));
     rig.run();
     const std::string shown = rig.err.str();
     const auto redraws = std::count(shown.begin(), shown.end(), '\r');
@@ -70,8 +70,14 @@ TEST(ProgressLine, AtATerminalRedrawsOneLineAtMostTenTimesASecond) {
         << shown;
 }
 
+TEST(ProgressLine, NotShownItWritesNothing) {
+    ProgressRig rig(ProgressDisplay::None, 10, milliseconds(200));
+    rig.run();
+    EXPECT_EQ(rig.err.str(), "");
+}
+
 TEST(ProgressLine, AListingRunShowsNoProgressAndItsLinesGoToTheOutput) {
-    ProgressRig rig(false, 4, milliseconds(0));
+    ProgressRig rig(ProgressDisplay::Tenths, 4, milliseconds(0));
     rig.view.setProgressMaximum(4);
     for (int i = 0; i < 4; ++i) {
         rig.view.setProgressPosition(i);

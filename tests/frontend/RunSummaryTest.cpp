@@ -19,13 +19,23 @@ TEST(RunSummary, SaysWhatTheRunWillProgramBeforeThePort) {
         runSummary(image, plan, std::chrono::microseconds(8'250'400));
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "fichier : " + fixture("id_eeprom.hex"),
-                         "composant : PIC16F877A, port LPT2 (0x0278), programmation rapide (sans "
-                         "effet sur un composant A)",
+                         "composant : PIC16F877A, port LPT2 (0x0278), programmation rapide "
+                         "(chaque bloc par Begin Programming Only, 1 ms au lieu de 8 ms)",
                          "à écrire : 14 mots de programme (0x0000 à 0x000D), 4 mots "
                          "d'identification, 10 octets EEPROM",
                          describeConfigWord(0x0E42, ChipFamily::PIC16F87xA),
                          "durée : 8,3 s (les attentes de la programmation)",
                      }));
+}
+
+TEST(RunSummary, SaysWhatAFastRunDoesOnAPic16F87x) {
+    testing::FakeDialogs dialogs;
+    ProgramImage image(dialogs);
+    image.load(fixture("two_rows.hex"));
+    const RunPlan plan{fixture("two_rows.hex"), ChipPart::PIC16F873, kLpt1Port, RunSpeed::Fast};
+    EXPECT_EQ(runSummary(image, plan, std::chrono::seconds(1)).at(1),
+              "composant : PIC16F873, port LPT1 (0x0378), programmation rapide (seuls les mots "
+              "non vierges, 4 ms chacun au lieu de 27 ms)");
 }
 
 TEST(RunSummary, NamesACardsPortAndTheSlowClock) {

@@ -49,6 +49,27 @@ TEST(TerminalDialogs, AsksEachNoticeOnTheTerminalAndGoesOnOnlyOnYes) {
     }
 }
 
+TEST(TerminalDialogs, AQuestionIsYesOnlyForYesAndAlwaysYesWithoutATerminal) {
+    const std::string text = "Le fichier p.hex a été modifié depuis son ouverture.\n ?";
+    const std::string shown =
+        "question: Le fichier p.hex a été modifié depuis son ouverture.\\n ?\n";
+    for (const auto& [answer, yes] : std::vector<std::pair<std::string, bool>>{
+             {"o", true}, {"oui", true}, {"", false}, {"n", false}, {"a", false}}) {
+        ScriptedTerminal terminal({answer});
+        std::ostringstream err;
+        TerminalDialogs dialogs(&terminal, err);
+        EXPECT_EQ(dialogs.question(text), yes ? Answer::Yes : Answer::No) << answer;
+        EXPECT_EQ(dialogs.confirmGoOn(text, "Programmer"), false) << "no answer left";
+        EXPECT_EQ(err.str(), shown + shown);
+        EXPECT_EQ(terminal.questions, (std::vector<std::string>{"[o/N] ", "[o/N] "}));
+    }
+    std::ostringstream err;
+    TerminalDialogs unattended(nullptr, err);
+    EXPECT_EQ(unattended.question(text), Answer::Yes);
+    EXPECT_TRUE(unattended.confirmGoOn(text, "Programmer"));
+    EXPECT_EQ(err.str(), shown + shown);
+}
+
 TEST(TerminalDialogs, ANoticeThatAsksItsOwnQuestionGetsOnlyTheChoices) {
     ScriptedTerminal terminal({"o"});
     std::ostringstream err;

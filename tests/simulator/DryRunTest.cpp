@@ -17,7 +17,6 @@
 #include "support/Fifo.h"
 #include "support/Fixtures.h"
 #include "support/TempFolder.h"
-#include "support/UserErrorOf.h"
 #include "varnok-sim/DryRun.h"
 
 namespace varnok {
@@ -27,7 +26,6 @@ using testing::contentsOf;
 using testing::fixture;
 
 using testing::TempFolder;
-using testing::userErrorOf;
 
 // What a device run of the fixture prints on stderr after any warning: the configuration word
 // decoded, the notice of a file without one, the jumper prompt and the final message.
@@ -53,89 +51,6 @@ std::vector<std::string> linesOf(const std::string& text) {
     }
     return lines;
 }
-
-// "listing port=0x0278 part=873 trace=t.txt real-time fast file=f.hex", naming only the options
-// set.
-std::string describe(const DryRunOptions& options) {
-    std::string text;
-    text += options.listing ? "listing " : "";
-    if (options.port != PortRequest{kLpt1.data, {}}) {
-        text += "port=" + (options.port.base ? hexAddress(*options.port.base) : options.port.node) +
-                " ";
-    }
-    text += "part=" + std::string(chipPartNumber(options.part)) + " ";
-    text += options.traceFile ? "trace=" + *options.traceFile + " " : "";
-    text += options.realTime ? "real-time " : "";
-    text += options.fast ? "fast " : "";
-    text += options.help ? "help " : "";
-    text += options.version ? "version " : "";
-    return text + "file=" + options.hexFile;
-}
-
-struct CommandLineCase {
-    const char* name;
-    std::vector<std::string> arguments;
-    std::string outcome;  // the options read, or the error raised
-
-    friend void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
-
-TEST_P(CommandLine, IsReadOrRefused) {
-    std::string outcome = userErrorOf([] { parseDryRunArguments(GetParam().arguments); });
-    if (outcome.empty()) {
-        outcome = describe(parseDryRunArguments(GetParam().arguments));
-    }
-    EXPECT_EQ(outcome, GetParam().outcome);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    DryRun, CommandLine,
-    ::testing::Values(
-        CommandLineCase{"FileAlone", {"prog.hex"}, "part=877 file=prog.hex"},
-        CommandLineCase{"EveryOption",
-                        {"--listing", "--lpt2", "--part", "873", "--trace", "t.txt", "--real-time",
-                         "--fast", "prog.hex"},
-                        "listing port=0x0278 part=873 trace=t.txt real-time fast file=prog.hex"},
-        CommandLineCase{"FileFirst",
-                        {"prog.hex", "--part", "876", "--lpt2"},
-                        "port=0x0278 part=876 file=prog.hex"},
-        CommandLineCase{"Part874", {"--part", "874", "prog.hex"}, "part=874 file=prog.hex"},
-        CommandLineCase{"Part876A", {"--part", "876A", "prog.hex"}, "part=876A file=prog.hex"},
-        CommandLineCase{"Nothing", {}, "aucun fichier HEX donné"},
-        CommandLineCase{"OptionsWithoutFile", {"--listing", "--lpt2"}, "aucun fichier HEX donné"},
-        CommandLineCase{
-            "PartWithoutValue", {"prog.hex", "--part"}, "l'option --part attend une valeur"},
-        CommandLineCase{
-            "TraceWithoutValue", {"prog.hex", "--trace"}, "l'option --trace attend une valeur"},
-        CommandLineCase{"UnknownPart",
-                        {"--part", "875", "prog.hex"},
-                        "composant inconnu : 875 (873, 874, 876, 877, 873A, 874A, 876A ou 877A)"},
-        CommandLineCase{
-            "UnknownOption", {"--verbose", "prog.hex"}, "argument inattendu : --verbose"},
-        CommandLineCase{"TwoFiles", {"a.hex", "b.hex"}, "argument inattendu : b.hex"},
-        CommandLineCase{"ValuesJoinedByEquals",
-                        {"--part=874", "--trace=t=1.txt", "prog.hex"},
-                        "part=874 trace=t=1.txt file=prog.hex"},
-        CommandLineCase{
-            "JoinedValueEmpty", {"--part=", "prog.hex"}, "l'option --part attend une valeur"},
-        CommandLineCase{
-            "TraceValueEmpty", {"--trace", "", "prog.hex"}, "l'option --trace attend une valeur"},
-        CommandLineCase{
-            "ValueJoinedToAFlag", {"--listing=1", "prog.hex"}, "argument inattendu : --listing=1"},
-        CommandLineCase{"ShortUnknownOption", {"-x", "prog.hex"}, "argument inattendu : -x"},
-        CommandLineCase{
-            "DoubleDashEndsTheOptions", {"--lpt2", "--", "-h"}, "port=0x0278 part=877 file=-h"},
-        CommandLineCase{"DoubleDashThenTwoFiles",
-                        {"--", "a.hex", "--listing"},
-                        "argument inattendu : --listing"},
-        CommandLineCase{"Help", {"--help"}, "part=877 help file="},
-        CommandLineCase{"ShortHelpAmongOthers",
-                        {"--listing", "-h", "prog.hex"},
-                        "listing part=877 help file=prog.hex"},
-        CommandLineCase{"Version", {"--version"}, "part=877 version file="}),
-    [](const ::testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 struct Outcome {
     int status;

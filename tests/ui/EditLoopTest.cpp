@@ -13,8 +13,8 @@
 #include "support/Fixtures.h"
 #include "support/TempFolder.h"
 #include "support/WindowsRig.h"
-#include "ui/CommandLine.h"
 #include "ui/MainWindowTitle.h"
+#include "ui/WindowArguments.h"
 
 namespace varnok {
 namespace {
@@ -45,7 +45,7 @@ protected:
 
 // --- The command line ----------------------------------------------------------------------
 
-TEST(CommandLineTest, OneFileAtMost) {
+TEST(WindowArgumentsTest, OneFileAtMost) {
     struct Case {
         QStringList arguments;
         std::optional<QString> file;
@@ -63,10 +63,10 @@ TEST(CommandLineTest, OneFileAtMost) {
              Case{{"VarnokLVP", "a.hex", "b.hex"},
                   std::nullopt,
                   false,
-                  "un seul fichier à la fois, 2 donnés"},
-             Case{{"VarnokLVP", "-x", "a.hex"}, std::nullopt, false, "option inconnue : -x"},
+                  "argument inattendu : b.hex"},
+             Case{{"VarnokLVP", "-x", "a.hex"}, std::nullopt, false, "argument inattendu : -x"},
          }) {
-        const CommandLine line = parseCommandLine(c.arguments);
+        const WindowArguments line = parseWindowArguments(c.arguments);
         EXPECT_EQ(line.file, c.file) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(line.help, c.help) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(line.refusal, c.refusal) << c.arguments.join(' ').toStdString();

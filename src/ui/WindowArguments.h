@@ -6,8 +6,8 @@
 
 namespace varnok {
 
-// What the command line asks: `VarnokLVP [FICHIER.hex]`, the file opened at start.
-struct CommandLine {
+// What the window's command line asks: `VarnokLVP [FICHIER.hex]`, the file opened at start.
+struct WindowArguments {
     std::optional<QString> file;
     bool help = false;
     // Why the command line is refused, for the standard error; empty when it is not.
@@ -18,7 +18,7 @@ struct CommandLine {
 QString usageText();
 
 // Reads the arguments left once Qt has taken its own, the program first. "--" ends the options,
-// for a file whose name begins with "-".
-CommandLine parseCommandLine(const QStringList& arguments);
+// for a file whose name begins with "-". A refusal is worded as the terminal tools word it.
+WindowArguments parseWindowArguments(const QStringList& arguments);
 
 }  // namespace varnok

@@ -1,0 +1,27 @@
+#include "frontend/ToolOptions.h"
+
+namespace varnok {
+
+ToolOptions readToolOptions(const std::vector<std::string>& arguments,
+                            const std::vector<OptionSpec>& taken) {
+    const CommandLine read = parseCommandLine(arguments, taken);
+    ToolOptions options;
+    if (const std::optional<std::string> part = read.value("--part")) {
+        options.part = partNamed(*part);
+    }
+    options.port = portOption(read);
+    if (const std::optional<std::string> hold = read.value("--slow-clock")) {
+        options.levelHold = parseSlowClockOption(*hold);
+    }
+    options.fast = read.has("--fast");
+    options.listing = read.has("--listing");
+    options.yes = read.has("--yes");
+    options.traceFile = read.value("--trace");
+    options.realTime = read.has("--real-time");
+    options.hexFile = read.hexFile;
+    options.help = read.help();
+    options.version = read.version();
+    return options;
+}
+
+}  // namespace varnok

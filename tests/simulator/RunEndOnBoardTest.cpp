@@ -48,14 +48,33 @@ struct EndCase {
     friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class RunEndOnBoard : public ::testing::TestWithParam<EndCase> {
-protected:
-    RunEndOnBoard() {
+// A board with one part's chip in virtual time, every port write recorded, a hook on the port,
+// the user at it, a file loaded, and what the run leaves.
+struct BoardRun {
+    BoardRun(ChipPart part, const char* hexFile) : board(part, clock) {
+        image.load(testing::fixture(hexFile));
         port.setStopFlag(&stop);
-        image.load(testing::fixture(GetParam().moment == Moment::AtTheNotice
-                                        ? "upper_half_protected.hex"
-                                        : "plain_config.hex"));
     }
+
+    std::atomic<bool> stop = false;
+    FakeDialogs dialogs;
+    ProgramImage image{dialogs};
+    VirtualTickClock clock;
+    SimulatedBoard board;
+    RecordingPort recording{&board};
+    testing::HookedPort hooked{recording};
+    ParallelPort port{hooked, clock};
+    BoardUser user{dialogs, board};
+    testing::RecordingRunView view{dialogs, recording};
+    RunEnd end;
+};
+
+class RunEndOnBoard : public ::testing::TestWithParam<EndCase>, protected BoardRun {
+protected:
+    RunEndOnBoard()
+        : BoardRun(ChipPart::PIC16F877, GetParam().moment == Moment::AtTheNotice
+                                            ? "upper_half_protected.hex"
+                                            : "plain_config.hex") {}
 
     // Runs the image and gives the text of what ended the run.
     std::string runUntilItEnds() {
@@ -78,18 +97,6 @@ protected:
         }
         return false;
     }
-
-    std::atomic<bool> stop = false;
-    FakeDialogs dialogs;
-    ProgramImage image{dialogs};
-    VirtualTickClock clock;
-    SimulatedBoard board{ChipPart::PIC16F877, clock};
-    RecordingPort recording{&board};
-    testing::HookedPort hooked{recording};
-    ParallelPort port{hooked, clock};
-    BoardUser user{dialogs, board};
-    testing::RecordingRunView view{dialogs, recording};
-    RunEnd end;
 };
 
 TEST_P(RunEndOnBoard, LeavesTheChipInResetOnceItsCycleIsOverReleasesThePortAndSaysSo) {
@@ -227,13 +234,10 @@ struct CycleCase {
 };
 
 // A run of one family at one speed, on a board with that family's chip.
-struct CycleRun {
+struct CycleRun : BoardRun {
     explicit CycleRun(const CycleCase& c)
-        : board(c.family == ChipFamily::PIC16F87xA ? ChipPart::PIC16F877A : ChipPart::PIC16F877,
-                clock) {
-        image.load(testing::fixture("plain_config.hex"));
-        port.setStopFlag(&stop);
-    }
+        : BoardRun(c.family == ChipFamily::PIC16F87xA ? ChipPart::PIC16F877A : ChipPart::PIC16F877,
+                   "plain_config.hex") {}
 
     void run(const CycleCase& c) {
         try {
@@ -241,18 +245,6 @@ struct CycleRun {
         } catch (const RunStopped&) {
         }
     }
-
-    std::atomic<bool> stop = false;
-    FakeDialogs dialogs;
-    ProgramImage image{dialogs};
-    VirtualTickClock clock;
-    SimulatedBoard board;
-    RecordingPort recording{&board};
-    testing::HookedPort hooked{recording};
-    ParallelPort port{hooked, clock};
-    BoardUser user{dialogs, board};
-    testing::RecordingRunView view{dialogs, recording};
-    RunEnd end;
 };
 
 class StopInACycle : public ::testing::TestWithParam<CycleCase> {};

@@ -138,8 +138,10 @@ if [[ $case == argument ]]; then
     grid_first_line
     [[ "${grid_text:0:45}" == "0000: 2805 0000 0000 0000 0009 1683 0186 1283" ]] ||
         driver_fail "grille de $source attendue, lu : $grid_text"
-    # The program's own icon, for the window manager to show.
-    xprop -id "$main" _NET_WM_ICON | grep -aq 'Icon (48 x 48)' || driver_fail "fenêtre sans icône"
+    # The program's own icon, for the window manager to show (read whole first: grep -q would
+    # close the pipe on a writing xprop).
+    icons=$(xprop -id "$main" _NET_WM_ICON)
+    [[ $icons == *"Icon (48 x 48)"* ]] || driver_fail "fenêtre sans icône"
 else
     window_start "$binary" "$preload" 2>"$work/stderr"
     if [[ $case == card ]]; then

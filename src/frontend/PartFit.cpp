@@ -16,11 +16,6 @@ std::string address(std::int32_t value) {
     return hexAddress(static_cast<std::uint16_t>(value));
 }
 
-// "0x0000 à 0x0FFF", or "0x0000" alone.
-std::string range(std::int32_t first, std::int32_t last) {
-    return first == last ? address(first) : address(first) + " à " + address(last);
-}
-
 // What the run writes from `size` to `runEnd`, past a memory of `size` units.
 void addPast(std::vector<std::string>& texts, Unit unit, std::int32_t fileEnd, std::int32_t runEnd,
              std::int32_t size, ChipPart part) {
@@ -30,13 +25,17 @@ void addPast(std::vector<std::string>& texts, Unit unit, std::int32_t fileEnd, s
     const bool single = runEnd - size == 1;
     texts.push_back(std::string("les ") + unit.several + " du fichier vont jusqu'à " +
                     address(fileEnd - 1) + ", au-delà des " + std::to_string(size) + ' ' +
-                    unit.several + " du " + partName(part) + " (" + range(0, size - 1) +
+                    unit.several + " du " + partName(part) + " (" + addressRange(0, size - 1) +
                     ") : la programmation écrit " + (single ? "son " : "ses ") +
-                    (single ? unit.one : unit.several) + ' ' + range(size, runEnd - 1) +
-                    " par-dessus " + range(0, runEnd - 1 - size));
+                    (single ? unit.one : unit.several) + ' ' + addressRange(size, runEnd - 1) +
+                    " par-dessus " + addressRange(0, runEnd - 1 - size));
 }
 
 }  // namespace
+
+std::string addressRange(std::int32_t first, std::int32_t last) {
+    return first == last ? address(first) : address(first) + " à " + address(last);
+}
 
 std::vector<std::string> dataPastThePart(const ProgramImage& image, ChipPart part) {
     std::vector<std::string> texts;

@@ -15,4 +15,7 @@ namespace varnok {
 // 0x0000 à 0x0FFF"; a single word or byte is named alone.
 std::vector<std::string> dataPastThePart(const ProgramImage& image, ChipPart part);
 
+// "0x0000 à 0x0FFF", or "0x0000" alone: addresses as the terminal's texts give them.
+std::string addressRange(std::int32_t first, std::int32_t last);
+
 }  // namespace varnok

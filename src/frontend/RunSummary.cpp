@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "frontend/PartFit.h"
 #include "frontend/TerminalText.h"
 #include "programming/ConfigWordSummary.h"
 #include "programming/RunTimeText.h"
@@ -16,8 +17,8 @@ std::string count(std::size_t n, const char* one, const char* several) {
 }
 
 std::string programWordsText(std::int32_t end) {
-    return count(static_cast<std::size_t>(end), "mot de programme", "mots de programme") +
-           " (0x0000 à " + hexAddress(static_cast<std::uint16_t>(end - 1)) + ")";
+    return count(static_cast<std::size_t>(end), "mot de programme", "mots de programme") + " (" +
+           addressRange(0, end - 1) + ")";
 }
 
 std::string speedText(const RunPlan& plan) {

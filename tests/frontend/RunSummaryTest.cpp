@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "frontend/PartFit.h"
 #include "frontend/RunSummary.h"
 #include "programming/ConfigWordSummary.h"
 #include "support/FakeDialogs.h"
@@ -47,6 +48,30 @@ TEST(RunSummary, NamesACardsPortAndTheSlowClock) {
                        std::chrono::microseconds(100)};
     EXPECT_EQ(runSummary(image, plan, std::chrono::seconds(2)).at(1),
               "composant : PIC16F876, port parport0 (0xD010), horloge lente (100 µs par niveau)");
+}
+
+// One word and one EEPROM byte, named in the singular, the single word's address alone.
+TEST(RunSummary, NamesASingleWordAndByteInTheSingular) {
+    testing::FakeDialogs dialogs;
+    ProgramImage image(dialogs);
+    image.load(fixture("one_word_one_byte.hex"));
+    const RunPlan plan{fixture("one_word_one_byte.hex"), ChipPart::PIC16F877};
+    EXPECT_EQ(runSummary(image, plan, std::chrono::seconds(1)).at(2),
+              "à écrire : 1 mot de programme (0x0000), 0 mot d'identification, 1 octet EEPROM");
+}
+
+// A single word past a 4K part: the run writes its whole row there.
+TEST(PartFit, NamesTheRowTheRunWritesPastA4KPart) {
+    testing::FakeDialogs dialogs;
+    ProgramImage image(dialogs);
+    image.load(fixture("first_word_past_4k.hex"));
+    EXPECT_EQ(dataPastThePart(image, ChipPart::PIC16F873),
+              (std::vector<std::string>{
+                  "les mots du fichier vont jusqu'à 0x1000, au-delà des 4096 mots du PIC16F873 "
+                  "(0x0000 à 0x0FFF) : la programmation écrit ses mots 0x1000 à 0x1007 "
+                  "par-dessus 0x0000 à 0x0007"}));
+    image.load(fixture("last_word_0fff.hex"));
+    EXPECT_TRUE(dataPastThePart(image, ChipPart::PIC16F873).empty());
 }
 
 TEST(RunSummary, GivesTheDurationInSecondsOrMinutes) {

@@ -86,6 +86,9 @@ for file in /usr/bin/VarnokLVP /usr/bin/varnok-sim /usr/bin/varnok-prog "$deskto
     [[ -f "$file" ]] || fail "$file n'est pas installé"
 done
 desktop-file-validate "$desktop_file" || fail "entrée de menu invalide"
+# Without a display, as from a terminal over ssh: the version and the help, status 0, no window.
+[[ $(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/VarnokLVP --version) == "VarnokLVP "* ]] ||
+    fail "VarnokLVP --version ne répond pas sans affichage"
 # The screenshots' addresses are not fetched: the check needs no network.
 appstreamcli validate --no-net "$metainfo" || fail "métadonnées AppStream invalides"
 grep -qx ppdev /usr/lib/modules-load.d/$package.conf || fail "ppdev n'est pas chargé au démarrage"

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTimer>
 #include <iostream>
+#include <optional>
 
 #include "platform/QtDialogs.h"
 #include "platform/SystemPort.h"
@@ -14,20 +15,42 @@
 #include "ui/WindowArguments.h"
 #include "ui/artwork/Artwork.h"
 
+namespace {
+
+// --help and --version, answered before Qt looks for a display: none is needed for them.
+std::optional<int> answeredWithoutWindow(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const varnok::WindowArguments line = varnok::parseWindowArguments(arguments);
+    if (line.help) {
+        std::cout << qPrintable(varnok::usageText()) << std::endl;
+        return 0;
+    }
+    if (line.version) {
+        std::cout << "VarnokLVP " VARNOK_VERSION << std::endl;
+        return 0;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> status = answeredWithoutWindow(argc, argv)) {
+        return *status;
+    }
     QApplication application(argc, argv);
     const QString title = varnok::applicationTitle(QCoreApplication::applicationFilePath());
     QApplication::setApplicationName(title);
+    // Read again once Qt has taken its own options (-platform, -display …).
     const varnok::WindowArguments line =
         varnok::parseWindowArguments(QCoreApplication::arguments());
     if (!line.refusal.isEmpty()) {
         std::cerr << qPrintable(title) << " : " << line.refusal.toLocal8Bit().constData() << '\n'
                   << qPrintable(varnok::usageText()) << std::endl;
-        return 2;
-    }
-    if (line.help) {
-        std::cout << qPrintable(varnok::usageText()) << std::endl;
-        return 0;
+        return 1;
     }
     varnok::installFrenchTranslations(application);
     // The desktop matches the window with the menu entry, and shows the program's own icon.

@@ -4,7 +4,7 @@ namespace varnok {
 namespace {
 
 WindowArguments refused(const QString& argument) {
-    return {std::nullopt, false, QStringLiteral("argument inattendu : %1").arg(argument)};
+    return {std::nullopt, false, false, QStringLiteral("argument inattendu : %1").arg(argument)};
 }
 
 }  // namespace
@@ -22,6 +22,8 @@ WindowArguments parseWindowArguments(const QStringList& arguments) {
         } else if (options &&
                    (argument == QLatin1String("-h") || argument == QLatin1String("--help"))) {
             line.help = true;
+        } else if (options && argument == QLatin1String("--version")) {
+            line.version = true;
         } else if ((options && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) ||
                    line.file) {
             // An unknown option, or a second file.

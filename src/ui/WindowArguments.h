@@ -10,6 +10,7 @@ namespace varnok {
 struct WindowArguments {
     std::optional<QString> file;
     bool help = false;
+    bool version = false;
     // Why the command line is refused, for the standard error; empty when it is not.
     QString refusal;
 };

@@ -50,25 +50,34 @@ TEST(WindowArgumentsTest, OneFileAtMost) {
         QStringList arguments;
         std::optional<QString> file;
         bool help;
+        bool version;
         QString refusal;
     };
     const QString none;
     for (const Case& c : {
-             Case{{"VarnokLVP"}, std::nullopt, false, none},
-             Case{{"VarnokLVP", "prog.hex"}, "prog.hex", false, none},
-             Case{{"VarnokLVP", "--", "-prog.hex"}, "-prog.hex", false, none},
-             Case{{"VarnokLVP", "-"}, "-", false, none},
-             Case{{"VarnokLVP", "--help"}, std::nullopt, true, none},
-             Case{{"VarnokLVP", "-h"}, std::nullopt, true, none},
+             Case{{"VarnokLVP"}, std::nullopt, false, false, none},
+             Case{{"VarnokLVP", "prog.hex"}, "prog.hex", false, false, none},
+             Case{{"VarnokLVP", "--", "-prog.hex"}, "-prog.hex", false, false, none},
+             Case{{"VarnokLVP", "-"}, "-", false, false, none},
+             Case{{"VarnokLVP", "--help"}, std::nullopt, true, false, none},
+             Case{{"VarnokLVP", "-h"}, std::nullopt, true, false, none},
+             Case{{"VarnokLVP", "--version"}, std::nullopt, false, true, none},
+             Case{{"VarnokLVP", "--", "--version"}, "--version", false, false, none},
              Case{{"VarnokLVP", "a.hex", "b.hex"},
                   std::nullopt,
                   false,
+                  false,
                   "argument inattendu : b.hex"},
-             Case{{"VarnokLVP", "-x", "a.hex"}, std::nullopt, false, "argument inattendu : -x"},
+             Case{{"VarnokLVP", "-x", "a.hex"},
+                  std::nullopt,
+                  false,
+                  false,
+                  "argument inattendu : -x"},
          }) {
         const WindowArguments line = parseWindowArguments(c.arguments);
         EXPECT_EQ(line.file, c.file) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(line.help, c.help) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.version, c.version) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(line.refusal, c.refusal) << c.arguments.join(' ').toStdString();
     }
     EXPECT_EQ(usageText(), QStringLiteral("usage : VarnokLVP [FICHIER.hex]"));

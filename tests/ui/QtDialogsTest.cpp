@@ -71,6 +71,13 @@ protected:
     QtDialogs dialogs{QStringLiteral("Varnoklvp")};
 };
 
+// Texts Debian's catalogue lacks for Qt 6: the file dialog's types and sizes.
+TEST_F(RealDialogs, FileTypesAndSizesAreInFrench) {
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"),
+              QStringLiteral("Dossier"));
+    EXPECT_EQ(QLocale().formattedDataSize(3), QStringLiteral("3 octets"));
+}
+
 TEST_F(RealDialogs, OpenDialogIsInFrenchAndOffersTheLastFile) {
     QStringList buttons;
     QString nameLabel;

@@ -71,8 +71,9 @@ TForm2::TForm2(Dialogs& dialogs, QWidget* parent) : QWidget(parent, Qt::Window),
 void TForm2::Enregistrersous1Click() {
     runHandler(dialogs_, [this] {
         if (const std::optional<std::string> chosen = dialogs_.chooseListingFile(proposedPath())) {
-            lastPath_ = *chosen;
             writeLines(QFile::decodeName(chosen->c_str()), lines());
+            // Only a folder the listing went to is offered again: never one that refused it.
+            lastPath_ = *chosen;
         }
     });
 }

@@ -107,6 +107,10 @@ TEST_F(ListingWindow, SavesItsLinesToATextFileOfTheUsersChoice) {
         EXPECT_GT(errors[i].size(), start.size() + 1) << "no reason given";
     }
     EXPECT_EQ(testing::contentsOf(kept), "2805  10245\n3FFF  16383\n");
+    // The next dialog opens where the last listing went, not where a save failed.
+    dialogs.nextListingFile.reset();
+    saveAs->trigger();
+    EXPECT_EQ(dialogs.lastPathOffered, kept.string());
 }
 
 TEST_F(ListingWindow, ProposesTheListedHexFilesNameWithTxt) {

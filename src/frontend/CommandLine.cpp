@@ -7,7 +7,7 @@ namespace {
 
 const OptionSpec* findOption(const std::vector<OptionSpec>& options, std::string_view name) {
     for (const OptionSpec& option : options) {
-        if (option.name == name) {
+        if (option.name == name || (!option.shortName.empty() && option.shortName == name)) {
             return &option;
         }
     }
@@ -57,8 +57,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
             if (given.empty()) {
                 throw UserError("l'option " + name + " attend une valeur");
             }
-            if (!read.values.emplace(name, std::move(given)).second) {
-                throw UserError(name + " donné deux fois");
+            // Kept under the long name, which a short one given as well repeats.
+            if (!read.values.emplace(option->name, std::move(given)).second) {
+                throw UserError(std::string(option->name) + " donné deux fois");
             }
         } else if (!joined && option != nullptr) {
             read.flags.insert(argument);

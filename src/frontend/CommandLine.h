@@ -13,6 +13,7 @@ namespace varnok {
 struct OptionSpec {
     std::string_view name;
     bool takesValue = false;
+    std::string_view shortName = {};  // "-p" for "--part"
 };
 
 // A command line as read: the flags given, the options' values and the HEX file.

@@ -1,7 +1,9 @@
 #include "programming/ChipParts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
+#include <string>
 
 #include "platform/UserError.h"
 
@@ -45,8 +47,26 @@ std::string_view chipPartNumber(ChipPart part) {
     return std::ranges::find(kPartNumbers, part, &PartNumber::part)->number;
 }
 
+namespace {
+
+// "877A" from what a user reads on the chip or types: any case, with or without "PIC16F" or
+// "PIC16LF" before it and the package's "-I/P" after it.
+std::string partNumberOf(std::string_view typed) {
+    std::string number(typed.substr(0, typed.find('-')));
+    std::transform(number.begin(), number.end(), number.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    for (const std::string_view prefix : {"PIC16LF", "PIC16F", "16LF", "16F"}) {
+        if (number.starts_with(prefix)) {
+            return number.substr(prefix.size());
+        }
+    }
+    return number;
+}
+
+}  // namespace
+
 ChipPart partNamed(std::string_view number) {
-    const std::optional<ChipPart> part = chipPartNamed(number);
+    const std::optional<ChipPart> part = chipPartNamed(partNumberOf(number));
     if (!part) {
         throw UserError("composant inconnu : " + std::string(number) + " (" + partChoices() + ")");
     }

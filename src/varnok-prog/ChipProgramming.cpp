@@ -126,7 +126,7 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
 }  // namespace
 
 ProgOptions parseProgArguments(const std::vector<std::string>& arguments) {
-    const ProgOptions options = readToolOptions(arguments, {{"--part", true},
+    const ProgOptions options = readToolOptions(arguments, {{"--part", true, "-p"},
                                                             {"--port", true},
                                                             {"--lpt2"},
                                                             {"--slow-clock", true},

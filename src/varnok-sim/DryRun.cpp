@@ -129,7 +129,7 @@ DryRunOptions parseDryRunArguments(const std::vector<std::string>& arguments) {
                                        {"--port", true},
                                        {"--lpt2"},
                                        {"--slow-clock", true},
-                                       {"--part", true},
+                                       {"--part", true, "-p"},
                                        {"--trace", true},
                                        {"--real-time"},
                                        {"--fast"}});

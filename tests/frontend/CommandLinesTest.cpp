@@ -78,6 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
         // What each program takes.
         CommandLineCase{
             "ProgPartAndFile", kProg, {"--part", "877", "p.hex"}, "part=877 file=p.hex"},
+        // The short option and the chip's marking as typed.
+        CommandLineCase{
+            "ProgShortPartAsMarked", kProg, {"-p", "pic16f877a", "p.hex"}, "part=877A file=p.hex"},
+        CommandLineCase{"SimShortPartJoined", kSim, {"-p=16F876", "p.hex"}, "part=876 file=p.hex"},
+        CommandLineCase{"ShortAndLongPart",
+                        kProg,
+                        {"-p", "877", "--part", "877", "p.hex"},
+                        "--part donné deux fois"},
         CommandLineCase{"ProgEveryOption",
                         kProg,
                         {"--lpt2", "--fast", "--yes", "--part=876A", "--", "-p.hex"},

@@ -97,6 +97,19 @@ expect_log() {
 $(cat "$work/$node.log" 2>/dev/null)"
 }
 
+# Cancels the box up ($dialog) as a user may: "annuler" (its button), "escape", or "close" (its
+# close box, sent by $close_tool as a window manager does).
+dialog_cancel() {
+    case $1 in
+        annuler) dialog_answer alt+a ;;
+        escape) dialog_answer Escape ;;
+        close)
+            "$close_tool" "$dialog"
+            within 10 dialog_closed || driver_fail "la boîte ne se ferme pas"
+            ;;
+    esac
+}
+
 # On a small screen, the box up ($dialog) must leave the jumper picture in sight.
 picture_in_sight() {
     [[ $case == small ]] || return 0
@@ -200,12 +213,7 @@ if [[ $case == stale-* ]]; then
     case $case in
         stale-oui) dialog_answer ;;
         stale-non) dialog_answer alt+n ;;
-        stale-annuler) dialog_answer alt+a ;;
-        stale-escape) dialog_answer Escape ;;
-        stale-close)
-            "$close_tool" "$dialog"
-            within 10 dialog_closed || driver_fail "la boîte ne se ferme pas"
-            ;;
+        *) dialog_cancel "${case#stale-}" ;;
     esac
     [[ $case == stale-oui || $case == stale-non ]] && dialog_wait "$caption"
 fi
@@ -253,14 +261,7 @@ case $case in
     prompt-annuler | prompt-escape | prompt-close)
         [[ "$dialog_text" == "$prompt" ]] || driver_fail "invite du cavalier attendue, lu : $dialog_text"
         jumper_to prgm
-        case $case in
-            prompt-annuler) dialog_answer alt+a ;;
-            prompt-escape) dialog_answer Escape ;;
-            prompt-close)
-                "$close_tool" "$dialog"
-                within 10 dialog_closed || driver_fail "la boîte ne se ferme pas"
-                ;;
-        esac
+        dialog_cancel "${case#prompt-}"
         # No other box comes: the window takes the menu again.
         window_quit
         expect_log claims=1

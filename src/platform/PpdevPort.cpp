@@ -175,10 +175,8 @@ namespace {
 
 }  // namespace
 
-void PpdevPort::throwAccessFailure(std::uint16_t address, bool write, int error) const {
-    const std::string port =
-        fd_ >= 0 && portBase(address) == base_ ? description_ : describePort(portBase(address));
-    throw PortLost(accessFailure(write, port) + " : " + std::strerror(error));
+void PpdevPort::throwAccessFailure(bool write, int error) const {
+    throw PortLost(accessFailure(write, description_) + " : " + std::strerror(error));
 }
 
 void PpdevPort::write(std::uint16_t address, std::uint8_t value) {
@@ -190,7 +188,7 @@ void PpdevPort::write(std::uint16_t address, std::uint8_t value) {
     if (::ioctl(fd_, *request, &byte) != 0) {
         // Read before the text is built: an allocation may change it.
         const int error = errno;
-        throwAccessFailure(address, true, error);
+        throwAccessFailure(true, error);
     }
 }
 
@@ -202,7 +200,7 @@ std::uint8_t PpdevPort::read(std::uint16_t address) {
     unsigned char byte = 0;
     if (::ioctl(fd_, *request, &byte) != 0) {
         const int error = errno;
-        throwAccessFailure(address, false, error);
+        throwAccessFailure(false, error);
     }
     return byte;
 }

@@ -45,8 +45,8 @@ private:
     bool kernelListReadable() const;
     // The ioctl that reaches the register at `address` of the open port, if there is one.
     std::optional<unsigned long> registerRequest(std::uint16_t address, bool write) const;
-    // The text of a refused access to the register at `address` of the open port.
-    [[noreturn]] void throwAccessFailure(std::uint16_t address, bool write, int error) const;
+    // A refused access to a register of the open port, with the system's reason.
+    [[noreturn]] void throwAccessFailure(bool write, int error) const;
 
     PortSelector selector_;
     std::filesystem::path procRoot_;

@@ -303,7 +303,7 @@ void TForm1::showGrid() {
 }
 
 RunSetup TForm1::runSetup() const {
-    return {family_, port_.choice(), portFound(port_.Port_Data(), port_.listedPorts()), fastMode_,
+    return {family_, port_.choice(), portFound(port_.Port_Data(), listedPorts_), fastMode_,
             port_.levelHold()};
 }
 
@@ -330,7 +330,8 @@ void TForm1::refreshPortItems() {
             delete item;
         }
     }
-    std::vector<PortChoice> choices = portChoices(port_.listedPorts());
+    listedPorts_ = port_.listedPorts();
+    std::vector<PortChoice> choices = portChoices(listedPorts_);
     if (std::find(choices.begin(), choices.end(), port_.choice()) == choices.end()) {
         choices.push_back(port_.choice());
     }

@@ -124,6 +124,9 @@ private:
     // The separator after the port items.
     QAction* N2 = nullptr;
     QAction* horlogeLente_menu = nullptr;
+    // The kernel's ports as last read, when the menu last opened: the status line says from it
+    // whether the chosen port is there.
+    std::vector<ListedPort> listedPorts_;
     QAction* PIC87x = nullptr;
     QAction* PIC87xA = nullptr;
     QAction* proginfile_menu = nullptr;

@@ -64,8 +64,15 @@ void ProgressLine::draw(int done, int percent) {
         line += ", " + left;
     }
     // At a terminal the line is cleared to its end, as it may be shorter than the one before.
-    err_ << line << (terminal ? "\x1B[K" : "") << (done == steps_ || !terminal ? "\n" : "")
-         << std::flush;
+    lineOpen_ = terminal && done != steps_;
+    err_ << line << (terminal ? "\x1B[K" : "") << (lineOpen_ ? "" : "\n") << std::flush;
+}
+
+void ProgressLine::endLine() {
+    if (lineOpen_) {
+        lineOpen_ = false;
+        err_ << '\n' << std::flush;
+    }
 }
 
 void ProgressLine::addListingLines(std::vector<std::string> lines) {

@@ -33,6 +33,10 @@ public:
     void addListingLines(std::vector<std::string> lines) override;
     void showListing() override {}
 
+    // Ends a line left open by a run that stopped before its end, so that what follows starts a
+    // line of its own.
+    void endLine();
+
 private:
     void draw(int done, int percent);
 
@@ -46,6 +50,7 @@ private:
     int steps_ = 0;
     int done_ = 0;
     int tenthsShown_ = 0;
+    bool lineOpen_ = false;
 };
 
 }  // namespace varnok

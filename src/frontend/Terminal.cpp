@@ -22,13 +22,26 @@ ControllingTerminal::~ControllingTerminal() {
     ::close(descriptor_);
 }
 
-std::optional<std::string> ControllingTerminal::ask(const std::string& question) {
-    for (std::size_t sent = 0; sent < question.size();) {
-        const ssize_t n = ::write(descriptor_, question.data() + sent, question.size() - sent);
+bool ControllingTerminal::show(std::string_view text) {
+    for (std::size_t sent = 0; sent < text.size();) {
+        const ssize_t n = ::write(descriptor_, text.data() + sent, text.size() - sent);
         if (n < 0 && errno != EINTR) {
-            return std::nullopt;
+            return false;
         }
         sent += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    return true;
+}
+
+// Ctrl+D and Ctrl+C leave the cursor after the question: what follows starts a line of its own.
+std::optional<std::string> ControllingTerminal::noAnswer() {
+    show("\n");
+    return std::nullopt;
+}
+
+std::optional<std::string> ControllingTerminal::ask(const std::string& question) {
+    if (!show(question)) {
+        return std::nullopt;
     }
     std::string answer;
     for (;;) {
@@ -41,7 +54,7 @@ std::optional<std::string> ControllingTerminal::ask(const std::string& question)
             return std::nullopt;
         }
         if (waited[1].revents != 0) {
-            return std::nullopt;
+            return noAnswer();
         }
         char byte = 0;
         const ssize_t n = ::read(descriptor_, &byte, 1);
@@ -49,7 +62,7 @@ std::optional<std::string> ControllingTerminal::ask(const std::string& question)
             continue;
         }
         if (n <= 0) {
-            return std::nullopt;
+            return noAnswer();
         }
         if (byte == '\n') {
             return answer;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace varnok {
 
@@ -31,6 +32,8 @@ public:
 private:
     ControllingTerminal(int descriptor, int wakeDescriptor)
         : descriptor_(descriptor), wakeDescriptor_(wakeDescriptor) {}
+    bool show(std::string_view text);
+    std::optional<std::string> noAnswer();
 
     int descriptor_;
     int wakeDescriptor_;

@@ -4,6 +4,8 @@
 #include <ostream>
 
 #include "frontend/TerminalText.h"
+#include "platform/ErrorReport.h"
+#include "platform/UserError.h"
 #include "programming/ProgrammingRun.h"
 
 namespace varnok {
@@ -44,6 +46,11 @@ bool TerminalDialogs::promptWithCancel(const std::string& text) {
     return false;
 }
 
+void TerminalDialogs::lineMessage(const LineText& text) {
+    err_ << terminalText(file_) << ':' << text.line << ": avertissement: " << text.detail << '\n'
+         << std::flush;
+}
+
 void TerminalDialogs::confirmation(const std::string& text) {
     if (terminal_ == nullptr) {
         message(text);
@@ -81,6 +88,17 @@ bool TerminalDialogs::confirmGoOn(const std::string& text, const std::string& /*
 
 void TerminalDialogs::error(const std::string& text) {
     printError(err_, text);
+}
+
+void TerminalDialogs::report(const std::exception& failure) {
+    if (const auto* onLine = dynamic_cast<const LineError*>(&failure)) {
+        err_ << terminalText(file_) << ':' << onLine->text().line
+             << ": erreur: " << terminalText(errorReportText(onLine->text().detail)) << '\n';
+    } else if (const auto* unopened = dynamic_cast<const FileOpenError*>(&failure)) {
+        printError(err_, std::string(unopened->what()) + " : " + unopened->reason());
+    } else {
+        printError(err_, failure.what());
+    }
 }
 
 }  // namespace varnok

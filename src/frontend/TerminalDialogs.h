@@ -1,6 +1,9 @@
 #pragma once
 
+#include <exception>
 #include <iosfwd>
+#include <string>
+#include <utility>
 
 #include "frontend/Terminal.h"
 #include "platform/Dialogs.h"
@@ -22,6 +25,8 @@ public:
     TerminalDialogs(Terminal* terminal, std::ostream& err) : terminal_(terminal), err_(err) {}
 
     void message(const std::string& text) override;
+    // "FILE:LINE: avertissement: DETAIL", as compilers print it.
+    void lineMessage(const LineText& text) override;
     void confirmation(const std::string& text) override;
     bool promptWithCancel(const std::string& text) override;
     bool acceptNotice(const std::string& text) override;
@@ -36,12 +41,19 @@ public:
         return std::nullopt;
     }
 
+    // The file the messages and errors about a line refer to, as the user named it.
+    void readingFile(std::string name) { file_ = std::move(name); }
+    // The error report of a failure: "FILE:LINE: erreur: DETAIL." for a line of the file being
+    // read, the system's reason after a file that cannot be opened, "erreur: TEXT." otherwise.
+    void report(const std::exception& failure);
+
     // What the user declined ("avis refusé", "invite du cavalier refusée"), empty while nothing.
     const std::string& declined() const { return declined_; }
 
 private:
     Terminal* terminal_;
     std::ostream& err_;
+    std::string file_;
     std::string declined_;
 };
 

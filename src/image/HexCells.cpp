@@ -34,12 +34,14 @@ std::string cellName(std::int32_t address) {
 
 }  // namespace
 
-std::string leftOutNotice(const LeftOutData& leftOut) {
-    return std::string(kOverflowMessage) + " : ligne " + std::to_string(leftOut.line) +
-           ", adresse 0x" + hexWordText(static_cast<std::uint16_t>(leftOut.address)) +
-           " : la puce n'a pas de place pour ces données, laissées de côté (" +
-           std::to_string(leftOut.bytes) + (leftOut.bytes == 1 ? " octet" : " octets") +
-           " en tout)";
+LineText leftOutNotice(const LeftOutData& leftOut) {
+    const std::string what =
+        "adresse 0x" + hexWordText(static_cast<std::uint16_t>(leftOut.address)) +
+        " : la puce n'a pas de place pour ces données, laissées de côté (" +
+        std::to_string(leftOut.bytes) + (leftOut.bytes == 1 ? " octet" : " octets") + " en tout)";
+    return {
+        leftOut.line, std::string(kOverflowMessage) + ", " + what,
+        std::string(kOverflowMessage) + " : ligne " + std::to_string(leftOut.line) + ", " + what};
 }
 
 HexCells::HexCells(const std::vector<RecordLine>& records) : cells_(kCellCount) {
@@ -88,9 +90,9 @@ bool HexCells::takeWord(std::int32_t address, std::int32_t word, int line) {
     }
     if (isProgramOrIdWord(address)) {
         if (word > kWidestWord && word != kFilledWord) {
-            throw UserError("Ligne " + std::to_string(line) + " : le mot 0x" +
-                            hexWordText(static_cast<std::uint16_t>(word)) +
-                            " dépasse 14 bits : ce fichier n'est pas pour un PIC16F87x");
+            const std::string fault = "le mot 0x" + hexWordText(static_cast<std::uint16_t>(word)) +
+                                      " dépasse 14 bits : ce fichier n'est pas pour un PIC16F87x";
+            throw LineError({line, fault, "Ligne " + std::to_string(line) + " : " + fault});
         }
         set(address, word & kWidestWord, line);
         return true;
@@ -106,8 +108,10 @@ bool HexCells::takeWord(std::int32_t address, std::int32_t word, int line) {
 void HexCells::set(std::int32_t address, std::int32_t value, int line) {
     Cell& cell = cells_.at(static_cast<std::size_t>(address));
     if (cell.line != 0 && cell.value != value) {
-        throw UserError("Lignes " + std::to_string(cell.line) + " et " + std::to_string(line) +
-                        " : deux valeurs pour " + cellName(address));
+        const std::string fault = "deux valeurs pour " + cellName(address);
+        throw LineError({line, fault + ", l'autre à la ligne " + std::to_string(cell.line),
+                         "Lignes " + std::to_string(cell.line) + " et " + std::to_string(line) +
+                             " : " + fault});
     }
     cell = {value, line};
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image/HexRecords.h"
+#include "platform/LineText.h"
 
 namespace varnok {
 
@@ -18,7 +19,7 @@ struct LeftOutData {
 };
 
 // The "Dépassement de capacité" notice for data left out.
-std::string leftOutNotice(const LeftOutData& leftOut);
+LineText leftOutNotice(const LeftOutData& leftOut);
 
 // What a HEX file's data records give each cell of the chip, by word address as the grid shows
 // it: program words 0x0000-0x1FFF, ID words 0x2000-0x2003, the configuration word 0x2007 and the

@@ -87,8 +87,8 @@ std::string faultOf(std::string_view line) {
     return type == kDataRecord ? dataFault(recordByteAddress(line), count) : std::string{};
 }
 
-UserError faultyLine(int number, const std::string& fault) {
-    return UserError("Ligne " + std::to_string(number) + " : " + fault);
+LineError faultyLine(int number, const std::string& fault) {
+    return LineError({number, fault, "Ligne " + std::to_string(number) + " : " + fault});
 }
 
 }  // namespace

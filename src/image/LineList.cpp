@@ -2,19 +2,35 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <stdexcept>
 #include <utility>
 
+#include "platform/SystemReason.h"
 #include "platform/UserError.h"
 
 namespace varnok {
 namespace {
 
-UserError cannotOpen(const std::filesystem::path& path) {
+FileOpenError cannotOpen(const std::filesystem::path& path, std::string reason) {
     std::error_code unknown;
     const std::filesystem::path full = std::filesystem::absolute(path, unknown).lexically_normal();
-    return UserError("Impossible d'ouvrir le fichier " + (unknown ? path : full).string());
+    return {"Impossible d'ouvrir le fichier " + (unknown ? path : full).string(),
+            std::move(reason)};
+}
+
+// Why a path that is not a readable regular file cannot be opened.
+std::string notARegularFile(const std::filesystem::path& path) {
+    std::error_code failed;
+    const std::filesystem::file_type type = std::filesystem::status(path, failed).type();
+    if (failed) {
+        return systemReason(failed.value());
+    }
+    if (type == std::filesystem::file_type::directory) {
+        return systemReason(EISDIR);
+    }
+    return "ce n'est pas un fichier ordinaire";
 }
 
 }  // namespace
@@ -40,11 +56,12 @@ bool LineReader::next(std::string_view& line) {
 std::string readTextFile(const std::filesystem::path& path, std::size_t capacity) {
     std::error_code unknown;
     if (!std::filesystem::is_regular_file(path, unknown)) {
-        throw cannotOpen(path);
+        throw cannotOpen(path, notARegularFile(path));
     }
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw cannotOpen(path);
+        throw cannotOpen(path, systemReason(errno != 0 ? errno : EACCES));
     }
     // Read in one buffer of the file's size, so that its memory goes back whole when freed; the
     // reading stops once the text is known to exceed capacity.
@@ -61,7 +78,7 @@ std::string readTextFile(const std::filesystem::path& path, std::size_t capacity
         }
     }
     if (in.bad()) {
-        throw cannotOpen(path);
+        throw cannotOpen(path, systemReason(EIO));
     }
     if (text.size() > capacity) {
         throw UserError("Le texte dépasse la capacité du mémo");

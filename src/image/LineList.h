@@ -50,9 +50,10 @@ private:
     int number_ = 0;
 };
 
-// The text of a regular file, up to its first NUL byte. Raises UserError "Impossible d'ouvrir le
-// fichier PATH" for what is not a regular file (a FIFO would wait for a writer forever) or cannot
-// be read, and "Le texte dépasse la capacité du mémo" when the text is longer than capacity bytes.
+// The text of a regular file, up to its first NUL byte. Raises FileOpenError "Impossible d'ouvrir
+// le fichier PATH", with the reason, for what is not a regular file (a FIFO would wait for a
+// writer forever) or cannot be read, and UserError "Le texte dépasse la capacité du mémo" when the
+// text is longer than capacity bytes.
 std::string readTextFile(const std::filesystem::path& path,
                          std::size_t capacity = std::numeric_limits<std::size_t>::max());
 

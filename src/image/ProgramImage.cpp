@@ -58,7 +58,7 @@ void ProgramImage::loadOwnText(std::string text, const std::function<void()>& ac
     configWord_ = cells.at(kConfigWordAddress);
     rawText_ = std::move(text);
     if (cells.leftOut()) {
-        dialogs_.message(leftOutNotice(*cells.leftOut()));
+        dialogs_.lineMessage(leftOutNotice(*cells.leftOut()));
     }
 }
 

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/LineText.h"
+
 namespace varnok {
 
 // The answer to a question that can also call off what it is asked before.
@@ -16,6 +18,8 @@ public:
 
     // Plain message box: application title, no icon, one OK button.
     virtual void message(const std::string& text) = 0;
+    // A plain message about one line of the file being read.
+    virtual void lineMessage(const LineText& text) { message(text.whole); }
     // Final message of a device run: caption "Confirmation", question-mark icon, one OK button.
     virtual void confirmation(const std::string& text) = 0;
     // The jumper prompt, the last chance before the erase: application title, no icon, OK (the

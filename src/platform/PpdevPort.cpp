@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <stdexcept>
 
 #include "platform/KernelPortList.h"
+#include "platform/SystemReason.h"
 #include "platform/UserError.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +40,7 @@ std::string portRefusal(const std::string& port, const fs::path& node, int error
                    "pilote d'imprimante lp, que « rmmod lp » décharge)";
         default:
             return "Port " + port + " inaccessible : " + node.string() + " : " +
-                   std::strerror(error);
+                   systemReason(error);
     }
 }
 
@@ -176,7 +176,7 @@ namespace {
 }  // namespace
 
 void PpdevPort::throwAccessFailure(bool write, int error) const {
-    throw PortLost(accessFailure(write, description_) + " : " + std::strerror(error));
+    throw PortLost(accessFailure(write, description_) + " : " + systemReason(error));
 }
 
 void PpdevPort::write(std::uint16_t address, std::uint8_t value) {

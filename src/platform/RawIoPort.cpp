@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <string_view>
 
 #include "platform/KernelPortList.h"
+#include "platform/SystemReason.h"
 #include "platform/UserError.h"
 
 #if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
@@ -61,7 +61,7 @@ void RawIoPort::open(std::uint16_t base) {
     const int error = errno;
     close();
     throw UserError("Accès direct au port " + describePort(base) +
-                    " refusé : " + std::strerror(error));
+                    " refusé : " + systemReason(error));
 #else
     throw UserError("Accès direct au port " + describePort(base) + " impossible sur cette machine");
 #endif

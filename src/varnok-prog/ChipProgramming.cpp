@@ -1,5 +1,6 @@
 #include "varnok-prog/ChipProgramming.h"
 
+#include <optional>
 #include <ostream>
 
 #include "device/ParallelPort.h"
@@ -34,17 +35,17 @@ int endedRun(std::ostream& err, const std::string& declined, const RunEnd& end) 
 }
 
 // A run that failed: its reason, and once the port was claimed, what the run left.
-int failedRun(std::ostream& err, const std::exception& failure, const RunEnd& end) {
+int failedRun(std::ostream& err, const std::string& failure, const RunEnd& end) {
     if (end.reached == RunEnd::Reached::Nothing) {
-        printError(err, failure.what());
+        printError(err, failure);
     } else {
-        err << runEndLine(kProgram, terminalText(failure.what()), end) << '\n';
+        err << runEndLine(kProgram, terminalText(failure), end) << '\n';
     }
     return kPortFailed;
 }
 
 int listingRun(ProgramImage& image, const ProgOptions& options, ProgServices& services,
-               Dialogs& dialogs) {
+               TerminalDialogs& dialogs) {
     const WaitCountdown noWaits;
     ProgressLine view(services.out, services.err, ProgressDisplay::None, services.clock, noWaits);
     try {
@@ -55,7 +56,7 @@ int listingRun(ProgramImage& image, const ProgOptions& options, ProgServices& se
             throw UserError("Impossible d'écrire la liste sur la sortie standard");
         }
     } catch (const std::exception& failure) {
-        reportError(dialogs, failure);
+        dialogs.report(failure);
         return kRefused;
     }
     return kProgrammed;
@@ -79,7 +80,7 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
     try {
         plan.port = resolvePort(options.port, services.port.listedPorts());
     } catch (const UserError& refused) {
-        reportError(dialogs, refused);
+        dialogs.report(refused);
         return kPortFailed;
     }
     std::chrono::microseconds asked{};
@@ -90,7 +91,7 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
             services.err << line << '\n';
         }
     } catch (const std::exception& failure) {
-        reportError(dialogs, failure);
+        dialogs.report(failure);
         return kRefused;
     }
     RunEnd end;
@@ -109,13 +110,18 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
     ProgressLine view(services.out, services.err,
                       services.errIsTerminal ? ProgressDisplay::Redrawn : ProgressDisplay::Tenths,
                       services.clock, countdown);
+    std::optional<std::string> failure;
     try {
         runProgramming(image, port, dialogs, view, RunMode::Device, plan.speed, familyOf(part),
                        &end);
     } catch (const RunStopped&) {
         // A stop signal: told below, as one that came after the last command.
-    } catch (const std::exception& failure) {
-        return failedRun(services.err, failure, end);
+    } catch (const std::exception& failed) {
+        failure = failed.what();
+    }
+    view.endLine();
+    if (failure) {
+        return failedRun(services.err, *failure, end);
     }
     if (StopSignals::caught() != 0 || !dialogs.declined().empty()) {
         return endedRun(services.err, dialogs.declined(), end);
@@ -144,6 +150,7 @@ ProgOptions parseProgArguments(const std::vector<std::string>& arguments) {
 int programChip(const ProgOptions& options, ProgServices& services) {
     Terminal* terminal = options.yes ? nullptr : services.terminal;
     TerminalDialogs dialogs(terminal, services.err);
+    dialogs.readingFile(options.hexFile);
     ProgramImage image(dialogs);
     if (options.listing) {
         return listingRun(image, options, services, dialogs);

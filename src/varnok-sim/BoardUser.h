@@ -16,6 +16,7 @@ public:
     BoardUser(Dialogs& shown, SimulatedBoard& board) : shown_(shown), board_(board) {}
 
     void message(const std::string& text) override;
+    void lineMessage(const LineText& text) override { shown_.lineMessage(text); }
     void confirmation(const std::string& text) override;
     bool promptWithCancel(const std::string& text) override;
     bool acceptNotice(const std::string& text) override { return shown_.acceptNotice(text); }

@@ -159,6 +159,7 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
 
     // No terminal to ask: the simulated user at the board answers every dialog.
     TerminalDialogs shown(nullptr, err);
+    shown.readingFile(options.hexFile);
     BoardUser dialogs(shown, board);
     // Only a real-time run lasts long enough to watch, at a terminal.
     const bool progressShown = options.realTime && ::isatty(STDERR_FILENO) == 1;
@@ -204,7 +205,8 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
             throw UserError("Impossible d'écrire le résultat sur la sortie standard");
         }
     } catch (const std::exception& failure) {
-        reportError(dialogs, failure);
+        view.endLine();
+        shown.report(failure);
         return 1;
     }
 

@@ -297,7 +297,7 @@ def main(case, program, preload, fixtures):
             os.kill(run.process.pid, signal.SIGUSR1)
             run.answer("")
             expect_status(run.finish(), 2, run)
-            wanted = "Écriture impossible sur le port LPT1 (0x0378) : No such device"
+            wanted = "Écriture impossible sur le port LPT1 (0x0378) : périphérique absent"
             check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
             log = read_log(work)
             expect_released(log)
@@ -318,6 +318,26 @@ def main(case, program, preload, fixtures):
             # Reset held: MCLR low (control bit 0 set), clock and data low.
             check(int(log["control"], 16) & 1 and log["data"] == "0x00", f"pas en reset : {log}")
             check(log["violations"] == "0", f"violations : {log}")
+        elif case == "terminal-lines":
+            # Ctrl+D at the prompt and Ctrl+C on the progress bar, typed at the terminal that also
+            # shows the messages: the end's line starts a line of its own.
+            run = start(["--part", "877"], "lvp_off.hex", stderr_on_terminal=True)
+            run.expect("tty", re.escape(JUMPER_PROMPT))
+            os.write(run.master, b"\x04")
+            expect_status(run.finish(), 3, run)
+            check(re.search(r"\)  ?\r?\nvarnok-prog : invite du cavalier refusée", run.text("tty")),
+                  f"fin sur la ligne de l'invite :\n{run.text('tty')!r}")
+            clear_reports(work)
+            run = start(["--part", "877", "--fast"], "words_256.hex", stderr_on_terminal=True)
+            run.expect("tty", re.escape(JUMPER_PROMPT))
+            os.kill(run.process.pid, signal.SIGUSR1)
+            run.answer("")
+            run.expect("tty", r"\] [1-9]\d %")
+            os.write(run.master, b"\x03")
+            expect_status(run.finish(), 130, run)
+            check(re.search(r"\x1b\[K(\^C)?\r?\nvarnok-prog : signal SIGINT reçu", run.text("tty")),
+                  f"fin sur la ligne de progression :\n{run.text('tty')!r}")
+            expect_released(read_log(work))
         elif case == "sigterm-prompt":
             run = start(["--part", "877"], "lvp_off.hex")
             run.expect("tty", re.escape(JUMPER_PROMPT))

@@ -273,7 +273,7 @@ case $case in
         jumper_to prgm
         dialog_answer
         dialog_wait "($caption|Confirmation)"
-        [[ "$dialog_text" == "Écriture impossible sur le port LPT1 (0x0378) : No such device : la puce est partiellement programmée ; relancez la programmation une fois le port rétabli." ]] ||
+        [[ "$dialog_text" == "Écriture impossible sur le port LPT1 (0x0378) : périphérique absent : la puce est partiellement programmée ; relancez la programmation une fois le port rétabli." ]] ||
             driver_fail "échec d'écriture attendu, lu : $dialog_text"
         # Read while the error is still shown: the port was given back before the report.
         expect_log releases=1
@@ -284,14 +284,14 @@ case $case in
         dialog_answer
         window_quit
         # The run's end on the standard error too: the port gone, the chip could not be held.
-        grep -qxF "Varnoklvp : Écriture impossible sur le port LPT1 (0x0378) : No such device : la puce est partiellement programmée ; relancez la programmation une fois le port rétabli, programmation arrêtée, puce partiellement programmée, pas maintenue en reset (port inaccessible), port libéré." "$work/stderr" ||
+        grep -qxF "Varnoklvp : Écriture impossible sur le port LPT1 (0x0378) : périphérique absent : la puce est partiellement programmée ; relancez la programmation une fois le port rétabli, programmation arrêtée, puce partiellement programmée, pas maintenue en reset (port inaccessible), port libéré." "$work/stderr" ||
             driver_fail "ligne de fin attendue sur stderr : $(cat "$work/stderr")"
         ;;
     vanish-read)
         jumper_to prgm
         dialog_answer
         dialog_wait "($caption|Confirmation)"
-        [[ "$dialog_text" == "Lecture impossible sur le port LPT1 (0x0378) : No such device." ]] ||
+        [[ "$dialog_text" == "Lecture impossible sur le port LPT1 (0x0378) : périphérique absent." ]] ||
             driver_fail "échec de lecture attendu, lu : $dialog_text"
         expect_log releases=1
         expect_log claimed=0

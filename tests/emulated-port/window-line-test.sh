@@ -159,7 +159,7 @@ $steps"
         # PGC blinks; the port goes at its second change, when it is read back.
         line_keys Tab Tab Tab space
         dialog_wait "$caption"
-        [[ "$dialog_text" == "Lecture impossible sur le port LPT1 (0x0378) : No such device." ]] ||
+        [[ "$dialog_text" == "Lecture impossible sur le port LPT1 (0x0378) : périphérique absent." ]] ||
             driver_fail "échec de lecture attendu, lu : $dialog_text"
         line_window_gone || driver_fail "fenêtre « Test des lignes » encore ouverte"
         # Read while the error is still shown: the port was given back before the report.

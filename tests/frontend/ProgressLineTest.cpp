@@ -19,10 +19,17 @@ struct ProgressRig {
         countdown.plan(stepTime * steps);
     }
 
-    void run() {
+    // The run, or its first `stepsDone` steps when it stops before its end.
+    void run(int stepsDone = -1) {
         view.showJumperPicture();
         view.closeJumperPicture();
         view.setProgressMaximum(steps);
+        if (stepsDone >= 0) {
+            for (int i = 0; i < stepsDone; ++i) {
+                view.setProgressPosition(i);
+            }
+            return;
+        }
         for (int i = 0; i < steps; ++i) {
             clock.advance(stepTime);
             countdown.waited(static_cast<std::int32_t>(stepTime.count()));
@@ -68,6 +75,27 @@ TEST(ProgressLine, AtATerminalRedrawsOneLineAtMostTenTimesASecond) {
         << shown;
     EXPECT_TRUE(shown.ends_with("\r[##############################] 100 %, durée : 3,0 s\x1B[K\n"))
         << shown;
+}
+
+// What follows a run's progress (a stop's line, an error) starts a line of its own.
+TEST(ProgressLine, EndsOnlyALineItLeftOpen) {
+    struct Case {
+        ProgressDisplay display;
+        int stepsDone;  // -1: the whole run
+        const char* end;
+    };
+    for (const Case& c :
+         {Case{ProgressDisplay::Redrawn, 3, "\x1B[K\n"},
+          Case{ProgressDisplay::Redrawn, -1, "s\x1B[K\n"},
+          Case{ProgressDisplay::Tenths, 3, "restantes\n"}, Case{ProgressDisplay::None, 3, ""}}) {
+        ProgressRig rig(c.display, 10, milliseconds(200));
+        rig.run(c.stepsDone);
+        rig.view.endLine();
+        rig.view.endLine();
+        const std::string shown = rig.err.str();
+        EXPECT_TRUE(shown.ends_with(c.end)) << shown;
+        EXPECT_FALSE(shown.ends_with("\n\n")) << shown;
+    }
 }
 
 TEST(ProgressLine, NotShownItWritesNothing) {

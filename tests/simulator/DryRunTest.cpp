@@ -139,25 +139,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"Unreadable",
                     {"/nonexistent/none.hex"},
-                    "erreur: Impossible d'ouvrir le fichier /nonexistent/none.hex.\n"},
+                    "erreur: Impossible d'ouvrir le fichier /nonexistent/none.hex : fichier ou "
+                    "dossier introuvable.\n"},
+        FailureCase{"Folder",
+                    {"/tmp"},
+                    "erreur: Impossible d'ouvrir le fichier /tmp : c'est un dossier.\n"},
+        FailureCase{"PathThroughAFile",
+                    {fixture("two_rows.hex") + "/x.hex"},
+                    "erreur: Impossible d'ouvrir le fichier " + fixture("two_rows.hex") +
+                        "/x.hex : un élément du chemin n'est pas un dossier.\n"},
         FailureCase{"BadChecksum",
                     {fixture("bad_checksum.hex")},
-                    "erreur: Ligne 3 : somme de contrôle incorrecte.\n"},
+                    fixture("bad_checksum.hex") + ":3: erreur: somme de contrôle incorrecte.\n"},
         FailureCase{"OtherChip",
                     {fixture("other_chip.hex")},
-                    "erreur: Ligne 1 : adresse étendue non nulle, le fichier est destiné à un "
-                    "autre composant.\n"},
+                    fixture("other_chip.hex") +
+                        ":1: erreur: adresse étendue non nulle, le fichier est destiné à un autre "
+                        "composant.\n"},
         FailureCase{"NoEndOfFileRecord",
                     {fixture("no_eof.hex")},
-                    "erreur: Ligne 2 : enregistrement de fin de fichier absent : le fichier est "
-                    "incomplet.\n"},
+                    fixture("no_eof.hex") +
+                        ":2: erreur: enregistrement de fin de fichier absent : le fichier est "
+                        "incomplet.\n"},
         FailureCase{"WordWiderThan14Bits",
                     {fixture("wide_word.hex")},
-                    "erreur: Ligne 2 : le mot 0xC000 dépasse 14 bits : ce fichier n'est pas pour "
-                    "un PIC16F87x.\n"},
+                    fixture("wide_word.hex") +
+                        ":2: erreur: le mot 0xC000 dépasse 14 bits : ce fichier n'est pas pour un "
+                        "PIC16F87x.\n"},
         FailureCase{"TwoValuesForOneWord",
                     {fixture("two_values.hex")},
-                    "erreur: Lignes 2 et 4 : deux valeurs pour le mot 0x0000.\n"},
+                    fixture("two_values.hex") +
+                        ":4: erreur: deux valeurs pour le mot 0x0000, l'autre à la ligne 2.\n"},
         FailureCase{"NothingToProgram",
                     {fixture("config_only.hex")},
                     "Configuration 0x3FF2 : oscillateur HS, chien de garde inactif, temporisation "
@@ -172,6 +184,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--trace", "/nonexistent/trace.txt", fixture("two_rows.hex")},
                     "erreur: Impossible d'écrire la trace /nonexistent/trace.txt.\n"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// As compilers print it, so that an editor can jump to the line.
+TEST(ListingDryRun, NamesTheFileAndLineOfDataTheChipHasNoPlaceFor) {
+    const Outcome outcome = dryRunOf({"--listing", fixture("no_place.hex")});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, fixture("no_place.hex") +
+                               ":2: avertissement: Dépassement de capacité, adresse 0x2008 : la "
+                               "puce n'a pas de place pour ces données, laissées de côté (2 "
+                               "octets en tout)\n"
+                               "message: Programmation terminée.\n");
+}
 
 TEST(FailedDryRun, AnOutputThatCannotBeWrittenIsAnError) {
     const std::vector<std::vector<std::string>> runs{{fixture("two_rows.hex")},
@@ -366,7 +389,7 @@ TEST(TracedDryRun, LeavesTheHexFileAndAnyEarlierFileAlone) {
          "erreur: Impossible d'écrire la trace " + (temp.path() / "link.hex").string() + sameFile},
         {{"--trace=" + (temp.path() / "hard.hex").string(), hex},
          "erreur: Impossible d'écrire la trace " + (temp.path() / "hard.hex").string() + sameFile},
-        {{"--trace", notes, refused}, "erreur: Ligne 3 : somme de contrôle incorrecte.\n"},
+        {{"--trace", notes, refused}, refused + ":3: erreur: somme de contrôle incorrecte.\n"},
         {{"--trace", temp.path().string(), hex},
          "erreur: Impossible d'écrire la trace " + temp.path().string() + ".\n"}};
     for (const auto& [arguments, err] : cases) {
@@ -473,8 +496,8 @@ TEST(VarnokSimProgram, RefusesAFifoWithoutWaitingForAWriter) {
     const testing::UnwrittenFifo fifo(temp.path() / "fifo.hex");
     const Outcome outcome = runTool("'" + fifo.path().string() + "'", temp);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err,
-              "erreur: Impossible d'ouvrir le fichier " + fifo.path().string() + ".\n");
+    EXPECT_EQ(outcome.err, "erreur: Impossible d'ouvrir le fichier " + fifo.path().string() +
+                               " : ce n'est pas un fichier ordinaire.\n");
 }
 
 // A name given on the command line comes back escaped: a line end or an escape sequence in it
@@ -484,8 +507,8 @@ TEST(VarnokSimProgram, ShowsControlCharactersOfNamesEscaped) {
     const std::string name = (temp.path() / "a").string();
     const Outcome missing = runTool("-- \"$(printf '" + name + "\\nb\\033[31m.hex')\"", temp);
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err,
-              "erreur: Impossible d'ouvrir le fichier " + name + "\\nb\\x1B[31m.hex.\n");
+    EXPECT_EQ(missing.err, "erreur: Impossible d'ouvrir le fichier " + name +
+                               "\\nb\\x1B[31m.hex : fichier ou dossier introuvable.\n");
 
     const Outcome unexpected = runTool("x.hex \"$(printf 'y\\033]0;t\\007\\rz')\"", temp);
     EXPECT_EQ(unexpected.err, "erreur: argument inattendu : y\\x1B]0;t\\x07\\rz.\n" +

@@ -42,6 +42,7 @@
 #   small                           burnt on an 800 x 600 screen: the jumper prompt and the final
 #                                   message beside the jumper picture (400 x 300 at the top left),
 #                                   not over it
+#   scaled                          the same at scale 2 (QT_SCALE_FACTOR) on a 1600 x 1200 screen
 #   stale-annuler, stale-escape,    the same question answered "Annuler", Escape or the close box
 #   stale-close                     (sent by CLOSE_TOOL): no run, the port never opened
 # With SCREENSHOTS=FOLDER, the main window is captured there once its file is shown.
@@ -82,6 +83,7 @@ case $case in
         card_items=1
         ;;
     slow-clock | small) ;;
+    scaled) export QT_SCALE_FACTOR=2 ;;
     argument | stale-non | stale-annuler | stale-escape | stale-close)
         source="$work/mon programme.hex"
         ;;
@@ -110,14 +112,18 @@ dialog_cancel() {
     esac
 }
 
-# On a small screen, the box up ($dialog) must leave the jumper picture in sight.
+# On a small screen, the box up ($dialog) must leave the jumper picture (400 x 300 at the top
+# left, in Qt's pixels) in sight.
 picture_in_sight() {
-    [[ $case == small ]] || return 0
+    [[ $case == small || $case == scaled ]] || return 0
     # shellcheck disable=SC2034  # all that getwindowgeometry sets, kept local
-    local X Y WIDTH HEIGHT SCREEN WINDOW
+    local X Y WIDTH HEIGHT SCREEN WINDOW scale=${QT_SCALE_FACTOR:-1} screen_width screen_height
+    read -r screen_width screen_height < <(xdotool getdisplaygeometry)
     eval "$(xdotool getwindowgeometry --shell "$dialog")"
-    ((X >= 400 || Y >= 300)) || driver_fail "la boîte (${WIDTH}x${HEIGHT} en $X,$Y) couvre l'image"
-    ((X + WIDTH <= 800 && Y + HEIGHT <= 600)) || driver_fail "la boîte sort de l'écran"
+    ((X >= 400 * scale || Y >= 300 * scale)) ||
+        driver_fail "la boîte (${WIDTH}x${HEIGHT} en $X,$Y) couvre l'image"
+    ((X + WIDTH <= screen_width && Y + HEIGHT <= screen_height)) ||
+        driver_fail "la boîte sort de l'écran"
 }
 
 # The jumper prompt just read ($dialog_text), answered with the jumper in PRGM, then the final
@@ -220,7 +226,7 @@ fi
 
 case $case in
     lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast | fast-a | no-config | remembered | argument | \
-        stale-oui | stale-non | card | slow-clock | small)
+        stale-oui | stale-non | card | slow-clock | small | scaled)
         burn_answered
         window_quit
         diff -u "$fixtures/$image.expected.hex" "$work/$node.hex" ||

@@ -157,7 +157,7 @@ selected_text() {
     # shellcheck disable=SC2034  # all that getwindowgeometry sets, kept local
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$dialog")"
-    xdotool mousemove $((X + WIDTH / 2)) $((Y + 20)) click --repeat 3 --delay 50 1
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + 20 * ${QT_SCALE_FACTOR:-1})) click --repeat 3 --delay 50 1
     dialog_text=$(xclip -o -selection primary 2>/dev/null) && [[ -n "$dialog_text" ]] &&
         [[ "$dialog_text" != "${last_dialog_text:-}" ]]
 }
@@ -197,7 +197,8 @@ grid_line_selected() {
     # shellcheck disable=SC2034  # all that getwindowgeometry sets, kept local
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$main")"
-    xdotool mousemove $((X + 60)) $((Y + 90)) click --repeat 3 --delay 50 1
+    local scale=${QT_SCALE_FACTOR:-1}
+    xdotool mousemove $((X + 60 * scale)) $((Y + 90 * scale)) click --repeat 3 --delay 50 1
     grid_text=$(xclip -o -selection primary 2>/dev/null) && [[ "$grid_text" == 0000:* ]]
 }
 

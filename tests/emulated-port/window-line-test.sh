@@ -11,6 +11,7 @@
 #   card     the kernel lists only a PCIe card's parport0 at 0xD010, chosen in the menu: MCLR
 #            set on that card's control register, given back before the release
 #   small    on an 800 x 600 screen: the whole window inside it, its texts wrapped
+#   scaled   the same at scale 2 (QT_SCALE_FACTOR) on a 1600 x 1200 screen
 # With LINE_TEST_SCREENSHOT=FILE.png, the lines case also takes the window's picture once the
 # lines are set.
 set -euo pipefail
@@ -27,6 +28,7 @@ case $case in
         export VARNOK_EMULATED_PORTS=0xD010
         card_items=1
         ;;
+    scaled) export QT_SCALE_FACTOR=2 ;;
 esac
 line_title='^Test des lignes — LPT1 \(0x0378\)$'
 [[ $case != card ]] || line_title='^Test des lignes — parport0 \(0xD010\)$'
@@ -119,11 +121,12 @@ $blinks"
         expect_log claimed=0
         dialog_text="$(head -n 14 <<<"$steps" | grep -c '^W') écritures, $count en clignotant"
         ;;
-    small)
+    small | scaled)
         within 20 visible_window "$line_title" || driver_fail "pas de fenêtre « Test des lignes »"
+        read -r screen_width screen_height < <(xdotool getdisplaygeometry)
         # shellcheck disable=SC2034  # all that getwindowgeometry sets, kept local
         eval "$(xdotool getwindowgeometry --shell "$found")"
-        ((X >= 0 && Y >= 0 && X + WIDTH <= 800 && Y + HEIGHT <= 600)) ||
+        ((X >= 0 && Y >= 0 && X + WIDTH <= screen_width && Y + HEIGHT <= screen_height)) ||
             driver_fail "fenêtre hors de l'écran : ${WIDTH}x${HEIGHT} en $X,$Y"
         [[ -z "${LINE_TEST_SCREENSHOT:-}" ]] || import -window root "$LINE_TEST_SCREENSHOT"
         lines=$found

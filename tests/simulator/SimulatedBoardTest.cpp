@@ -51,9 +51,10 @@ struct Rig : testing::BoardRig {
         Send_Command(port, loadCode, data);
         Send_Command(port, kBeginEraseProgramming);
     }
-    // Clock pulses with no wait before them.
-    void pulses(std::uint32_t bits, int count) {
+    // Clock pulses, each `apart` after the one before (the first `apart` after now).
+    void pulses(std::uint32_t bits, int count, std::chrono::nanoseconds apart = {}) {
         for (int i = 0; i < count; ++i) {
+            clock.advance(apart);
             const auto line = static_cast<std::uint8_t>(((bits >> i) & 1) << 1);
             port.Port_Out(port.Port_Data(), line | 0x08);
             port.Port_Out(port.Port_Data(), line);
@@ -753,8 +754,9 @@ INSTANTIATE_TEST_SUITE_P(
                           b.enter();
                           loadLatches(b);
                           b.pulses(kBeginProgrammingOnly, 6);
-                          b.clock.advance(900us);
-                          b.pulses(kEndProgramming, 6);
+                          b.clock.advance(850us);
+                          // Begun at 900 µs, over only at 1.15 ms: the start is what counts.
+                          b.pulses(kEndProgramming, 6, 50us);
                           EXPECT_EQ(b.memory(), ChipMemory::erased(ChipPart::PIC16F877A));
                       },
                       {{"fin de programmation 900.0 µs après son début (1 ms au moins) : "

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "device/CommandSender.h"
 #include "platform/RecordingPort.h"
@@ -23,10 +24,6 @@ namespace {
 
 using testing::FakeDialogs;
 using Kind = FakeDialogs::Shown::Kind;
-
-// plain_config.hex in the default run: the erase writes 297 times, the restart 3, then each word
-// 68 (its Load Data 44, its Begin Erase/Programming 12, its Increment Address 12).
-constexpr std::size_t kFirstBeginEnds = 297 + 3 + 44 + 12;
 
 enum class Moment {
     BeforeTheClaim,
@@ -46,6 +43,23 @@ struct EndCase {
     const char* line;
 
     friend void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// A family at a speed, and the command whose cycle writes the first word (its nth sending):
+// the first cycle of the program words, after the bulk erase's.
+struct FamilySpeed {
+    const char* name;
+    ChipFamily family;
+    RunSpeed speed;
+    int firstBegin;
+    int nth;
+
+    // Begin Programming Only on an A part waits for End Programming: a port lost in it leaves
+    // the block unwritten.
+    bool timedByTheProgrammer() const {
+        return family == ChipFamily::PIC16F87xA && speed == RunSpeed::Fast;
+    }
+    friend void PrintTo(const FamilySpeed& f, std::ostream* os) { *os << f.name; }
 };
 
 // A board with one part's chip in virtual time, every port write recorded, a hook on the port,
@@ -68,122 +82,6 @@ struct BoardRun {
     testing::RecordingRunView view{dialogs, recording};
     RunEnd end;
 };
-
-class RunEndOnBoard : public ::testing::TestWithParam<EndCase>, protected BoardRun {
-protected:
-    RunEndOnBoard()
-        : BoardRun(ChipPart::PIC16F877, GetParam().moment == Moment::AtTheNotice
-                                            ? "upper_half_protected.hex"
-                                            : "plain_config.hex") {}
-
-    // Runs the image and gives the text of what ended the run.
-    std::string runUntilItEnds() {
-        const ChipFamily family = GetParam().moment == Moment::AtTheNotice ? ChipFamily::PIC16F87xA
-                                                                           : ChipFamily::PIC16F87x;
-        try {
-            runProgramming(image, port, user, view, RunMode::Device, RunSpeed::Standard, family,
-                           &end);
-        } catch (const UserError& ended) {
-            return ended.what();
-        }
-        return "(not ended)";
-    }
-
-    bool promptShown() const {
-        for (const FakeDialogs::Shown& shown : dialogs.shown) {
-            if (shown.text.starts_with("Placer le cavalier")) {
-                return true;
-            }
-        }
-        return false;
-    }
-};
-
-TEST_P(RunEndOnBoard, LeavesTheChipInResetOnceItsCycleIsOverReleasesThePortAndSaysSo) {
-    const EndCase& c = GetParam();
-    const auto stopNow = [this] { stop = true; };
-    switch (c.moment) {
-        case Moment::BeforeTheClaim:
-            // As a Ctrl+C while the run's time is planned.
-            stop = true;
-            break;
-        case Moment::AfterABegin:
-            hooked.hookAt = kFirstBeginEnds;
-            hooked.hook = stopNow;
-            break;
-        case Moment::AfterTheClaim:
-            hooked.hook = stopNow;
-            break;
-        case Moment::PortLost:
-            hooked.lostAfter = kFirstBeginEnds;
-            break;
-        default:
-            dialogs.onShown = [&](const FakeDialogs::Shown& shown) {
-                const bool atTheNotice = shown.kind == Kind::Notice;
-                const bool atThePrompt = shown.text.starts_with("Placer le cavalier");
-                const bool atTheEnd = shown.kind == Kind::Confirmation;
-                if ((c.moment == Moment::AtTheNotice && atTheNotice) ||
-                    (c.moment == Moment::AtThePrompt && atThePrompt) ||
-                    (c.moment == Moment::AtTheEnd && atTheEnd)) {
-                    stop = true;
-                }
-            };
-    }
-
-    const std::string endedBy = runUntilItEnds();
-
-    if (c.moment == Moment::PortLost) {
-        EXPECT_EQ(endedBy, "Écriture impossible sur le port LPT1 (0x0378) : No such device : " +
-                               std::string(kPartlyProgrammed));
-    } else {
-        EXPECT_EQ(endedBy, RunStopped().what());
-    }
-    EXPECT_TRUE(end.settled);
-    EXPECT_EQ(end.reached, c.reached);
-    EXPECT_EQ(end.resetHeld, c.resetHeld);
-    EXPECT_EQ(runEndLine("VarnokLVP", "CAUSE", end), std::string("VarnokLVP : CAUSE, ") + c.line);
-    EXPECT_TRUE(board.violations().empty()) << board.violations().front().text;
-    if (c.reached == RunEnd::Reached::Nothing) {
-        EXPECT_TRUE(recording.events().empty()) << "the port was touched";
-        return;
-    }
-    EXPECT_EQ(recording.events().back().kind, PortEvent::Kind::Close);
-    if (c.resetHeld) {
-        EXPECT_EQ(board.controlRegister() & 0x01, 0x01);
-        EXPECT_EQ(board.dataRegister(), 0x00);
-        EXPECT_FALSE(board.chip().inProgrammingMode());
-    }
-    // No dialog once the stop came: the prompt only where the stop came at it or after it.
-    EXPECT_EQ(promptShown(), c.moment != Moment::AfterTheClaim);
-    // The cycle under way when the stop came was not cut short: its word is written.
-    const std::uint16_t firstWord = static_cast<std::uint16_t>(image.grid().word(0, 0) & 0x3FFF);
-    EXPECT_EQ(board.chip().memory().program[0] == firstWord,
-              c.reached == RunEnd::Reached::Chip || c.reached == RunEnd::Reached::Done);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Ends, RunEndOnBoard,
-    ::testing::Values(
-        EndCase{"StopInTheCycleOfAWord", Moment::AfterABegin, RunEnd::Reached::Chip, true,
-                "programmation arrêtée, puce partiellement programmée et maintenue en reset, "
-                "port libéré."},
-        EndCase{"StopAtTheNotice", Moment::AtTheNotice, RunEnd::Reached::Nothing, false,
-                "programmation non commencée, port non ouvert."},
-        EndCase{"StopBeforeTheClaim", Moment::BeforeTheClaim, RunEnd::Reached::Nothing, false,
-                "programmation non commencée, port non ouvert."},
-        EndCase{"StopBetweenTheClaimAndThePrompt", Moment::AfterTheClaim, RunEnd::Reached::Port,
-                true,
-                "programmation non commencée, puce inchangée et maintenue en reset, port "
-                "libéré."},
-        EndCase{"StopAtThePrompt", Moment::AtThePrompt, RunEnd::Reached::Port, true,
-                "programmation non commencée, puce inchangée et maintenue en reset, port "
-                "libéré."},
-        EndCase{"StopAtTheFinalMessage", Moment::AtTheEnd, RunEnd::Reached::Done, true,
-                "programmation terminée, puce maintenue en reset, port libéré."},
-        EndCase{"PortLostAfterAWord", Moment::PortLost, RunEnd::Reached::Chip, false,
-                "programmation arrêtée, puce partiellement programmée, pas maintenue en reset "
-                "(port inaccessible), port libéré."}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // The number of port writes up to and with the last bit of the `nth` (from 1) command `code` of
 // a run, read from its data register as the chip reads it: a bit at each falling clock edge,
@@ -221,6 +119,150 @@ std::size_t writesThroughCommand(const std::vector<PortEvent>& events, std::uint
     return 0;
 }
 
+// A run of one family at one speed, on a board with that family's chip.
+struct FamilyRun : BoardRun {
+    FamilyRun(const FamilySpeed& f, const char* hexFile)
+        : BoardRun(f.family == ChipFamily::PIC16F87xA ? ChipPart::PIC16F877A : ChipPart::PIC16F877,
+                   hexFile),
+          familySpeed(f) {}
+
+    // Runs the image and gives the text of what ended the run.
+    std::string runUntilItEnds() {
+        try {
+            runProgramming(image, port, user, view, RunMode::Device, familySpeed.speed,
+                           familySpeed.family, &end);
+        } catch (const UserError& ended) {
+            return ended.what();
+        }
+        return "(not ended)";
+    }
+
+    // The writes up to and with the last bit of the first word's cycle command.
+    std::size_t firstBeginEnds() const {
+        FamilyRun whole(familySpeed, "plain_config.hex");
+        whole.runUntilItEnds();
+        return writesThroughCommand(whole.recording.events(), kLpt1.data, familySpeed.firstBegin,
+                                    familySpeed.nth);
+    }
+
+    bool promptShown() const {
+        for (const FakeDialogs::Shown& shown : dialogs.shown) {
+            if (shown.text.starts_with("Placer le cavalier")) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    FamilySpeed familySpeed;
+};
+
+class RunEndOnBoard : public ::testing::TestWithParam<std::tuple<EndCase, FamilySpeed>> {};
+
+TEST_P(RunEndOnBoard, LeavesTheChipInResetOnceItsCycleIsOverReleasesThePortAndSaysSo) {
+    const auto& [c, familySpeed] = GetParam();
+    // A file without its configuration word: a notice before every run.
+    FamilyRun run(familySpeed,
+                  c.moment == Moment::AtTheNotice ? "no_config.hex" : "plain_config.hex");
+    const auto stopNow = [&run] { run.stop = true; };
+    switch (c.moment) {
+        case Moment::BeforeTheClaim:
+            // As a Ctrl+C while the run's time is planned.
+            run.stop = true;
+            break;
+        case Moment::AfterABegin:
+            run.hooked.hookAt = run.firstBeginEnds();
+            run.hooked.hook = stopNow;
+            break;
+        case Moment::AfterTheClaim:
+            run.hooked.hook = stopNow;
+            break;
+        case Moment::PortLost:
+            run.hooked.lostAfter = run.firstBeginEnds();
+            break;
+        default:
+            run.dialogs.onShown = [&](const FakeDialogs::Shown& shown) {
+                const bool atTheNotice = shown.kind == Kind::Notice;
+                const bool atThePrompt = shown.text.starts_with("Placer le cavalier");
+                const bool atTheEnd = shown.kind == Kind::Confirmation;
+                if ((c.moment == Moment::AtTheNotice && atTheNotice) ||
+                    (c.moment == Moment::AtThePrompt && atThePrompt) ||
+                    (c.moment == Moment::AtTheEnd && atTheEnd)) {
+                    run.stop = true;
+                }
+            };
+    }
+
+    const std::string endedBy = run.runUntilItEnds();
+
+    if (c.moment == Moment::PortLost) {
+        EXPECT_EQ(endedBy, "Écriture impossible sur le port LPT1 (0x0378) : No such device : " +
+                               std::string(kPartlyProgrammed));
+    } else {
+        EXPECT_EQ(endedBy, RunStopped().what());
+    }
+    EXPECT_TRUE(run.end.settled);
+    EXPECT_EQ(run.end.reached, c.reached);
+    EXPECT_EQ(run.end.resetHeld, c.resetHeld);
+    EXPECT_EQ(runEndLine("VarnokLVP", "CAUSE", run.end),
+              std::string("VarnokLVP : CAUSE, ") + c.line);
+    EXPECT_TRUE(run.board.violations().empty()) << run.board.violations().front().text;
+    if (c.reached == RunEnd::Reached::Nothing) {
+        EXPECT_TRUE(run.recording.events().empty()) << "the port was touched";
+        return;
+    }
+    EXPECT_EQ(run.recording.events().back().kind, PortEvent::Kind::Close);
+    if (c.resetHeld) {
+        EXPECT_EQ(run.board.controlRegister() & 0x01, 0x01);
+        EXPECT_EQ(run.board.dataRegister(), 0x00);
+        EXPECT_FALSE(run.board.chip().inProgrammingMode());
+    }
+    // No dialog once the stop came: the prompt only where the stop came at it or after it.
+    EXPECT_EQ(run.promptShown(), c.moment != Moment::AfterTheClaim);
+    // The cycle under way when the stop came was not cut short: its word is written, unless the
+    // port went away before the command that ends it.
+    const bool cycleEnded = c.moment != Moment::PortLost || !familySpeed.timedByTheProgrammer();
+    const auto firstWord = static_cast<std::uint16_t>(run.image.grid().word(0, 0) & 0x3FFF);
+    EXPECT_EQ(
+        run.board.chip().memory().program[0] == firstWord,
+        cycleEnded && (c.reached == RunEnd::Reached::Chip || c.reached == RunEnd::Reached::Done));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, RunEndOnBoard,
+    ::testing::Combine(
+        ::testing::Values(
+            EndCase{"StopInTheCycleOfAWord", Moment::AfterABegin, RunEnd::Reached::Chip, true,
+                    "programmation arrêtée, puce partiellement programmée et maintenue en reset, "
+                    "port libéré."},
+            EndCase{"StopAtTheNotice", Moment::AtTheNotice, RunEnd::Reached::Nothing, false,
+                    "programmation non commencée, port non ouvert."},
+            EndCase{"StopBeforeTheClaim", Moment::BeforeTheClaim, RunEnd::Reached::Nothing, false,
+                    "programmation non commencée, port non ouvert."},
+            EndCase{"StopBetweenTheClaimAndThePrompt", Moment::AfterTheClaim, RunEnd::Reached::Port,
+                    true,
+                    "programmation non commencée, puce inchangée et maintenue en reset, port "
+                    "libéré."},
+            EndCase{"StopAtThePrompt", Moment::AtThePrompt, RunEnd::Reached::Port, true,
+                    "programmation non commencée, puce inchangée et maintenue en reset, port "
+                    "libéré."},
+            EndCase{"StopAtTheFinalMessage", Moment::AtTheEnd, RunEnd::Reached::Done, true,
+                    "programmation terminée, puce maintenue en reset, port libéré."},
+            EndCase{"PortLostAfterAWord", Moment::PortLost, RunEnd::Reached::Chip, false,
+                    "programmation arrêtée, puce partiellement programmée, pas maintenue en "
+                    "reset (port inaccessible), port libéré."}),
+        ::testing::Values(FamilySpeed{"Pic16F87xDefault", ChipFamily::PIC16F87x, RunSpeed::Standard,
+                                      kBeginEraseProgramming, 3},
+                          FamilySpeed{"Pic16F87xFast", ChipFamily::PIC16F87x, RunSpeed::Fast,
+                                      kBeginProgrammingOnly, 1},
+                          FamilySpeed{"Pic16F87xADefault", ChipFamily::PIC16F87xA,
+                                      RunSpeed::Standard, kBeginEraseProgramming, 1},
+                          FamilySpeed{"Pic16F87xAFast", ChipFamily::PIC16F87xA, RunSpeed::Fast,
+                                      kBeginProgrammingOnly, 1})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
+
 struct CycleCase {
     const char* name;
     ChipFamily family;
@@ -233,18 +275,10 @@ struct CycleCase {
     friend void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.name; }
 };
 
-// A run of one family at one speed, on a board with that family's chip.
-struct CycleRun : BoardRun {
+// A run of the case's family at its speed, on plain_config.hex.
+struct CycleRun : FamilyRun {
     explicit CycleRun(const CycleCase& c)
-        : BoardRun(c.family == ChipFamily::PIC16F87xA ? ChipPart::PIC16F877A : ChipPart::PIC16F877,
-                   "plain_config.hex") {}
-
-    void run(const CycleCase& c) {
-        try {
-            runProgramming(image, port, user, view, RunMode::Device, c.speed, c.family, &end);
-        } catch (const RunStopped&) {
-        }
-    }
+        : FamilyRun({c.name, c.family, c.speed, c.beginCode, c.nth}, "plain_config.hex") {}
 };
 
 class StopInACycle : public ::testing::TestWithParam<CycleCase> {};
@@ -254,7 +288,7 @@ class StopInACycle : public ::testing::TestWithParam<CycleCase> {};
 TEST_P(StopInACycle, LeavesItsWordsWrittenAndTheChipInReset) {
     const CycleCase& c = GetParam();
     CycleRun whole(c);
-    whole.run(c);
+    whole.runUntilItEnds();
     ASSERT_TRUE(whole.board.violations().empty()) << whole.board.violations().front().text;
     const std::size_t stopAt =
         writesThroughCommand(whole.recording.events(), kLpt1.data, c.beginCode, c.nth);
@@ -263,7 +297,7 @@ TEST_P(StopInACycle, LeavesItsWordsWrittenAndTheChipInReset) {
     CycleRun stopped(c);
     stopped.hooked.hookAt = stopAt;
     stopped.hooked.hook = [&] { stopped.stop = true; };
-    stopped.run(c);
+    stopped.runUntilItEnds();
 
     EXPECT_TRUE(stopped.board.violations().empty()) << stopped.board.violations().front().text;
     EXPECT_EQ(stopped.end.reached, RunEnd::Reached::Chip);
@@ -300,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(FamiliesAndSpeeds, StopInACycle, ::testing::Values(
 TEST(StopBeforeTheConfigurationWord, IsAStoppedRunNotAFinishedOne) {
     const CycleCase c{"", ChipFamily::PIC16F87x, RunSpeed::Standard, kLoadConfiguration, 0, 0, 0};
     CycleRun whole(c);
-    whole.run(c);
+    whole.runUntilItEnds();
     int last = 0;
     while (writesThroughCommand(whole.recording.events(), kLpt1.data, kLoadConfiguration,
                                 last + 1) != 0) {
@@ -312,7 +346,7 @@ TEST(StopBeforeTheConfigurationWord, IsAStoppedRunNotAFinishedOne) {
     stopped.hooked.hookAt =
         writesThroughCommand(whole.recording.events(), kLpt1.data, kLoadConfiguration, last);
     stopped.hooked.hook = [&] { stopped.stop = true; };
-    stopped.run(c);
+    stopped.runUntilItEnds();
     EXPECT_EQ(stopped.end.reached, RunEnd::Reached::Chip);
     EXPECT_EQ(stopped.board.chip().memory().config, 0x3FFF);
 }
@@ -322,7 +356,7 @@ TEST(StopBeforeTheConfigurationWord, IsAStoppedRunNotAFinishedOne) {
 TEST(SecondRun, StoppedAtItsPromptLeavesTheChipAsTheFirstLeftIt) {
     const CycleCase c{"", ChipFamily::PIC16F87x, RunSpeed::Standard, 0, 0, 0, 0};
     CycleRun runs(c);
-    runs.run(c);
+    runs.runUntilItEnds();
     ASSERT_EQ(runs.end.reached, RunEnd::Reached::Finished);
     runs.dialogs.onShown = [&](const FakeDialogs::Shown& shown) {
         if (shown.text.starts_with("Placer le cavalier")) {

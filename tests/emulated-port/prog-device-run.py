@@ -429,6 +429,37 @@ def main(case, program, preload, fixtures):
             times = write_times(work)
             closest = min(b - a for a, b in zip(times, times[1:]))
             check(closest >= 100, f"deux écritures à {closest} µs l'une de l'autre")
+        elif case == "sigint-notice":
+            # A Ctrl+C before the port is opened leaves it alone.
+            run = start(["--part", "877"], "two_rows.hex")
+            expect_question(run, CHOICES)
+            os.kill(run.process.pid, signal.SIGINT)
+            expect_status(run.finish(), 130, run)
+            wanted = ("varnok-prog : signal SIGINT reçu, programmation non commencée, port non "
+                      "ouvert.")
+            check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
+            check(read_log(work) is None, "port ouvert après le signal")
+        elif case == "vanish-a":
+            env.update(VARNOK_EMULATED_PART="877A", VARNOK_EMULATED_JUMPER="prgm",
+                       VARNOK_EMULATED_FAULT="vanish")
+            run = start(["--part", "877A", "--fast", "--yes"], "words_256.hex", terminal=False)
+            expect_status(run.finish(), 2, run)
+            wanted = ("varnok-prog : Écriture impossible sur le port LPT1 (0x0378) : périphérique "
+                      "absent : la puce est partiellement programmée")
+            check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
+            log = read_log(work)
+            expect_released(log)
+            check(log["writes"] == "1000" and log["refused_writes"] == "1", f"écritures : {log}")
+        elif case == "card-sigterm":
+            env.update(VARNOK_EMULATED_PORTS="0xD010", VARNOK_EMULATED_JUMPER="prgm",
+                       VARNOK_EMULATED_SIGNAL_AT="TERM@3000")
+            run = start(["--part", "877", "--port", "0xD010", "--yes"], "words_256.hex",
+                        terminal=False)
+            expect_status(run.finish(), 143, run)
+            log = read_log(work)
+            expect_released(log)
+            check(log["violations"] == "0", f"violations : {log}")
+            check(int(log["control"], 16) & 1 and log["data"] == "0x00", f"pas en reset : {log}")
         elif case == "sigterm-fast-a":
             env.update(VARNOK_EMULATED_PART="877A", VARNOK_EMULATED_JUMPER="prgm",
                        VARNOK_EMULATED_SIGNAL_AT="TERM@4760")

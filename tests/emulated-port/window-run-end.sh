@@ -7,6 +7,8 @@
 # Prints the port's last writes and that time.
 # Usage: window-run-end.sh CASE VARNOKLVP PRELOAD_LIBRARY FIXTURES_DIR
 #   x-killed          the X server killed mid-run
+#   x-killed-a        the same in a run of "PIC16F87xA" with "Programmation rapide" and "Horloge
+#                     lente" (so that the run lasts long enough to be cut)
 #   x-killed-at-prompt  the X server killed while the jumper prompt waits: the run's thread, which
 #                     waits for the prompt's answer, gives it up
 #   window-killed     the desktop's force-quit, XKillClient (xdotool windowkill), mid-run
@@ -35,8 +37,9 @@ word_begun() { echo $((297 + 3 + 68 * $1 + 56)); }
 configuration_begun=$((297 + 3 + 68 * 256 + 143))
 line="Varnoklvp : signal SIGTERM reçu, "
 case $case in
-    x-killed | window-killed)
+    x-killed | x-killed-a | window-killed)
         line="Varnoklvp : connexion à l'affichage perdue, programmation arrêtée, puce partiellement programmée et maintenue en reset, port libéré."
+        [[ $case != x-killed-a ]] || export VARNOK_EMULATED_PART=877A
         ;;
     x-killed-at-prompt)
         line="Varnoklvp : connexion à l'affichage perdue, programmation non commencée, puce inchangée et maintenue en reset, port libéré."
@@ -92,10 +95,11 @@ if [[ $case == line-test-* ]]; then
     fi
 else
     window_open_hex "$fixtures/words_256.hex"
-    if [[ $case == term-mid-block-a ]]; then
+    if [[ $case == term-mid-block-a || $case == x-killed-a ]]; then
         window_choose_87xa
         window_check_fast
     fi
+    [[ $case != x-killed-a ]] || window_check_slow_clock
     window_start_device_run
     if [[ $case != term-at-claim ]]; then
         dialog_wait "$caption"
@@ -106,7 +110,11 @@ else
     fi
 fi
 if [[ $case == *x-killed* || $case == window-killed ]]; then
-    [[ $case == x-killed-at-prompt ]] || sleep 1.5
+    case $case in
+        x-killed-at-prompt) ;;
+        x-killed-a) sleep 0.5 ;;
+        *) sleep 1.5 ;;
+    esac
     event=$(now_ns)
     if [[ $case == window-killed ]]; then xdotool windowkill "$main"; else kill "$xserver"; fi
 fi

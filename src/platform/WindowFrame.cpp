@@ -9,26 +9,37 @@
 namespace varnok {
 namespace {
 
-// Runs an action once, when its window is first exposed, then goes.
-class OnFirstExposure final : public QObject {
+// Runs an action with the window's frame when the window is first exposed, and again if the
+// window manager's frame comes after that (on a loaded machine its extents can arrive late), then
+// goes. Without a window manager no frame comes: it stays, doing nothing more.
+class OnceFramed final : public QObject {
 public:
-    OnFirstExposure(QWindow* window, std::function<void()> action)
-        : QObject(window), action_(std::move(action)) {
+    OnceFramed(QWindow* window, std::function<void(const QMargins&)> action)
+        : QObject(window), window_(window), action_(std::move(action)) {
         window->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
-            deleteLater();
-            action_();
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        const bool exposed = event->type() == QEvent::Expose && window_->isExposed();
+        if (exposed || (placed_ && event->type() == QEvent::Move)) {
+            const QMargins frame = window_->frameMargins();
+            if (!placed_ || !frame.isNull()) {
+                placed_ = true;
+                action_(frame);
+            }
+            if (!frame.isNull()) {
+                window_->removeEventFilter(this);
+                deleteLater();
+            }
         }
         return false;
     }
 
 private:
-    std::function<void()> action_;
+    QWindow* window_;
+    std::function<void(const QMargins&)> action_;
+    bool placed_ = false;
 };
 
 }  // namespace
@@ -49,7 +60,7 @@ void placeByFrame(QWidget& window, const std::function<void(const QMargins& fram
     place(expectedFrameMargins(window));
     QWindow* handle = window.windowHandle();
     if (!handle->isExposed()) {
-        new OnFirstExposure(handle, [handle, place] { place(handle->frameMargins()); });
+        new OnceFramed(handle, place);
     }
 }
 

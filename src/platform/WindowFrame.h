@@ -13,9 +13,9 @@ namespace varnok {
 // windows much alike; none without a window manager.
 QMargins expectedFrameMargins(const QWidget& window);
 
-// Places a shown top-level window by its frame: at once with the frame expected, and again once
-// the window manager has framed and mapped it, since its own frame can differ (a fixed-size box
-// gets no resize handle).
+// Places a shown top-level window by its frame: at once with the frame expected, again once the
+// window manager has mapped it, since its own frame can differ (a fixed-size box gets no resize
+// handle), and once more if the frame comes only after the mapping.
 void placeByFrame(QWidget& window, const std::function<void(const QMargins& frame)>& place);
 
 // Places a shown top-level window, at its present size, so that its frame as a user sees it is

@@ -31,10 +31,15 @@ driver_workspace() {
     export VARNOK_EMULATION_DIR="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work" LC_ALL=C.UTF-8
 }
 
+# Waits for what it ends: an X server still going down when the next test starts its own can
+# remove the new one's socket, which has taken the same display number.
 driver_cleanup() {
     local pid
     for pid in "$app" "${also_kill[@]}"; do
         if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; fi
+    done
+    for pid in "$app" "${also_kill[@]}"; do
+        if [[ -n "$pid" ]]; then wait "$pid" 2>/dev/null || true; fi
     done
     rm -rf "$work"
 }

@@ -115,7 +115,7 @@ read -r -a command <<<"$(sed -n 's/^Exec=//p' "$desktop_file")"
     fail "la commande « ${command[0]} » de l'entrée de menu n'est pas /usr/bin/VarnokLVP"
 [[ "${command[*]:1}" == "%f" ]] || fail "l'entrée de menu ne passe pas le fichier (%f) : ${command[*]}"
 
-Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 eventually test -s "$work/display" || fail "le serveur X virtuel ne démarre pas"
 export DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config"

@@ -3,43 +3,55 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
 
 namespace varnok {
 namespace {
 
-// Runs an action with the window's frame when the window is first exposed, and again if the
-// window manager's frame comes after that (on a loaded machine its extents can arrive late), then
-// goes. Without a window manager no frame comes: it stays, doing nothing more.
-class OnceFramed final : public QObject {
+// Runs an action with the window's frame when the window is first exposed, then again each time
+// that frame changes during the next seconds, then goes: on a loaded machine the window manager's
+// frame can come after the window is mapped, and in steps, with no event to the window.
+class UntilFramed final : public QObject {
 public:
-    OnceFramed(QWindow* window, std::function<void(const QMargins&)> action)
+    UntilFramed(QWindow* window, std::function<void(const QMargins&)> action)
         : QObject(window), window_(window), action_(std::move(action)) {
         window->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        const bool exposed = event->type() == QEvent::Expose && window_->isExposed();
-        if (exposed || (placed_ && event->type() == QEvent::Move)) {
-            const QMargins frame = window_->frameMargins();
-            if (!placed_ || !frame.isNull()) {
-                placed_ = true;
-                action_(frame);
-            }
-            if (!frame.isNull()) {
-                window_->removeEventFilter(this);
-                deleteLater();
-            }
+        if (event->type() == QEvent::Expose && window_->isExposed()) {
+            window_->removeEventFilter(this);
+            placeWith(window_->frameMargins());
+            startTimer(kLookEvery);
+            QTimer::singleShot(kWatchFor, this, &QObject::deleteLater);
         }
         return false;
     }
 
+    void timerEvent(QTimerEvent* /*event*/) override {
+        // A window the user has maximised or made full screen keeps that.
+        const QMargins frame = window_->frameMargins();
+        if (frame != placedWith_ && window_->windowStates() == Qt::WindowNoState) {
+            placeWith(frame);
+        }
+    }
+
 private:
+    static constexpr std::chrono::milliseconds kLookEvery{50};
+    static constexpr std::chrono::milliseconds kWatchFor{5000};
+
+    void placeWith(const QMargins& frame) {
+        placedWith_ = frame;
+        action_(frame);
+    }
+
     QWindow* window_;
     std::function<void(const QMargins&)> action_;
-    bool placed_ = false;
+    QMargins placedWith_;
 };
 
 }  // namespace
@@ -60,7 +72,7 @@ void placeByFrame(QWidget& window, const std::function<void(const QMargins& fram
     place(expectedFrameMargins(window));
     QWindow* handle = window.windowHandle();
     if (!handle->isExposed()) {
-        new OnceFramed(handle, place);
+        new UntilFramed(handle, place);
     }
 }
 

@@ -15,7 +15,7 @@ QMargins expectedFrameMargins(const QWidget& window);
 
 // Places a shown top-level window by its frame: at once with the frame expected, again once the
 // window manager has mapped it, since its own frame can differ (a fixed-size box gets no resize
-// handle), and once more if the frame comes only after the mapping.
+// handle), and again whenever that frame changes in the seconds after.
 void placeByFrame(QWidget& window, const std::function<void(const QMargins& frame)>& place);
 
 // Places a shown top-level window, at its present size, so that its frame as a user sees it is

@@ -70,7 +70,7 @@ case $case in
 esac
 
 # An X server of this test's own, so that it can be killed.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xserver=$!
 also_kill+=("$xserver")
 within 10 test -s "$work/display" || driver_fail "pas de serveur X"

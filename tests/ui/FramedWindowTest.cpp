@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
@@ -85,7 +86,13 @@ TEST_F(FramedWindows, LineTestIsCentredOnTheScreenAndFitsIt) {
         return window.windowHandle()->frameMargins().top() > 0 &&
                window.frameGeometry() == centredOnScreen(window.frameGeometry().size());
     });
-    EXPECT_EQ(window.frameGeometry(), centredOnScreen(window.frameGeometry().size()));
+    QString state;
+    QDebug(&state) << "visible" << window.isVisible() << "size hint" << window.sizeHint()
+                   << "native" << window.windowHandle()->geometry() << "frame"
+                   << window.windowHandle()->frameMargins() << "room"
+                   << QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window.frameGeometry(), centredOnScreen(window.frameGeometry().size()))
+        << state.toStdString();
     EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(window.frameGeometry()))
         << window.frameGeometry().width() << " x " << window.frameGeometry().height();
 }

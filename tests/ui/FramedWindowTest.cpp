@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDebug>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
@@ -78,23 +77,23 @@ TEST_F(FramedWindows, MessageBoxesAreCentredOnTheScreen) {
     EXPECT_GT(placed.height(), 50);
 }
 
+// Read from its native window, where the window manager puts it: on a loaded machine the
+// widget's own copy of its frame's geometry has been seen stale (1 x 1) long after.
 TEST_F(FramedWindows, LineTestIsCentredOnTheScreenAndFitsIt) {
     LineTest test(program.port);
     LineTestWindow window(test, &form);
     window.show();
+    const QWindow& shown = *window.windowHandle();
     waitFor([&] {
-        return window.windowHandle()->frameMargins().top() > 0 &&
-               window.frameGeometry() == centredOnScreen(window.frameGeometry().size());
+        return shown.frameMargins().top() > 0 &&
+               shown.frameGeometry() == centredOnScreen(shown.frameGeometry().size());
     });
-    QString state;
-    QDebug(&state) << "visible" << window.isVisible() << "size hint" << window.sizeHint()
-                   << "native" << window.windowHandle()->geometry() << "frame"
-                   << window.windowHandle()->frameMargins() << "room"
-                   << QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(window.frameGeometry(), centredOnScreen(window.frameGeometry().size()))
-        << state.toStdString();
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(window.frameGeometry()))
-        << window.frameGeometry().width() << " x " << window.frameGeometry().height();
+    EXPECT_EQ(shown.frameGeometry(), centredOnScreen(shown.frameGeometry().size()));
+    // The screen has room for the whole window.
+    EXPECT_GE(shown.width(), window.sizeHint().width());
+    EXPECT_GE(shown.height(), window.sizeHint().height());
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(shown.frameGeometry()))
+        << shown.frameGeometry().width() << " x " << shown.frameGeometry().height();
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ goal_ms=208
 for case in x-killed x-killed-a window-killed line-test-x-killed; do
     times=()
     for _ in $(seq "${RUNS:-10}"); do
-        output=$(bash tests/emulated-port/window-run-end.sh "$case" build/src/VarnokLVP \
-            build/tests/emulated-port/libvarnok_emulated_port.so tests/fixtures)
+        output=$(bash tests/emulated-port/window-run-end.sh "$case" "$PWD/build/src/VarnokLVP" \
+            "$PWD/build/tests/emulated-port/libvarnok_emulated_port.so" "$PWD/tests/fixtures")
         times+=("$(sed -n 's/.*to the process.s end: \([0-9]*\) ms$/\1/p' <<<"$output")")
     done
     longest=$(printf '%s\n' "${times[@]}" | sort -n | tail -n 1)

@@ -20,10 +20,8 @@ FileOpenError cannotOpen(const std::filesystem::path& path, std::string reason) 
             std::move(reason)};
 }
 
-// Why a path that is not a readable regular file cannot be opened.
-std::string notARegularFile(const std::filesystem::path& path) {
-    std::error_code failed;
-    const std::filesystem::file_type type = std::filesystem::status(path, failed).type();
+// Why a path whose status is not a regular file's cannot be opened.
+std::string notARegularFile(std::filesystem::file_type type, const std::error_code& failed) {
     if (failed) {
         return systemReason(failed.value());
     }
@@ -55,8 +53,9 @@ bool LineReader::next(std::string_view& line) {
 
 std::string readTextFile(const std::filesystem::path& path, std::size_t capacity) {
     std::error_code unknown;
-    if (!std::filesystem::is_regular_file(path, unknown)) {
-        throw cannotOpen(path, notARegularFile(path));
+    const std::filesystem::file_type type = std::filesystem::status(path, unknown).type();
+    if (type != std::filesystem::file_type::regular) {
+        throw cannotOpen(path, notARegularFile(type, unknown));
     }
     errno = 0;
     std::ifstream in(path, std::ios::binary);

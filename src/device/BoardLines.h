@@ -38,6 +38,10 @@ inline constexpr std::array<BoardLine, 5> kBoardLines{{
      "hors du PIC ; à 1 en fin de programmation", false, "5 V", "0 V"},
 }};
 
+// The data line, which a board's return line brings back to a status input.
+inline constexpr const BoardLine& kPgdLine = kBoardLines[2];
+static_assert(kPgdLine.name == "PGD");
+
 // Whether the line's connector pin is high while its register bit is `bit`.
 constexpr bool pinHigh(const BoardLine& line, bool bit) {
     return bit != line.invertedByPort;

@@ -8,6 +8,8 @@ LineTest::LineTest(ParallelPort& port)
         held_[index(portRegister)] = port_.Port_In(address(portRegister));
     }
     atClaim_ = held_;
+    readStatus();
+    notePgdReading();
 }
 
 std::uint8_t LineTest::held(PortRegister portRegister) const {
@@ -27,6 +29,26 @@ void LineTest::set(const BoardLine& line, bool bit) {
                        static_cast<std::uint8_t>(bit ? data | line.mask : data & ~line.mask));
     }
     held_[index(line.portRegister)] = port_.Port_In(address(line.portRegister));
+    readStatus();
+    if (&line == &kPgdLine) {
+        notePgdReading();
+    }
+}
+
+void LineTest::notePgdReading() {
+    pgdReadings_.push_back({bit(kPgdLine), status_});
+    if (pgdReadings_.size() > kReadingsJudged) {
+        pgdReadings_.pop_front();
+    }
+}
+
+void LineTest::readStatus() {
+    status_ = port_.Port_In(port_.Port_Status());
+}
+
+ReturnLineFinding LineTest::returnLine() const {
+    const std::vector<PgdReading> readings(pgdReadings_.begin(), pgdReadings_.end());
+    return findReturnLine(readings);
 }
 
 bool LineTest::giveBack() noexcept {

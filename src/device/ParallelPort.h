@@ -29,6 +29,8 @@ public:
 
     std::uint16_t Port_Data() const { return choice_.pair.data; }
     std::uint16_t Port_Ctrl() const { return choice_.pair.ctrl; }
+    // The status register, whose inputs the board may drive.
+    std::uint16_t Port_Status() const { return static_cast<std::uint16_t>(choice_.base() + 1); }
     // Selects the port used by every later access; touches nothing on the port.
     void select(PortChoice choice) { choice_ = std::move(choice); }
     const PortChoice& choice() const { return choice_; }

@@ -37,9 +37,10 @@ TEST(LineTest, EachChangeIsOneWriteReadBackAndTheLinesGoBackAsTheyWereBeforeTheR
     {
         LineTest test(rig.port);
         EXPECT_EQ(test.portName(), "LPT1 (0x0378)");
-        EXPECT_EQ(rig.recording.events(),
-                  (std::vector<PortEvent>{
-                      {K::Open, 0x378, 0}, {K::Read, 0x378, 0x00}, {K::Read, 0x37A, 0x0C}}))
+        EXPECT_EQ(rig.recording.events(), (std::vector<PortEvent>{{K::Open, 0x378, 0},
+                                                                  {K::Read, 0x378, 0x00},
+                                                                  {K::Read, 0x37A, 0x0C},
+                                                                  {K::Read, 0x379, 0x00}}))
             << "the claim wrote";
         rig.recording.clear();
 
@@ -54,12 +55,28 @@ TEST(LineTest, EachChangeIsOneWriteReadBackAndTheLinesGoBackAsTheyWereBeforeTheR
         EXPECT_FALSE(test.bit(line("PGC")));
         EXPECT_TRUE(test.bit(line("MCLR")));
         test.restore();
-        const std::vector<PortEvent> expected{
-            {K::Read, 0x37A, 0x0C},  {K::Write, 0x37A, 0x0D}, {K::Read, 0x37A, 0x0D},
-            {K::Write, 0x378, 0x08}, {K::Read, 0x378, 0x08},  {K::Write, 0x378, 0x0A},
-            {K::Read, 0x378, 0x0A},  {K::Write, 0x378, 0x4A}, {K::Read, 0x378, 0x4A},
-            {K::Write, 0x378, 0xCA}, {K::Read, 0x378, 0xCA},  {K::Write, 0x378, 0xC2},
-            {K::Read, 0x378, 0xC2},  {K::Write, 0x378, 0x00}, {K::Write, 0x37A, 0x0C}};
+        const PortEvent status{K::Read, 0x379, 0x00};
+        const std::vector<PortEvent> expected{{K::Read, 0x37A, 0x0C},
+                                              {K::Write, 0x37A, 0x0D},
+                                              {K::Read, 0x37A, 0x0D},
+                                              status,
+                                              {K::Write, 0x378, 0x08},
+                                              {K::Read, 0x378, 0x08},
+                                              status,
+                                              {K::Write, 0x378, 0x0A},
+                                              {K::Read, 0x378, 0x0A},
+                                              status,
+                                              {K::Write, 0x378, 0x4A},
+                                              {K::Read, 0x378, 0x4A},
+                                              status,
+                                              {K::Write, 0x378, 0xCA},
+                                              {K::Read, 0x378, 0xCA},
+                                              status,
+                                              {K::Write, 0x378, 0xC2},
+                                              {K::Read, 0x378, 0xC2},
+                                              status,
+                                              {K::Write, 0x378, 0x00},
+                                              {K::Write, 0x37A, 0x0C}};
         EXPECT_EQ(rig.recording.events(), expected);
         rig.recording.clear();
     }
@@ -84,6 +101,69 @@ TEST(LineTest, GivesBackOnlyTheRegistersThatChangedAndReleasesThePortHoweverItEn
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(rig.recording.events().back(), (PortEvent{K::Close, 0, 0}));
+}
+
+// A board whose pin 10 follows D1 while `wired`; every other status input floats high.
+class ReturnLineBoard final : public PortBackend {
+public:
+    void open(std::uint16_t) override {}
+    void write(std::uint16_t address, std::uint8_t value) override {
+        (address == 0x378 ? data_ : control_) = value;
+    }
+    std::uint8_t read(std::uint16_t address) override {
+        if (address == 0x379) {
+            const bool pin10High = !wired || (data_ & 0x02) != 0;
+            return pin10High ? 0x78 : 0x38;
+        }
+        return address == 0x378 ? data_ : control_;
+    }
+    void close() override {}
+
+    bool wired = true;
+
+private:
+    std::uint8_t data_ = 0x00;
+    std::uint8_t control_ = 0x0C;
+};
+
+TEST(LineTest, JudgesTheReturnLineOnTheLastChangesOfPgd) {
+    using Verdict = ReturnLineFinding::Verdict;
+    ReturnLineBoard board;
+    VirtualTickClock clock;
+    ParallelPort port(board, clock);
+    LineTest test(port);
+    EXPECT_EQ(test.status(), 0x38);
+    EXPECT_EQ(test.returnLine().verdict, Verdict::Undecided);
+    test.set(line("PGC"), true);
+    EXPECT_EQ(test.returnLine().verdict, Verdict::Undecided) << "PGC is no change of PGD";
+    test.set(line("PGD"), true);
+    EXPECT_EQ(test.status(), 0x78);
+    ASSERT_EQ(test.returnLine().verdict, Verdict::Found);
+    EXPECT_EQ(test.returnLine().line()->connectorPin, 10);
+
+    // The wire comes loose for one change, then holds again: judged unstable until that change
+    // is older than the readings judged.
+    board.wired = false;
+    test.toggle(line("PGD"));
+    board.wired = true;
+    std::vector<Verdict> verdicts;
+    for (std::size_t i = 0; i < LineTest::kReadingsJudged; ++i) {
+        test.toggle(line("PGD"));
+        verdicts.push_back(test.returnLine().verdict);
+    }
+    std::vector<Verdict> expected(LineTest::kReadingsJudged - 1, Verdict::Unstable);
+    expected.push_back(Verdict::Found);
+    EXPECT_EQ(verdicts, expected);
+
+    // Unplugged, the status reads show it at once; the judgement after the next changes.
+    board.wired = false;
+    test.set(line("PGD"), false);
+    test.readStatus();
+    EXPECT_EQ(test.status(), 0x78);
+    for (std::size_t i = 0; i < LineTest::kReadingsJudged; ++i) {
+        test.toggle(line("PGD"));
+    }
+    EXPECT_EQ(test.returnLine().verdict, Verdict::None);
 }
 
 TEST(LineTest, ARefusedPortRaisesTheRunsReasonWithNothingWritten) {

@@ -47,9 +47,10 @@ line_keys() {
     done
 }
 
-# The port's trace without the times: "claim", "W 0378 08", "R 037A 0D", "release".
+# The port's trace without the times, nor the status register's reads (at base + 1, judged on
+# their own): "claim", "W 0378 08", "R 037A 0D", "release".
 trace_steps() {
-    cut -d' ' -f2- "$work/parport0.trace"
+    cut -d' ' -f2- "$work/parport0.trace" | grep -Ev '^R [0-9A-F]{3}[159D] '
 }
 
 line_window_gone() {

@@ -12,13 +12,14 @@ namespace varnok {
 namespace {
 
 // "0 mot", "1 mot", "4 mots".
-std::string count(std::size_t n, const char* one, const char* several) {
+std::string count(std::int32_t n, const char* one, const char* several) {
     return std::to_string(n) + ' ' + (n <= 1 ? one : several);
 }
 
-std::string programWordsText(std::int32_t end) {
-    return count(static_cast<std::size_t>(end), "mot de programme", "mots de programme") + " (" +
-           addressRange(0, end - 1) + ")";
+// The words the file gives, and the addresses the run walks.
+std::string programWordsText(std::int32_t words, std::int32_t end) {
+    const std::string text = count(words, "mot de programme", "mots de programme");
+    return end > 0 ? text + " (" + addressRange(0, end - 1) + ")" : text;
 }
 
 std::string speedText(const RunPlan& plan) {
@@ -56,14 +57,14 @@ std::string durationText(std::chrono::microseconds duration) {
 
 std::vector<std::string> runSummary(const ProgramImage& image, const RunPlan& plan,
                                     std::chrono::microseconds asked) {
-    const IdEepromImage& data = image.idEeprom();
+    const FileWords& words = image.fileWords();
     return {
         "fichier : " + terminalText(plan.hexFile),
         "composant : " + partName(plan.part) + ", port " + plan.port.description() +
             speedText(plan),
-        "à écrire : " + programWordsText(image.End_Address()) + ", " +
-            count(data.idWords().size(), "mot d'identification", "mots d'identification") + ", " +
-            count(data.eeprom().size(), "octet EEPROM", "octets EEPROM"),
+        "à écrire : " + programWordsText(words.program, image.End_Address()) + ", " +
+            count(words.id, "mot d'identification", "mots d'identification") + ", " +
+            count(words.eeprom, "octet EEPROM", "octets EEPROM"),
         describeConfigWord(image.Config_Word(), familyOf(plan.part)),
         "durée : " + durationText(asked) + " (les attentes de la programmation)",
     };

@@ -24,8 +24,9 @@ struct RunPlan {
 std::string durationText(std::chrono::microseconds duration);
 
 // What will be programmed, before anything touches the port, one line each: the file, the part
-// and the port, the program words, ID words and EEPROM bytes, the configuration word decoded for
-// the part's family, and `asked`, the time the run's waits take (askedWaits).
+// and the port, how many program words (and the addresses the run walks), ID words and EEPROM
+// bytes the file gives, the configuration word decoded for the part's family, and `asked`, the
+// time the run's waits take (askedWaits).
 std::vector<std::string> runSummary(const ProgramImage& image, const RunPlan& plan,
                                     std::chrono::microseconds asked);
 

@@ -1,5 +1,7 @@
 #include "image/HexCells.h"
 
+#include <algorithm>
+
 #include "image/HexText.h"
 #include "platform/UserError.h"
 
@@ -7,8 +9,10 @@ namespace varnok {
 namespace {
 
 constexpr std::int32_t kCellCount = kEepromWordAddress + kEepromBytes;
+// The widest 14-bit word is the erased one too.
 constexpr std::int32_t kWidestWord = 0x3FFF;
 constexpr std::int32_t kFilledWord = 0xFFFF;
+constexpr std::int32_t kErasedByte = 0xFF;
 
 bool isProgramOrIdWord(std::int32_t address) {
     return address < kIdWordAddress + kIdWords;
@@ -18,10 +22,9 @@ bool isEepromByte(std::int32_t address) {
     return address >= kEepromWordAddress && address < kCellCount;
 }
 
-// The word at byte offset `offset` of a record's data: low byte first.
-std::int32_t wordAt(std::string_view data, std::int32_t offset) {
-    const std::size_t digit = 2 * static_cast<std::size_t>(offset);
-    return Hex_Byte(data.substr(digit, 2)) + 256 * Hex_Byte(data.substr(digit + 2, 2));
+// The reserved words and the device ID, between the ID words and the configuration word.
+bool isReservedWord(std::int32_t address) {
+    return address >= kIdWordAddress + kIdWords && address < kConfigWordAddress;
 }
 
 std::string cellName(std::int32_t address) {
@@ -58,11 +61,11 @@ std::optional<std::int32_t> HexCells::at(std::int32_t address) const {
 // The record's checks leave program words whole and the configuration word complete; a byte out
 // of step with the words anywhere else has no place in the chip.
 void HexCells::readRecord(const RecordLine& record) {
-    if (recordType(record.text) != kDataRecord) {
+    const std::int32_t count = recordByteCount(record.text);
+    if (recordType(record.text) != kDataRecord || count == 0) {
         return;
     }
     const std::int32_t start = recordByteAddress(record.text);
-    const std::int32_t count = recordByteCount(record.text);
     const std::string_view data = recordData(record.text);
     // Such a record is out of step with the words: none of its bytes can be trusted.
     if (idBytesIn(start, count) + eepromBytesIn(start, count) > 0 &&
@@ -70,50 +73,72 @@ void HexCells::readRecord(const RecordLine& record) {
         leaveOut(record.number, start, count);
         return;
     }
-    for (std::int32_t at = start; at < start + count;) {
-        const bool wholeWord = at % 2 == 0 && at + 1 < start + count;
-        if (wholeWord && takeWord(at / 2, wordAt(data, at - start), record.number)) {
-            at += 2;
-        } else {
-            const std::int32_t bytes = wholeWord ? 2 : 1;
-            leaveOut(record.number, at, bytes);
-            at += bytes;
+    // The words start at the first even byte; a byte before them or after them has no place.
+    const std::int32_t first = start + start % 2;
+    const std::int32_t end = start + count;
+    if (first > start) {
+        leaveOut(record.number, start, 1);
+    }
+    const std::string words =
+        Swap_Bytes(data.substr(static_cast<std::size_t>(2 * (first - start))));
+    for (std::size_t digit = 0; digit < words.size(); digit += 4) {
+        const std::int32_t at = first + static_cast<std::int32_t>(digit / 2);
+        if (!takeWord(at / 2, Hex_Word(std::string_view(words).substr(digit, 4)), record.number)) {
+            leaveOut(record.number, at, 2);
         }
+    }
+    if ((end - first) % 2 != 0) {
+        leaveOut(record.number, end - 1, 1);
     }
 }
 
-// False when the chip has no place for the word.
+// False when the chip has no place for the word. 0xFFFF, the gap fill of tools that fill with FF
+// bytes, is an erased cell in every memory, and in the reserved words as 0x3FFF is.
 bool HexCells::takeWord(std::int32_t address, std::int32_t word, int line) {
+    const bool filled = word == kFilledWord;
     if (address == kConfigWordAddress) {
-        set(address, word, line);
+        set(address, word, line, false);
         return true;
     }
     if (isProgramOrIdWord(address)) {
-        if (word > kWidestWord && word != kFilledWord) {
+        if (word > kWidestWord && !filled) {
             const std::string fault = "le mot 0x" + hexWordText(static_cast<std::uint16_t>(word)) +
                                       " dépasse 14 bits : ce fichier n'est pas pour un PIC16F87x";
             throw LineError({line, fault, "Ligne " + std::to_string(line) + " : " + fault});
         }
-        set(address, word & kWidestWord, line);
+        set(address, word & kWidestWord, line, filled);
         return true;
     }
     // An EEPROM byte takes the low byte of its word; a high byte other than 0 has no place.
-    if (isEepromByte(address) && word <= 0xFF) {
-        set(address, word, line);
+    if (isEepromByte(address) && (word <= kErasedByte || filled)) {
+        set(address, word & kErasedByte, line, filled);
         return true;
     }
-    return false;
+    // An erased word loses nothing where the chip has no place for it.
+    return isReservedWord(address) && (word == kWidestWord || filled);
 }
 
-void HexCells::set(std::int32_t address, std::int32_t value, int line) {
+// Values are compared on the chip's 14 bits: a configuration word with bits 14-15 set is the
+// same word without them, and the first value given is kept.
+void HexCells::set(std::int32_t address, std::int32_t value, int line, bool filled) {
     Cell& cell = cells_.at(static_cast<std::size_t>(address));
-    if (cell.line != 0 && cell.value != value) {
+    if (cell.line == 0) {
+        cell = {value, line, filled};
+        return;
+    }
+    if ((cell.value & kWidestWord) != (value & kWidestWord)) {
         const std::string fault = "deux valeurs pour " + cellName(address);
         throw LineError({line, fault + ", l'autre à la ligne " + std::to_string(cell.line),
                          "Lignes " + std::to_string(cell.line) + " et " + std::to_string(line) +
                              " : " + fault});
     }
-    cell = {value, line};
+    cell.filled = cell.filled && filled;
+}
+
+std::int32_t HexCells::wordsGiven(std::int32_t first, std::int32_t count) const {
+    const auto begin = cells_.begin() + first;
+    return static_cast<std::int32_t>(std::count_if(
+        begin, begin + count, [](const Cell& cell) { return cell.line != 0 && !cell.filled; }));
 }
 
 void HexCells::leaveOut(int line, std::int32_t byteAddress, std::int32_t bytes) {

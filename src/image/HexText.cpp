@@ -30,10 +30,7 @@ std::int32_t Hex_Byte(std::string_view s) {
     return leadingValue(s, 2);
 }
 
-std::int32_t Hex_Word(std::string_view s, Dialogs& dialogs) {
-    if (s.size() > 4) {
-        dialogs.message(std::string(kOverflowMessage));
-    }
+std::int32_t Hex_Word(std::string_view s) {
     return leadingValue(s, 4);
 }
 

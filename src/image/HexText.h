@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Dialogs.h"
-
 namespace varnok {
 
 // Conversions between hexadecimal text and numbers; all hex text the system reads goes
@@ -17,9 +15,8 @@ inline constexpr std::string_view kOverflowMessage = "Dépassement de capacité"
 
 // The value of the first two digits of s, 0 to 255.
 std::int32_t Hex_Byte(std::string_view s);
-// The value of the first four digits of s, 0 to 65535; a longer text shows
-// "Dépassement de capacité" first and still gives the leading word.
-std::int32_t Hex_Word(std::string_view s, Dialogs& dialogs);
+// The value of the first four digits of s, 0 to 65535.
+std::int32_t Hex_Word(std::string_view s);
 // s with the two byte pairs of every complete group of four digits exchanged
 // (A1B2C3D4 gives B2A1D4C3); a trailing incomplete group is dropped.
 std::string Swap_Bytes(std::string_view s);

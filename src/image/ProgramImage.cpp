@@ -56,6 +56,8 @@ void ProgramImage::loadOwnText(std::string text, const std::function<void()>& ac
     placeProgramWords(cells);
     takeIdAndEeprom(cells);
     configWord_ = cells.at(kConfigWordAddress);
+    fileWords_ = {cells.wordsGiven(0, kProgramWords), cells.wordsGiven(kIdWordAddress, kIdWords),
+                  cells.wordsGiven(kEepromWordAddress, kEepromBytes)};
     rawText_ = std::move(text);
     if (cells.leftOut()) {
         dialogs_.lineMessage(leftOutNotice(*cells.leftOut()));

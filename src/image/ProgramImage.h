@@ -19,6 +19,13 @@ namespace varnok {
 // The chip's erased word: the configuration word a chip gets from a file that gives none.
 inline constexpr std::int32_t kErasedConfigWord = 0x3FFF;
 
+// How many words a file gives each memory; the 0xFFFF fill of a cell is no word.
+struct FileWords {
+    std::int32_t program = 0;
+    std::int32_t id = 0;
+    std::int32_t eeprom = 0;  // bytes
+};
+
 // The program image and what loading it leaves: the HEX file's text as loaded, the word grid
 // filled from it, and the configuration word it gave. Each accepted load stands alone: nothing of
 // an earlier file is kept.
@@ -32,9 +39,10 @@ public:
     // Loads a HEX file as "&Ouvrir Fichier" does: sizes and rebuilds the grid, places the
     // program-memory words, takes the ID words, the configuration word at 0x2007 and the EEPROM
     // bytes. Every word no record sets holds 0x3FFF, the chip's erased word. Data the chip has no
-    // place for (other words above 0x1FFF, EEPROM words above 0x00FF, ID or EEPROM records at an
-    // odd byte address or of an odd length, left out whole) shows one "Dépassement de capacité"
-    // notice naming the first line and address left out and the bytes left out in all.
+    // place for (other words above 0x1FFF but erased reserved words, EEPROM words above 0x00FF
+    // but the 0xFFFF fill, ID or EEPROM records at an odd byte address or of an odd length, left
+    // out whole) shows one "Dépassement de capacité" notice naming the first line and address
+    // left out and the bytes left out in all.
     // Every record is checked first: a file that is not a regular file, cannot be read, is too
     // long, holds a malformed record, a program or ID word wider than 14 bits or two values for
     // one cell (HexCells), or lacks its end-of-file record raises UserError (French text) and
@@ -64,6 +72,8 @@ public:
     std::optional<std::int32_t> Config_Word() const { return configWord_; }
     // One past the highest word placed by the last load; 0 when it placed none.
     std::int32_t End_Address() const { return grid_.End_Address(); }
+    // How many words the last load's file gives.
+    const FileWords& fileWords() const { return fileWords_; }
 
 private:
     void loadOwnText(std::string text, const std::function<void()>& accepted);
@@ -76,6 +86,7 @@ private:
     WordGrid grid_;
     IdEepromImage idEeprom_;
     std::optional<std::int32_t> configWord_;
+    FileWords fileWords_;
 };
 
 }  // namespace varnok

@@ -50,14 +50,32 @@ TEST(RunSummary, NamesACardsPortAndTheSlowClock) {
               "composant : PIC16F876, port parport0 (0xD010), horloge lente (100 µs par niveau)");
 }
 
-// One word and one EEPROM byte, named in the singular, the single word's address alone.
-TEST(RunSummary, NamesASingleWordAndByteInTheSingular) {
+// How many words the file gives, not the addresses the run walks, and no word for the FFFF fill.
+TEST(RunSummary, CountsTheWordsTheFileGives) {
+    struct Case {
+        std::string text;
+        std::string counts;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {":020000000528D1\n:02400E00F23F7F\n:02420000550067\n:00000001FF\n",
+         "1 mot de programme (0x0000), 0 mot d'identification, 1 octet EEPROM"},
+        {":020000000130CD\n:04200000860002282C\n:00000001FF\n",
+         "3 mots de programme (0x0000 à 0x1001), 0 mot d'identification, 0 octet EEPROM"},
+        {":060000000130FFFFFF3F8D\n:04400000FFFF0700B7\n:06420000FFFF41008200F7\n:00000001FF\n",
+         "2 mots de programme (0x0000 à 0x0002), 1 mot d'identification, 2 octets EEPROM"},
+        {":02400E00F23F7F\n:00000001FF\n",
+         "0 mot de programme, 0 mot d'identification, 0 octet EEPROM"},
+    };
+    // clang-format on
     testing::FakeDialogs dialogs;
     ProgramImage image(dialogs);
-    image.load(fixture("one_word_one_byte.hex"));
-    const RunPlan plan{fixture("one_word_one_byte.hex"), ChipPart::PIC16F877};
-    EXPECT_EQ(runSummary(image, plan, std::chrono::seconds(1)).at(2),
-              "à écrire : 1 mot de programme (0x0000), 0 mot d'identification, 1 octet EEPROM");
+    for (const Case& c : cases) {
+        image.loadText(c.text);
+        EXPECT_EQ(runSummary(image, RunPlan{"case.hex"}, std::chrono::seconds(1)).at(2),
+                  "à écrire : " + c.counts)
+            << c.text;
+    }
 }
 
 // A single word past a 4K part: the run writes its whole row there.

@@ -2,7 +2,6 @@
 
 #include "image/HexText.h"
 #include "image/Rounding.h"
-#include "support/FakeDialogs.h"
 
 namespace varnok {
 namespace {
@@ -20,17 +19,12 @@ TEST(HexText, HexByteReadsTheFirstTwoDigitsOfEitherCase) {
     }
 }
 
-TEST(HexText, HexWordReadsFourDigitsAndWarnsOnceAboutMore) {
-    const ValueCase cases[] = {{"3FFF", 16383}, {"3fff", 16383}, {"FF72", 0xFF72}, {"0000", 0}};
+TEST(HexText, HexWordReadsTheFirstFourDigitsOfEitherCase) {
+    const ValueCase cases[] = {{"3FFF", 16383}, {"3fff", 16383},     {"FF72", 0xFF72},
+                               {"0000", 0},     {"3FFF0000", 16383}, {"3F", 0x3F00}};
     for (const ValueCase& c : cases) {
-        testing::FakeDialogs dialogs;
-        EXPECT_EQ(Hex_Word(c.text, dialogs), c.value) << c.text;
-        EXPECT_TRUE(dialogs.shown.empty()) << c.text;
+        EXPECT_EQ(Hex_Word(c.text), c.value) << c.text;
     }
-
-    testing::FakeDialogs dialogs;
-    EXPECT_EQ(Hex_Word("3FFF0000", dialogs), 16383);
-    EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"Dépassement de capacité"});
 }
 
 TEST(HexText, WordAddressHalvesTheByteAddress) {

@@ -154,11 +154,14 @@ INSTANTIATE_TEST_SUITE_P(Shapes, Loads, ::testing::Values(
     LoadCase{"ZeroLinearAddressPlacesNoWord", "",
              ":020000040000FA\n:020010000528C1\n:00000001FF\n",
              2, 9, std::nullopt, "", {{0, 0x3FFF}, {8, 0x2805}}},
+    // The reserved words between them erased, as 0x3FFF or the FFFF fill: nothing is lost.
     LoadCase{"IdWordsAndConfigurationInOneRecord", "",
-             ":104000000100020003000400FF3FFF3FFF3F3A3F73\n:00000001FF\n",
-             1, 0, 0x3F3A, leftOut("ligne 1, adresse 0x2004", "6 octets"), {{0, 0x3FFF}}},
+             ":104000000100020003000400FFFFFF3FFFFF3A3FF3\n:00000001FF\n",
+             1, 0, 0x3F3A, "", {{0, 0x3FFF}}},
     LoadCase{"ConfigurationAmidOtherWords", "", ":06400C00FF3F313F000000\n:00000001FF\n",
-             1, 0, 0x3F31, leftOut("ligne 1, adresse 0x2006", "4 octets"), {}},
+             1, 0, 0x3F31, leftOut("ligne 1, adresse 0x2008", "2 octets"), {}},
+    LoadCase{"DeviceIdLeftOut", "", ":02400C00000DA5\n:00000001FF\n",
+             1, 0, std::nullopt, leftOut("ligne 1, adresse 0x2006", "2 octets"), {}},
     LoadCase{"RecordAcrossTheTopOfProgramMemoryIntoTheIdWords", "",
              ":083FFC000134023403340434E3\n:00000001FF\n", 1024, 0x2000, std::nullopt, "",
              {{0x1FFD, 0x3FFF}, {0x1FFE, 0x3401}, {0x1FFF, 0x3402}}},
@@ -172,6 +175,11 @@ INSTANTIATE_TEST_SUITE_P(Shapes, Loads, ::testing::Values(
     // Some compilers set bits 14-15, which the chip does not have.
     LoadCase{"ConfigurationWordWithBits14And15", "", ":02400E0072FF3F\n:00000001FF\n",
              1, 0, 0xFF72, "", {}},
+    LoadCase{"ConfigurationWordWithAndWithoutBits14And15", "",
+             ":02400E0072FF3F\n:02400E00723FFF\n:00000001FF\n", 1, 0, 0xFF72, "", {}},
+    LoadCase{"FilledWordAndErasedWordAreOneValue", "",
+             ":040000000528FFFFD1\n:02000200FF3FBE\n:00000001FF\n",
+             1, 2, std::nullopt, "", {{0, 0x2805}, {1, 0x3FFF}}},
     LoadCase{"RecordsAfterTheEndOfFileIgnored", "",
              ":00000001FF\n:02400E003A3F37\n:020010000528C1\n",
              1, 0, std::nullopt, "", {{8, 0x3FFF}}}),
@@ -212,6 +220,35 @@ INSTANTIATE_TEST_SUITE_P(
         return std::get<0>(info.param).name +
                (std::get<1>(info.param) ? "WithConfiguration" : "WithoutConfiguration");
     });
+
+struct FileWordsCase {
+    std::string name;
+    std::string records;  // before the end-of-file record
+    FileWords words;
+    friend void PrintTo(const FileWordsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CountsFileWords : public ProgramImageTest,
+                        public ::testing::WithParamInterface<FileWordsCase> {};
+
+TEST_P(CountsFileWords, ThatTheFileGivesWithoutTheFill) {
+    const FileWordsCase& c = GetParam();
+    image.load(folder.write("case.hex", c.records + ":00000001FF\n"));
+    EXPECT_EQ(image.fileWords().program, c.words.program);
+    EXPECT_EQ(image.fileWords().id, c.words.id);
+    EXPECT_EQ(image.fileWords().eeprom, c.words.eeprom);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Files, CountsFileWords, ::testing::Values(
+    FileWordsCase{"WordsFarApart", ":020000000130CD\n:04200000860002282C\n", {3, 0, 0}},
+    FileWordsCase{"FillIsNoWordAnErasedWordIsOne",
+                  ":060000000130FFFFFF3F8D\n:04400000FFFF0700B7\n:06420000FFFF41008200F7\n",
+                  {2, 1, 2}},
+    FileWordsCase{"AWordGivenTwiceIsOne", ":040000000528FFFFD1\n:02000200FF3FBE\n", {2, 0, 0}},
+    FileWordsCase{"ConfigurationAloneIsNone", ":02400E00F23F7F\n", {0, 0, 0}}),
+    [](const auto& info) { return info.param.name; });
+// clang-format on
 
 TEST_F(ProgramImageTest, TakesTheConfigurationWordOfEachFileAlone) {
     image.load(fixture("id_eeprom.hex"));
@@ -293,6 +330,10 @@ INSTANTIATE_TEST_SUITE_P(Records, LoadsIdAndEeprom, ::testing::Values(
     IdEepromCase{"RecordsInFallingAddressOrderKeepEveryByte",
                  ":04420400330044003F\n:044200001100220087\n", kNoIdWords,
                  {0x11, 0x22, 0x33, 0x44}, ""},
+    IdEepromCase{"FilledEepromByteFFFFIsErased", ":064200001100FFFF330076\n", kNoIdWords,
+                 {0x11, 0xFF, 0x33}, ""},
+    IdEepromCase{"FilledEepromByteAndFFAreOneValue", ":064200001100FFFF330076\n:02420200FF00BB\n",
+                 kNoIdWords, {0x11, 0xFF, 0x33}, ""},
     IdEepromCase{"EepromWordWithAHighByteLeftOut", ":0642000011002201330051\n", kNoIdWords,
                  {0x11, 0xFF, 0x33}, leftOut("ligne 1, adresse 0x2101", "2 octets")},
     IdEepromCase{"LastEepromByteKeptTheWordAfterItLeftOut", ":0443FE0077008800BC\n", kNoIdWords,
@@ -400,6 +441,12 @@ INSTANTIATE_TEST_SUITE_P(Malformed, Refuses, ::testing::Values(
     RefusedCase{"TwoValuesForTheConfigurationWord", "",
                 ":02400E003A3F37\n:02400E00F23F7F\n:00000001FF\n",
                 "Lignes 1 et 2 : deux valeurs pour le mot 0x2007"},
+    RefusedCase{"TwoValuesForAFilledProgramWord", "",
+                ":040000000528FFFFD1\n:020002000528CF\n:00000001FF\n",
+                "Lignes 1 et 2 : deux valeurs pour le mot 0x0001"},
+    RefusedCase{"TwoValuesForAFilledEepromByte", "",
+                ":064200001100FFFF330076\n:02420200410079\n:00000001FF\n",
+                "Lignes 1 et 2 : deux valeurs pour l'octet EEPROM 0x01"},
     RefusedCase{"TwoValuesForAnEepromByte", "",
                 ":044200001000110099\n:02420200220098\n:00000001FF\n",
                 "Lignes 1 et 2 : deux valeurs pour l'octet EEPROM 0x01"},

@@ -13,6 +13,8 @@ void FallbackPort::open(std::uint16_t base) {
     } catch (const PortMissing& firstRefusal) {
         try {
             second_.open(base);
+        } catch (const PortHeld&) {
+            throw;
         } catch (const UserError&) {
             throw firstRefusal;
         }

@@ -7,7 +7,8 @@ namespace varnok {
 // Reaches the port through the first backend, or through the second where the first has no
 // driver for it (PortMissing); a port refused for another reason (permission, held by another
 // driver) is never reached behind that refusal. When both refuse, the first one's reason is
-// reported: it names the cause.
+// reported, as it names the cause, unless the second found the port held by another driver
+// (PortHeld): that driver is then the first thing to mend.
 class FallbackPort final : public PortBackend {
 public:
     FallbackPort(PortBackend& first, PortBackend& second) : first_(first), second_(second) {}

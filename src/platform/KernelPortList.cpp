@@ -12,6 +12,17 @@ namespace {
 
 constexpr unsigned long kLastIoAddress = 0xFFFF;
 
+// The second range where the kernel gives one. It is never guessed from the base: a card's lies
+// elsewhere, base + 0x400 leaves the I/O space above 0xFC00, and a second range of 0 would put
+// the extended control register on the DMA controller.
+std::optional<std::uint16_t> secondRange(std::istream& addresses) {
+    unsigned long extended = 0;
+    if (!(addresses >> extended) || extended == 0 || extended + 2 > kLastIoAddress) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(extended);
+}
+
 // "53264\t53272": the base, then the second range, which a motherboard port has 0x400 above.
 std::optional<ListedPort> readEntry(const fs::path& folder) {
     std::ifstream addresses(folder / "base-addr");
@@ -19,15 +30,11 @@ std::optional<ListedPort> readEntry(const fs::path& folder) {
     if (!(addresses >> base) || base > kLastIoAddress) {
         return std::nullopt;
     }
-    unsigned long extended = base + 0x400;
-    if (!(addresses >> extended) || extended > kLastIoAddress) {
-        extended = base + 0x400;
-    }
+    const std::optional<std::uint16_t> extended = secondRange(addresses);
     std::ifstream modesFile(folder / "modes");
     std::string modes;
     std::getline(modesFile, modes);
-    return ListedPort{folder.filename().string(), static_cast<std::uint16_t>(base),
-                      static_cast<std::uint16_t>(extended),
+    return ListedPort{folder.filename().string(), static_cast<std::uint16_t>(base), extended,
                       ("," + modes + ",").find(",ECP,") != std::string::npos};
 }
 
@@ -51,6 +58,18 @@ std::vector<ListedPort> readKernelPortList(const fs::path& procRoot) {
     }
     std::sort(ports.begin(), ports.end(), kernelOrder);
     return ports;
+}
+
+std::vector<std::string> driversRegisteredOn(const fs::path& procRoot, const std::string& name) {
+    std::vector<std::string> drivers;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(procRoot / name / "devices", ignored)) {
+        if (entry.path().filename() != "active") {
+            drivers.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(drivers.begin(), drivers.end());
+    return drivers;
 }
 
 }  // namespace varnok

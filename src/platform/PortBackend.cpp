@@ -24,6 +24,11 @@ std::string accessFailure(bool write, const std::string& port) {
     return (write ? "Écriture impossible sur le port " : "Lecture impossible sur le port ") + port;
 }
 
+std::logic_error registerOutsideTheClaim(std::uint16_t address) {
+    return std::logic_error("registre " + hexAddress(address) +
+                            " hors du port ouvert ou port non ouvert");
+}
+
 std::string writeFailure(std::uint16_t address) {
     return accessFailure(true, describePort(portBase(address)));
 }

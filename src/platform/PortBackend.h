@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,9 @@ std::string readFailure(std::uint16_t address);
 // The same for a port named otherwise ("parport1 (0xD010)").
 std::string accessFailure(bool write, const std::string& port);
 
+// A programming error, never a port gone away: the core checks its registers against its claim.
+std::logic_error registerOutsideTheClaim(std::uint16_t address);
+
 // A refusal because no driver of this kind serves the port on this machine: another way of
 // reaching the port may still serve it. Any other refusal (permission, port busy) is final.
 class PortMissing : public UserError {
@@ -52,13 +57,20 @@ public:
     using UserError::UserError;
 };
 
+// A port that another driver holds (the printer driver lp): nothing may reach it behind that
+// driver's back, whatever other way there is to the port.
+class PortHeld : public UserError {
+public:
+    using UserError::UserError;
+};
+
 // A parallel port as the kernel lists it (/proc/sys/dev/parport/parportN): its name, its base,
-// the card's second range, where the extended control register lives, and whether the port has
-// that register (ECP among its modes).
+// the card's second range where the kernel gives one (the extended control register lives
+// there), and whether the port has that register (ECP among its modes).
 struct ListedPort {
     std::string name;
     std::uint16_t base = 0;
-    std::uint16_t extendedBase = 0;
+    std::optional<std::uint16_t> extendedBase;
     bool ecp = false;
 
     friend bool operator==(const ListedPort&, const ListedPort&) = default;

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <stdexcept>
 
 #include "platform/KernelPortList.h"
 #include "platform/SystemReason.h"
@@ -165,16 +164,6 @@ std::optional<unsigned long> PpdevPort::registerRequest(std::uint16_t address, b
     }
 }
 
-namespace {
-
-// A programming error, never a port gone away: the core checks its registers against its claim.
-[[noreturn]] void throwOutsideThePort(std::uint16_t address) {
-    throw std::logic_error("registre " + hexAddress(address) +
-                           " hors du port ouvert ou port non ouvert");
-}
-
-}  // namespace
-
 void PpdevPort::throwAccessFailure(bool write, int error) const {
     throw PortLost(accessFailure(write, description_) + " : " + systemReason(error));
 }
@@ -182,7 +171,7 @@ void PpdevPort::throwAccessFailure(bool write, int error) const {
 void PpdevPort::write(std::uint16_t address, std::uint8_t value) {
     const std::optional<unsigned long> request = registerRequest(address, true);
     if (!request) {
-        throwOutsideThePort(address);
+        throw registerOutsideTheClaim(address);
     }
     unsigned char byte = value;
     if (::ioctl(fd_, *request, &byte) != 0) {
@@ -195,7 +184,7 @@ void PpdevPort::write(std::uint16_t address, std::uint8_t value) {
 std::uint8_t PpdevPort::read(std::uint16_t address) {
     const std::optional<unsigned long> request = registerRequest(address, false);
     if (!request) {
-        throwOutsideThePort(address);
+        throw registerOutsideTheClaim(address);
     }
     unsigned char byte = 0;
     if (::ioctl(fd_, *request, &byte) != 0) {

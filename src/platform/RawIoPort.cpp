@@ -1,5 +1,6 @@
 #include "platform/RawIoPort.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -7,13 +8,9 @@
 #include <string_view>
 
 #include "platform/KernelPortList.h"
+#include "platform/PortChoice.h"
 #include "platform/SystemReason.h"
 #include "platform/UserError.h"
-
-#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
-#include <sys/io.h>
-#define VARNOK_HAS_PORT_IO 1
-#endif
 
 namespace varnok {
 
@@ -33,15 +30,35 @@ bool kernelListsParallelPortAt(const std::filesystem::path& ioports, std::uint16
     return false;
 }
 
-std::optional<std::uint16_t> extendedControlRegister(const std::vector<ListedPort>& listed,
-                                                     std::uint16_t base) {
-    for (const ListedPort& port : listed) {
-        if (port.base == base && port.ecp) {
-            return static_cast<std::uint16_t>(port.extendedBase + 2);
-        }
+std::optional<std::uint16_t> extendedControlRegister(const ListedPort& port) {
+    if (!port.ecp || !port.extendedBase) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return static_cast<std::uint16_t>(*port.extendedBase + 2);
 }
+
+namespace {
+
+const ListedPort* listedAt(const std::vector<ListedPort>& listed, std::uint16_t base) {
+    const auto port = std::find_if(listed.begin(), listed.end(),
+                                   [base](const ListedPort& p) { return p.base == base; });
+    return port == listed.end() ? nullptr : &*port;
+}
+
+// The module a driver registered on a port comes from: "plip0" is plip's first device.
+std::string moduleOf(const std::string& driver) {
+    return driver.substr(0, driver.find_last_not_of("0123456789") + 1);
+}
+
+// A port another driver has registered on: its claims would fight ours for the lines.
+void refuseIfHeld(const std::string& port, const std::vector<std::string>& drivers) {
+    if (!drivers.empty()) {
+        throw PortHeld("Port " + port + " occupé : le pilote " + drivers.front() +
+                       " le tient (« rmmod " + moduleOf(drivers.front()) + " » le décharge)");
+    }
+}
+
+}  // namespace
 
 RawIoPort::~RawIoPort() {
     close();
@@ -49,73 +66,85 @@ RawIoPort::~RawIoPort() {
 
 void RawIoPort::open(std::uint16_t base) {
     close();
-    if (!kernelListsParallelPortAt(ioports_, base)) {
-        throw UserError("Accès direct au port " + describePort(base) +
+    const std::vector<ListedPort> listed = readKernelPortList(procRoot_);
+    const std::string description = portAt(base, listed).description();
+    const std::string refused = "Accès direct au port " + description;
+    const ListedPort* port = listedAt(listed, base);
+    if (port == nullptr && !kernelListsParallelPortAt(ioports_, base)) {
+        throw UserError(refused +
                         " refusé : le noyau ne signale aucun port parallèle à l'adresse " +
                         hexAddress(base));
     }
-#ifdef VARNOK_HAS_PORT_IO
-    if (grant(base)) {
-        return;
+    if (port != nullptr) {
+        refuseIfHeld(description, driversRegisteredOn(procRoot_, port->name));
     }
-    const int error = errno;
-    close();
-    throw UserError("Accès direct au port " + describePort(base) +
-                    " refusé : " + systemReason(error));
-#else
-    throw UserError("Accès direct au port " + describePort(base) + " impossible sur cette machine");
-#endif
+    const int error = grant(base, port != nullptr ? extendedControlRegister(*port) : std::nullopt);
+    if (error == ENOSYS) {
+        throw UserError(refused + " impossible sur cette machine");
+    }
+    if (error != 0) {
+        throw UserError(refused + " refusé : " + systemReason(error));
+    }
+    claim();
 }
 
-#ifdef VARNOK_HAS_PORT_IO
-// Access must be granted before the first outb: without it the process is killed.
-bool RawIoPort::grant(std::uint16_t base) {
-    if (::ioperm(base, 3, 1) != 0) {
-        return false;
+// Every register is granted before the first access: an access without it kills the process.
+int RawIoPort::grant(std::uint16_t base, std::optional<std::uint16_t> ecr) {
+    if (const int error = instructions_.permit(base, 3, true); error != 0) {
+        return error;
+    }
+    if (ecr) {
+        if (const int error = instructions_.permit(*ecr, 1, true); error != 0) {
+            instructions_.permit(base, 3, false);
+            return error;
+        }
     }
     granted_ = true;
     base_ = base;
-    ecr_ = extendedControlRegister(readKernelPortList(procRoot_), base);
-    if (ecr_) {
-        if (::ioperm(*ecr_, 1, 1) != 0) {
-            return false;
-        }
-        ::outb(kEcrStandardMode, *ecr_);
-    }
-    return true;
+    ecr_ = ecr;
+    return 0;
 }
-#endif
+
+// In the kernel's order: control, then the extended control register.
+void RawIoPort::claim() {
+    if (ecr_) {
+        ecrBeforeClaim_ = instructions_.in(*ecr_);
+    }
+    instructions_.out(static_cast<std::uint16_t>(base_ + 2), kClaimedControl);
+    if (ecr_) {
+        instructions_.out(*ecr_, kClaimedEcrMode);
+    }
+}
+
+bool RawIoPort::reaches(std::uint16_t address, bool write) const {
+    // Data, status (read only) and control.
+    const int offset = address - base_;
+    return granted_ && offset >= 0 && offset <= 2 && !(write && offset == 1);
+}
 
 void RawIoPort::write(std::uint16_t address, std::uint8_t value) {
-#ifdef VARNOK_HAS_PORT_IO
-    if (granted_ && portBase(address) == base_) {
-        ::outb(value, address);
-        return;
+    if (!reaches(address, true)) {
+        throw registerOutsideTheClaim(address);
     }
-#else
-    (void)value;
-#endif
-    throw UserError(writeFailure(address));
+    instructions_.out(address, value);
 }
 
 std::uint8_t RawIoPort::read(std::uint16_t address) {
-#ifdef VARNOK_HAS_PORT_IO
-    if (granted_ && portBase(address) == base_) {
-        return ::inb(address);
+    if (!reaches(address, false)) {
+        throw registerOutsideTheClaim(address);
     }
-#endif
-    throw UserError(readFailure(address));
+    return instructions_.in(address);
 }
 
 void RawIoPort::close() {
-#ifdef VARNOK_HAS_PORT_IO
-    if (granted_) {
-        ::ioperm(base_, 3, 0);
+    if (!granted_) {
+        return;
     }
     if (ecr_) {
-        ::ioperm(*ecr_, 1, 0);
+        instructions_.out(*ecr_, ecrBeforeClaim_);
+        instructions_.permit(*ecr_, 1, false);
     }
-#endif
+    instructions_.permit(base_, 3, false);
     granted_ = false;
     ecr_.reset();
 }

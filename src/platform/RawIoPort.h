@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/PortBackend.h"
+#include "platform/PortInstructions.h"
 
 namespace varnok {
 
@@ -12,25 +13,36 @@ namespace varnok {
 // registers of the port at `base`.
 bool kernelListsParallelPortAt(const std::filesystem::path& ioports, std::uint16_t base);
 
-// The extended control register of the listed port at `base`, where it has one (ECP among its
-// modes): at its second range + 2, which on a PCI card is not base + 0x402.
-std::optional<std::uint16_t> extendedControlRegister(const std::vector<ListedPort>& listed,
-                                                     std::uint16_t base);
+// The extended control register of a listed port, where it has one (ECP among its modes, and a
+// second range from the kernel): at its second range + 2, which on a PCI card is not base + 0x402.
+std::optional<std::uint16_t> extendedControlRegister(const ListedPort& port);
 
-// The extended control register's standard mode (SPP, its interrupts off): the data lines then
-// drive the pins whatever mode the firmware left the port in.
-inline constexpr std::uint8_t kEcrStandardMode = 0x14;
+// The control register at the claim, as the kernel's claim sets it for ppdev: direction out
+// (bit 5 clear, so that a PS/2 port drives its data lines), interrupts off, the strobe (MCLR)
+// released.
+inline constexpr std::uint8_t kClaimedControl = 0x0C;
+
+// The extended control register's mode while the port is claimed: PS/2 (byte) mode with its
+// interrupts and DMA off, the value the kernel's claim writes. Both ways of reaching a port then
+// leave it in the same mode, and the cleared direction bit makes the data lines drive the pins
+// whatever mode the firmware left the port in.
+inline constexpr std::uint8_t kClaimedEcrMode = 0x34;
 
 // Direct processor port I/O (x86 Linux), for a process granted the port range by ioperm, and
-// only where the kernel reports a parallel port at that base: ioperm succeeds for any address,
-// and writes to one where no port answers would report a run that never reached a chip.
-// Elsewhere every open is refused. A port with an extended control register is put in standard
-// mode first, as the kernel's own claim does for ppdev.
+// only where the kernel reports a parallel port at that base (in /proc/ioports, or in its list of
+// ports, which a process without CAP_SYS_ADMIN reads where /proc/ioports shows it zeros):
+// ioperm succeeds for any address, and writes to one where no port answers would report a run
+// that never reached a chip. A port another driver has registered on (lp) is refused, as ppdev
+// refuses it. The claim sets the control register and the extended one as the kernel's claim
+// does; the release gives the extended control register back its value from before the claim.
 class RawIoPort final : public PortBackend {
 public:
     explicit RawIoPort(std::filesystem::path ioports = "/proc/ioports",
-                       std::filesystem::path procRoot = "/proc/sys/dev/parport")
-        : ioports_(std::move(ioports)), procRoot_(std::move(procRoot)) {}
+                       std::filesystem::path procRoot = "/proc/sys/dev/parport",
+                       PortInstructions& instructions = processorPortInstructions())
+        : ioports_(std::move(ioports)),
+          procRoot_(std::move(procRoot)),
+          instructions_(instructions) {}
     ~RawIoPort() override;
     RawIoPort(const RawIoPort&) = delete;
     RawIoPort& operator=(const RawIoPort&) = delete;
@@ -41,14 +53,20 @@ public:
     void close() override;
 
 private:
-    // Grants the port's registers and puts its extended control register, if any, in standard mode.
-    bool grant(std::uint16_t base);
+    // Grants the port's registers and its extended control register, if any; 0 or the errno,
+    // with nothing granted.
+    int grant(std::uint16_t base, std::optional<std::uint16_t> ecr);
+    void claim();
+    // Whether `address` is a register of the open port that can be written or read.
+    bool reaches(std::uint16_t address, bool write) const;
 
     std::filesystem::path ioports_;
     std::filesystem::path procRoot_;
+    PortInstructions& instructions_;
     bool granted_ = false;
     std::uint16_t base_ = 0;
     std::optional<std::uint16_t> ecr_;
+    std::uint8_t ecrBeforeClaim_ = 0;
 };
 
 }  // namespace varnok

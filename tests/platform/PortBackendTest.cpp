@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ScratchRoots.h"
 #include "platform/FallbackPort.h"
 #include "platform/KernelPortList.h"
 #include "platform/PpdevPort.h"
@@ -13,31 +14,13 @@
 #include "platform/SystemPort.h"
 #include "platform/UserError.h"
 #include "support/RefusingPort.h"
-#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace varnok {
 namespace {
 
-// A scratch folder that stands for /proc/sys/dev/parport and /dev, removed afterwards.
-class ScratchRoots : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fs::create_directories(proc());
-        fs::create_directories(dev());
-    }
-
-    fs::path proc() const { return root_.path() / "proc"; }
-    fs::path dev() const { return root_.path() / "dev"; }
-    void announce(const std::string& name, const std::string& baseAddr) {
-        fs::create_directories(proc() / name);
-        std::ofstream(proc() / name / "base-addr") << baseAddr << "\n";
-    }
-
-private:
-    testing::TempFolder root_;
-};
+using testing::ScratchRoots;
 
 TEST_F(ScratchRoots, TheNodeIsTheOneWhoseBaseAddressMatches) {
     announce("parport0", "956\t1980");
@@ -115,7 +98,8 @@ TEST_F(ScratchRoots, ACardsRefusalNamesItAsTheKernelDoes) {
     }
 }
 
-// Entries as the kernel writes them, and as a damaged or unreadable folder leaves them.
+// Entries as the kernel writes them, and as a damaged or unreadable folder leaves them; a second
+// range the kernel does not give is none, never one guessed from the base.
 TEST_F(ScratchRoots, TheKernelsListReadsEveryWellFormedEntryInItsOrder) {
     announce("parport10", "49152\t49160");
     announce("parport2", "888 1912");
@@ -123,27 +107,32 @@ TEST_F(ScratchRoots, TheKernelsListReadsEveryWellFormedEntryInItsOrder) {
     announce("parport1", "56320");
     announce("parport3", "not a number");
     announce("parport4", "70000\t70008");
+    announce("parport6", "64512\t0");
+    announce("parport7", "61440\t65534");
     fs::create_directories(proc() / "parport5");
     fs::create_directories(proc() / "other");
     std::ofstream(proc() / "other" / "base-addr") << "632\t1656\n";
     std::ofstream(proc() / "parport0" / "modes") << "PCSPP,TRISTATE,COMPAT,EPP,ECP\n";
     std::ofstream(proc() / "parport2" / "modes") << "PCSPP,TRISTATE,ECPX\n";
-    const std::vector<ListedPort> expected{{"parport0", 0xD010, 0xD018, true},
-                                           {"parport1", 0xDC00, 0xE000, false},
-                                           {"parport2", 0x0378, 0x0778, false},
-                                           {"parport10", 0xC000, 0xC008, false}};
+    const std::vector<ListedPort> expected{
+        {"parport0", 0xD010, 0xD018, true},        {"parport1", 0xDC00, std::nullopt, false},
+        {"parport2", 0x0378, 0x0778, false},       {"parport6", 0xFC00, std::nullopt, false},
+        {"parport7", 0xF000, std::nullopt, false}, {"parport10", 0xC000, 0xC008, false}};
     EXPECT_EQ(readKernelPortList(proc()), expected);
     EXPECT_TRUE(readKernelPortList(proc() / "missing").empty());
 }
 
-TEST(RawIoPort, PutsOnlyAnEcpPortsExtendedControlRegisterInStandardMode) {
-    const std::vector<ListedPort> listed{{"parport0", 0x0378, 0x0778, true},
-                                         {"parport1", 0xDC00, 0xD880, true},
-                                         {"parport2", 0xD010, 0xD018, false}};
-    EXPECT_EQ(extendedControlRegister(listed, 0x0378), 0x077A);
-    EXPECT_EQ(extendedControlRegister(listed, 0xDC00), 0xD882);
-    EXPECT_EQ(extendedControlRegister(listed, 0xD010), std::nullopt);
-    EXPECT_EQ(extendedControlRegister(listed, 0x0278), std::nullopt);
+// devices/ as the kernel fills it: a folder per registered driver, and the file `active`.
+TEST_F(ScratchRoots, TheDriversRegisteredOnAPortAreTheEntriesOfItsDevicesFolderButActive) {
+    announce("parport0", "888\t1912");
+    fs::create_directories(proc() / "parport0/devices/ppdev0");
+    fs::create_directories(proc() / "parport0/devices/lp");
+    std::ofstream(proc() / "parport0/devices/active") << "lp\n";
+    EXPECT_EQ(driversRegisteredOn(proc(), "parport0"), (std::vector<std::string>{"lp", "ppdev0"}));
+    fs::remove_all(proc() / "parport0/devices/lp");
+    fs::remove_all(proc() / "parport0/devices/ppdev0");
+    EXPECT_TRUE(driversRegisteredOn(proc(), "parport0").empty());
+    EXPECT_TRUE(driversRegisteredOn(proc(), "parport1").empty());
 }
 
 TEST_F(ScratchRoots, ANodeThatIsNotAParallelPortIsRefused) {
@@ -209,56 +198,6 @@ TEST(FallbackPort, WhenBothRefuseTheFirstReasonIsReported) {
         EXPECT_STREQ(refused.what(), "pas de /dev/parport0");
     }
 }
-
-struct IoportsCase {
-    const char* map;
-    std::uint16_t base;
-    bool listed;
-};
-
-void PrintTo(const IoportsCase& c, std::ostream* os) {
-    *os << hexAddress(c.base) << " in \"" << c.map << '"';
-}
-
-class KernelPortMap : public ScratchRoots, public ::testing::WithParamInterface<IoportsCase> {};
-
-TEST_P(KernelPortMap, RawAccessOnlyWhereTheKernelReportsAParallelPort) {
-    const IoportsCase& c = GetParam();
-    const fs::path ioports = proc() / "ioports";
-    std::ofstream(ioports) << c.map;
-    EXPECT_EQ(kernelListsParallelPortAt(ioports, c.base), c.listed);
-    if (!c.listed) {
-        RawIoPort port(ioports);
-        try {
-            port.open(c.base);
-            FAIL() << "raw access granted where no parallel port is reported";
-        } catch (const UserError& refused) {
-            const std::string text = refused.what();
-            EXPECT_NE(text.find("aucun port parallèle à l'adresse " + hexAddress(c.base)),
-                      std::string::npos)
-                << text;
-        }
-    }
-}
-
-constexpr const char* kTypicalMap =
-    "0000-0cf7 : PCI Bus 0000:00\n"
-    "  0000-001f : dma1\n"
-    "  0378-037a : parport0\n"
-    "  03c0-03df : vga+\n"
-    "  03f8-03ff : serial\n";
-
-INSTANTIATE_TEST_SUITE_P(
-    Maps, KernelPortMap,
-    ::testing::Values(IoportsCase{kTypicalMap, 0x378, true}, IoportsCase{kTypicalMap, 0x278, false},
-                      // A range that starts inside the port's registers does not cover them.
-                      IoportsCase{"0379-037f : parport0\n", 0x378, false},
-                      IoportsCase{"0278-027f : parport1\n0778-077a : parport1\n", 0x278, true},
-                      // Something else at the address is no parallel port.
-                      IoportsCase{"0378-037a : serial\n", 0x378, false},
-                      // As an unprivileged reader sees it: every range reads 0000-0000.
-                      IoportsCase{"0000-0000 : parport0\n", 0x378, false},
-                      IoportsCase{"", 0x378, false}));
 
 bool machineHasParallelPortAccess() {
     if (fs::exists("/dev/parport0") || ::ioperm(0x378, 3, 1) == 0) {

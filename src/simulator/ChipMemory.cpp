@@ -1,13 +1,15 @@
 #include "simulator/ChipMemory.h"
 
+#include "simulator/ChipModel.h"
+
 namespace varnok {
 
 ChipMemory ChipMemory::erased(ChipPart part) {
     ChipMemory memory;
-    memory.program.assign(programWords(part), chip::kErasedWord);
+    memory.program.assign(chipModel(part).programWords, chip::kErasedWord);
     memory.id.fill(chip::kErasedWord);
     memory.config = chip::kErasedWord;
-    memory.eeprom.assign(eepromBytes(part), chip::kErasedByte);
+    memory.eeprom.assign(chipModel(part).eepromBytes, chip::kErasedByte);
     return memory;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "simulator/ChipModel.h"
 #include "simulator/SimulatedChipA.h"
 
 namespace varnok {
@@ -10,10 +11,30 @@ namespace {
 constexpr std::uint8_t kClockLine = 0x08;
 constexpr std::uint8_t kDataLine = 0x02;
 constexpr std::uint8_t kResetLine = 0x01;
+constexpr std::uint16_t kStatusOffset = 1;
 constexpr std::uint16_t kControlOffset = 2;
+// Bits 0-2 carry nothing and read 1; the inputs read 1 where nothing drives them, BUSY inverted.
+constexpr std::uint8_t kUnwiredStatus = 0x7F;
+constexpr std::uint8_t kBusyBit = 0x80;
+
+std::uint8_t statusBit(StatusInput input) {
+    switch (input) {
+        case StatusInput::Ack:
+            return 0x40;
+        case StatusInput::Busy:
+            return kBusyBit;
+        case StatusInput::PaperEnd:
+            return 0x20;
+        case StatusInput::Select:
+            return 0x10;
+        case StatusInput::Error:
+            return 0x08;
+    }
+    return 0;
+}
 
 std::unique_ptr<SimulatedChip> chipFor(ChipPart part, ViolationLog& log) {
-    if (familyOf(part) == ChipFamily::PIC16F87xA) {
+    if (chipModel(part).family == chip::Family::F87xA) {
         return std::make_unique<SimulatedChipA>(part, log);
     }
     return std::make_unique<SimulatedChip>(part, log);
@@ -54,12 +75,14 @@ std::uint8_t SimulatedBoard::read(std::uint16_t address) {
     if (!isOwnRegister(address)) {
         return 0xFF;
     }
+    if (address == base_ + kStatusOffset) {
+        return status();
+    }
     return address == base_ ? data_ : control_;
 }
 
-// Only the data and control registers reach the board; the status register is not wired.
 bool SimulatedBoard::isOwnRegister(std::uint16_t address) {
-    if (address == base_ || address == base_ + kControlOffset) {
+    if (address >= base_ && address <= base_ + kControlOffset) {
         return true;
     }
     log_.record(clock_.now(),
@@ -73,6 +96,31 @@ void SimulatedBoard::writeData(std::uint8_t value) {
     if (linesChanged) {
         chip_->linesChanged((value & kClockLine) != 0, (value & kDataLine) != 0, clock_.now());
     }
+    const std::optional<bool> output = chip_->dataOutput();
+    if (!returnLine_ && output && *output != ((data_ & kDataLine) != 0)) {
+        log_.record(clock_.now(),
+                    "la puce et D1 forcent la ligne de données à deux niveaux opposés "
+                    "(aucune résistance sans ligne de retour)");
+    }
+}
+
+bool SimulatedBoard::dataPinLevel() const {
+    return chip_->dataOutput().value_or((data_ & kDataLine) != 0);
+}
+
+std::uint8_t SimulatedBoard::status() {
+    ++statusReads_;
+    if (!returnLine_) {
+        return kUnwiredStatus;
+    }
+    bool high = dataPinLevel();
+    if (unstableEvery_ > 0 && statusReads_ % static_cast<std::size_t>(unstableEvery_) == 0) {
+        high = !high;
+    }
+    const std::uint8_t bit = statusBit(*returnLine_);
+    // The port inverts BUSY: a high pin reads 0.
+    const bool reads1 = high != (bit == kBusyBit);
+    return static_cast<std::uint8_t>(reads1 ? kUnwiredStatus | bit : kUnwiredStatus & ~bit);
 }
 
 void SimulatedBoard::writeControl(std::uint8_t value) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/PortBackend.h"
@@ -16,10 +17,16 @@ namespace varnok {
 // low-voltage programming mode; NORMAL lets the chip run its program.
 enum class Jumper { Normal, Prgm };
 
-// A target board behind a parallel port: the port's data and control registers, wired to a
-// PIC16F87x or PIC16F87xA. Data bit 3 is the clock, data bit 1 the data line, control bit 0 holds
-// MCLR low (reset) while set. It reads the same clock as the busy waits, so it sees how long passed
-// between two port writes in real or virtual time.
+// The port's five status inputs, by their DB-25 pin.
+enum class StatusInput { Ack = 10, Busy = 11, PaperEnd = 12, Select = 13, Error = 15 };
+
+// A target board behind a parallel port: the port's registers, wired to a PIC16F87x or
+// PIC16F87xA. Data bit 3 is the clock, data bit 1 (D1) the data line, control bit 0 holds MCLR low
+// (reset) while set. Its return line, where it has one, takes the chip's data pin to a status
+// input: D1 reaches the pin through a resistor, so the chip's level wins while it drives the pin,
+// and the input follows D1 otherwise. Without the line D1 is wired to the pin directly. It reads
+// the same clock as the busy waits, so it sees how long passed between two port writes in real or
+// virtual time.
 class SimulatedBoard final : public PortBackend {
 public:
     SimulatedBoard(ChipPart part, TickClock& clock, std::uint16_t base = kLpt1.data);
@@ -28,6 +35,10 @@ public:
 
     // Jumper NORMAL at power-on, as the user leaves it between runs.
     void setJumper(Jumper jumper);
+    // The line on pin 10 unless told otherwise; none is the board without it.
+    void setReturnLine(std::optional<StatusInput> input) { returnLine_ = input; }
+    // A loose line: every `reads`-th read of the status register has the line's level inverted.
+    void setUnstableLine(int reads) { unstableEvery_ = reads; }
 
     void open(std::uint16_t base) override;
     void write(std::uint16_t address, std::uint8_t value) override;
@@ -46,6 +57,9 @@ private:
     bool isOwnRegister(std::uint16_t address);
     void writeData(std::uint8_t value);
     void writeControl(std::uint8_t value);
+    std::uint8_t status();
+    // The data pin's level: the chip's while it drives it, D1's otherwise.
+    bool dataPinLevel() const;
 
     TickClock& clock_;
     std::uint16_t base_;
@@ -56,6 +70,9 @@ private:
     // What a fresh claim of the port writes: reset line inactive, so the chip runs.
     std::uint8_t control_ = 0x0C;
     std::size_t writes_ = 0;
+    std::optional<StatusInput> returnLine_ = StatusInput::Ack;
+    int unstableEvery_ = 0;
+    std::size_t statusReads_ = 0;
 };
 
 }  // namespace varnok

@@ -18,6 +18,7 @@ constexpr int kFrameBits = 16;
 constexpr std::uint16_t kWordMask = 0x3FFF;
 constexpr std::uint16_t kProgramSpaceMask = 0x1FFF;
 constexpr std::uint16_t kLastConfigAddress = 0x3FFF;
+constexpr std::uint16_t kDeviceIdAddress = 0x2006;
 constexpr std::chrono::nanoseconds kEntryToClock = 5us;
 constexpr std::chrono::nanoseconds kBetweenUnits = 1us;
 constexpr std::chrono::nanoseconds kEraseProgramCycle = 8ms;
@@ -40,10 +41,14 @@ std::size_t firstProtectedWord(std::uint16_t config, std::size_t words) {
     }
 }
 
+bool isRead(int command) {
+    return command == kReadDataProgram || command == kReadDataData;
+}
+
 }  // namespace
 
 SimulatedChip::SimulatedChip(ChipPart part, ViolationLog& log)
-    : log_(log), memory_(ChipMemory::erased(part)), part_(part) {}
+    : log_(log), model_(chipModel(part)), memory_(ChipMemory::erased(part)), part_(part) {}
 
 void SimulatedChip::holdReset(Time now) {
     leaveProgramming(now, "MCLR mis à 0");
@@ -101,6 +106,7 @@ void SimulatedChip::leaveProgramming(Time now, const char* cause) {
     bits_ = 0;
     shift_ = 0;
     unitStarted_ = false;
+    output_.reset();
 }
 
 void SimulatedChip::linesChanged(bool clock, bool data, Time now) {
@@ -123,8 +129,23 @@ void SimulatedChip::linesChanged(bool clock, bool data, Time now) {
     if (!unitStarted_) {
         startUnit(now);
     }
-    if (!clock) {
+    if (clock) {
+        clockRose();
+    } else {
         takeBit(data, now);
+    }
+}
+
+// In a read's frame, with `bits_` clocks taken: the 2nd rising edge puts bit 0 on the pin, each
+// next one the next bit, and the 16th lets the pin go.
+void SimulatedChip::clockRose() {
+    if (phase_ != Phase::Frame || !isRead(pendingCommand_)) {
+        return;
+    }
+    if (bits_ >= 1 && bits_ < kFrameBits - 1) {
+        output_ = ((readWord_ >> (bits_ - 1)) & 1u) != 0;
+    } else {
+        output_.reset();
     }
 }
 
@@ -178,6 +199,10 @@ void SimulatedChip::takeBit(bool bit, Time now) {
         commandReceived(static_cast<int>(value), now);
         return;
     }
+    if (isRead(pendingCommand_)) {
+        // The chip drove the data pin: the host's level there carries nothing.
+        return;
+    }
     // Start bit first, stop bit last; the data between them is taken all the same.
     if ((value & 1u) != 0) {
         log_.record(now, "trame avec un bit de départ à 1 (0 attendu)");
@@ -220,11 +245,17 @@ void SimulatedChip::commandReceived(int code, Time now) {
 
 bool SimulatedChip::sharedCommandReceived(int code) {
     switch (code) {
+        case kReadDataProgram:
+            readWord_ = programSpaceWord();
+            expectFrame(code);
+            return true;
+        case kReadDataData:
+            readWord_ = eepromByte();
+            expectFrame(code);
+            return true;
         case kLoadConfiguration:
         case kLoadDataProgram:
         case kLoadDataData:
-        case kReadDataProgram:
-        case kReadDataData:
             expectFrame(code);
             return true;
         case kIncrementAddress:
@@ -259,10 +290,34 @@ void SimulatedChip::frameReceived(int command, std::uint16_t data) {
             latch_ = data & 0xFF;
             lastLoad_ = Load::Data;
             break;
-        default:
-            // A read frame: the chip drives the data line, which this board does not read back.
-            break;
     }
+}
+
+// Protected program memory reads as zeros; the ID words, the device ID and the configuration
+// word always read, the configuration word's unimplemented bits as 1.
+std::uint16_t SimulatedChip::programSpaceWord() const {
+    const std::size_t address =
+        counter_ < chip::kConfigSpace ? counter_ % memory_.program.size() : counter_;
+    std::uint16_t word = chip::kErasedWord;  // model choice for the reserved words
+    if (address < chip::kConfigSpace) {
+        word = programProtected(address) ? 0 : memory_.program[address];
+    } else if (address < chip::kConfigSpace + memory_.id.size()) {
+        word = memory_.id[address - chip::kConfigSpace];
+    } else if (address == kDeviceIdAddress) {
+        word = model_.deviceId | kSimulatedRevision;
+    } else if (address == chip::kConfigWordAddress) {
+        word = memory_.config | (kWordMask & ~model_.configBits);
+    }
+    const auto& stuck = faults_.stuckBit;
+    if (stuck && stuck->address == address) {
+        const auto bit = static_cast<std::uint16_t>(1u << stuck->bit);
+        word = stuck->level ? word | bit : word & ~bit;
+    }
+    return word;
+}
+
+std::uint8_t SimulatedChip::eepromByte() const {
+    return dataProtected() ? 0 : memory_.eeprom[counter_ % memory_.eeprom.size()];
 }
 
 // Configuration addresses stay in the configuration space; program addresses never reach it.
@@ -296,7 +351,7 @@ void SimulatedChip::programLatch(bool eraseFirst, Time now) {
         store(memory_.id[counter_ - chip::kConfigSpace]);
     } else if (counter_ < chip::kConfigSpace) {
         const std::size_t address = counter_ % memory_.program.size();
-        if (address >= firstProtectedWord(memory_.config, memory_.program.size())) {
+        if (programProtected(address)) {
             refuseWrite(now, "mot programme " + hexText(static_cast<unsigned>(address), 4));
         } else {
             store(memory_.program[address]);
@@ -308,6 +363,9 @@ void SimulatedChip::programLatch(bool eraseFirst, Time now) {
 // The three cases of the handshake: the last Load Data picks its memory; without one, the
 // counter on the configuration word erases everything, code protection included.
 void SimulatedChip::bulkErase() {
+    if (!eraseWorks()) {
+        return;
+    }
     const ChipMemory erased = ChipMemory::erased(part_);
     if (lastLoad_ == Load::Data) {
         memory_.eeprom = erased.eeprom;
@@ -337,6 +395,10 @@ std::string SimulatedChip::hexText(unsigned value, int digits) {
 
 bool SimulatedChip::dataProtected() const {
     return (memory_.config & 0x0100) == 0;
+}
+
+bool SimulatedChip::programProtected(std::size_t address) const {
+    return address >= firstProtectedWord(memory_.config, memory_.program.size());
 }
 
 void SimulatedChip::refuseWrite(Time now, const std::string& what) {

@@ -91,9 +91,6 @@ void SimulatedChipA::frameReceived(int command, std::uint16_t data) {
             eepromLatch_ = static_cast<std::uint8_t>(data);
             lastLoad_ = Load::Data;
             break;
-        default:
-            // A read frame: the chip drives the data line, which this board does not read back.
-            break;
     }
 }
 
@@ -202,6 +199,9 @@ void SimulatedChipA::writeEeprom(Time now) {
 void SimulatedChipA::bulkErase(Time now) {
     const BulkErase armed = armed_;
     armed_ = BulkErase::None;
+    if (!eraseWorks()) {
+        return;
+    }
     const ChipMemory erased = ChipMemory::erased(part());
     if (armed == BulkErase::Program) {
         if (codeProtected()) {
@@ -218,6 +218,9 @@ void SimulatedChipA::bulkErase(Time now) {
 
 // Everything, protection included; the ID words only from the configuration space.
 void SimulatedChipA::chipErase() {
+    if (!eraseWorks()) {
+        return;
+    }
     ChipMemory erased = ChipMemory::erased(part());
     if (counter_ < chip::kConfigSpace) {
         erased.id = memory_.id;
@@ -232,6 +235,11 @@ void SimulatedChipA::poisonLatches() {
 
 bool SimulatedChipA::codeProtected() const {
     return (memory_.config & kCodeProtectBit) == 0;
+}
+
+// Bit 13 protects all program memory or none of it.
+bool SimulatedChipA::programProtected(std::size_t) const {
+    return codeProtected();
 }
 
 std::string SimulatedChipA::byConfigWord() const {

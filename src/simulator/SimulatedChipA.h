@@ -43,6 +43,7 @@ private:
     void chipErase();
     void poisonLatches();
     bool codeProtected() const;
+    bool programProtected(std::size_t address) const override;
     // " par le mot de configuration 0x1E72", for a refused erase.
     std::string byConfigWord() const;
 

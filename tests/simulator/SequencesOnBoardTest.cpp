@@ -19,8 +19,7 @@ using namespace std::chrono_literals;
 class RunOnBoard : public ::testing::Test, public testing::BoardRig {
 protected:
     void programWords(const std::vector<std::uint16_t>& words) {
-        Send_Command(port, kHoldReset);
-        Send_Command(port, kReleaseReset);
+        enter();
         for (const std::uint16_t word : words) {
             const std::size_t before = board.writeCount();
             programmation(port, word);
@@ -59,6 +58,19 @@ TEST_F(RunOnBoard, AWholeRunPutsTheWordsFromAddressZero) {
     EXPECT_EQ(memory(), expected);
     EXPECT_EQ(board.chip().addressCounter(), words.size());
     EXPECT_TRUE(board.violations().empty());
+}
+
+// A chip whose erases do nothing keeps everything, its protection included.
+TEST(EraseThatDoesNothing, LeavesTheChipAsItWas) {
+    for (const ChipPart part : {ChipPart::PIC16F877, ChipPart::PIC16F877A}) {
+        testing::BoardRig rig(part);
+        rig.fillAndProtect();
+        rig.board.chip().faults().eraseDoesNothing = true;
+        const ChipMemory full = rig.memory();
+        part == ChipPart::PIC16F877 ? Erase_PIC(rig.port) : Chip_Erase(rig.port);
+        EXPECT_EQ(rig.memory(), full) << partName(part);
+        EXPECT_TRUE(rig.board.violations().empty());
+    }
 }
 
 const std::array<std::uint16_t, 4> kIdWords{0x0001, 0x0002, 0x0003, 0x0004};

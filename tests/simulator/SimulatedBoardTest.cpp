@@ -8,6 +8,7 @@
 
 #include "device/CommandSender.h"
 #include "platform/VirtualTickClock.h"
+#include "simulator/ChipCommand.h"
 #include "simulator/SimulatedBoard.h"
 #include "simulator/SimulatedChipA.h"
 #include "support/BoardRig.h"
@@ -17,50 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ChipPart, HasTheMemorySizesOfItsFamily) {
-    struct Case {
-        ChipPart part;
-        std::size_t words;
-        std::size_t eeprom;
-    };
-    for (const Case& c :
-         {Case{ChipPart::PIC16F873, 4096, 128}, Case{ChipPart::PIC16F874, 4096, 128},
-          Case{ChipPart::PIC16F876, 8192, 256}, Case{ChipPart::PIC16F877, 8192, 256},
-          Case{ChipPart::PIC16F873A, 4096, 128}, Case{ChipPart::PIC16F874A, 4096, 128},
-          Case{ChipPart::PIC16F876A, 8192, 256}, Case{ChipPart::PIC16F877A, 8192, 256}}) {
-        const ChipMemory memory = ChipMemory::erased(c.part);
-        EXPECT_EQ(memory.program.size(), c.words);
-        EXPECT_EQ(memory.eeprom.size(), c.eeprom);
-    }
-}
-
-// The board driven through the command sender.
-struct Rig : testing::BoardRig {
-    using BoardRig::BoardRig;
-
-    void enter() {
-        Send_Command(port, kHoldReset);
-        Send_Command(port, kReleaseReset);
-    }
-    void send(std::int32_t code, int times = 1) {
-        for (int i = 0; i < times; ++i) {
-            Send_Command(port, code);
-        }
-    }
-    void programWord(std::int32_t loadCode, std::int32_t data) {
-        Send_Command(port, loadCode, data);
-        Send_Command(port, kBeginEraseProgramming);
-    }
-    // Clock pulses, each `apart` after the one before (the first `apart` after now).
-    void pulses(std::uint32_t bits, int count, std::chrono::nanoseconds apart = {}) {
-        for (int i = 0; i < count; ++i) {
-            clock.advance(apart);
-            const auto line = static_cast<std::uint8_t>(((bits >> i) & 1) << 1);
-            port.Port_Out(port.Port_Data(), line | 0x08);
-            port.Port_Out(port.Port_Data(), line);
-        }
-    }
-};
+using Rig = testing::BoardRig;
 
 class Board : public ::testing::Test, public Rig {};
 
@@ -484,6 +442,33 @@ INSTANTIATE_TEST_SUITE_P(
                           EXPECT_EQ(b.chip().addressCounter(), 3);
                       },
                       {{"commande commencée 0.0 µs après la précédente (1 µs au moins)", 1}}},
+        ViolationCase{"ReadDuringAWriteCycle",
+                      [](Rig& b) {
+                          b.enter();
+                          b.programWord(kLoadDataProgram, 0x1234);
+                          b.pulses(chip_command::kReadDataProgram, 6);
+                          b.clock.advance(1us);
+                          b.pulses(0xFFFF, 16);
+                      },
+                      {{"commande commencée pendant un cycle d'effacement/écriture (encore "
+                        "3.000 ms à attendre)",
+                        1},
+                       {"trame commencée pendant un cycle d'effacement/écriture (encore "
+                        "2.999 ms à attendre)",
+                        1}}},
+        // D1 wired straight to the data pin: each write while the chip drives the other level.
+        ViolationCase{"ReadOnABoardWithoutTheReturnLine",
+                      [](Rig& b) {
+                          b.board.setReturnLine(std::nullopt);
+                          b.board.chip().memory().program[0] = 0x0000;
+                          b.enter();
+                          b.pulses(chip_command::kReadDataProgram, 6);
+                          b.clock.advance(1us);
+                          b.pulses(0xFFFF, 16);
+                      },
+                      {{"la puce et D1 forcent la ligne de données à deux niveaux opposés "
+                        "(aucune résistance sans ligne de retour)",
+                        28}}},
         ViolationCase{"OtherPort",
                       [](Rig& b) {
                           b.claim.reset();
@@ -491,9 +476,9 @@ INSTANTIATE_TEST_SUITE_P(
                           b.claim.emplace(b.port);
                       },
                       {{"port LPT2 (0x0278) ouvert, la carte est sur LPT1 (0x0378)", 1}}},
-        ViolationCase{"StatusRegister",
-                      [](Rig& b) { b.port.Port_In(b.port.Port_Data() + 1); },
-                      {{"accès à 0x0379 hors de la carte sur LPT1 (0x0378)", 1}}}),
+        ViolationCase{"RegisterPastTheControlRegister",
+                      [](Rig& b) { EXPECT_EQ(b.board.read(0x037B), 0xFF); },
+                      {{"accès à 0x037B hors de la carte sur LPT1 (0x0378)", 1}}}),
     [](const ::testing::TestParamInfo<ViolationCase>& info) { return info.param.name; });
 
 // The PIC16F87xA: eight latches, blocks of eight words, Chip Erase.

@@ -44,12 +44,10 @@ int failedRun(std::ostream& err, const std::string& failure, const RunEnd& end) 
     return kPortFailed;
 }
 
-int listingRun(ProgramImage& image, const ProgOptions& options, ProgServices& services,
-               TerminalDialogs& dialogs) {
+int listingRun(ProgramImage& image, ProgServices& services, TerminalDialogs& dialogs) {
     const WaitCountdown noWaits;
     ProgressLine view(services.out, services.err, ProgressDisplay::None, services.clock, noWaits);
     try {
-        image.load(options.hexFile);
         ParallelPort untouched(services.port, services.clock);
         runProgramming(image, untouched, dialogs, view, RunMode::Listing);
         if (!services.out.flush()) {
@@ -83,16 +81,10 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
         dialogs.report(refused);
         return kPortFailed;
     }
-    std::chrono::microseconds asked{};
-    try {
-        image.load(options.hexFile);
-        asked = askedWaits(image, RunMode::Device, plan.speed, familyOf(part), plan.levelHold);
-        for (const std::string& line : runSummary(image, plan, asked)) {
-            services.err << line << '\n';
-        }
-    } catch (const std::exception& failure) {
-        dialogs.report(failure);
-        return kRefused;
+    const std::chrono::microseconds asked =
+        askedWaits(image, RunMode::Device, plan.speed, familyOf(part), plan.levelHold);
+    for (const std::string& line : runSummary(image, plan, asked)) {
+        services.err << line << '\n';
     }
     RunEnd end;
     if (!partFitAccepted(image, part, dialogs)) {
@@ -152,8 +144,15 @@ int programChip(const ProgOptions& options, ProgServices& services) {
     TerminalDialogs dialogs(terminal, services.err);
     dialogs.readingFile(options.hexFile);
     ProgramImage image(dialogs);
+    // The file first: what is wrong with it matters before any question could be asked.
+    try {
+        image.load(options.hexFile);
+    } catch (const std::exception& failure) {
+        dialogs.report(failure);
+        return kRefused;
+    }
     if (options.listing) {
-        return listingRun(image, options, services, dialogs);
+        return listingRun(image, services, dialogs);
     }
     if (terminal == nullptr && !options.yes) {
         dialogs.error(errorReportText(

@@ -11,6 +11,8 @@ Usage: prog-device-run.py CASE VARNOK_PROG PRELOAD_LIBRARY FIXTURES_DIR
   fast          "--fast", stderr on the terminal: the progress redrawn in place
   yes           "--yes" with no terminal at all, the jumper held in PRGM from the start
   no-terminal   no terminal and no "--yes": refused before the port is opened
+  no-terminal-bad-file
+                the same with a file that has a bad checksum: only the file's line error
   no-part       "--part" missing: refused with the choices, the port never opened
   no-node, denied, busy, held
                 a refused port: the French reason, status 2, no jumper prompt, nothing written
@@ -269,13 +271,21 @@ def main(case, program, preload, fixtures):
             expect_status(run.finish(), 0, run)
             expect_chip(work, fixtures, "lvp_off", read_log(work))
             progress_lines(run.text("err"))
-        elif case in ("no-terminal", "no-part"):
-            options = ["--part", "877"] if case == "no-terminal" else ["--fast"]
-            run = start(options, "lvp_off.hex", terminal=False)
+        elif case in ("no-terminal", "no-terminal-bad-file", "no-part"):
+            options = ["--fast"] if case == "no-part" else ["--part", "877"]
+            hex_name = "bad_checksum.hex" if case == "no-terminal-bad-file" else "lvp_off.hex"
+            run = start(options, hex_name, terminal=False)
             expect_status(run.finish(), 1, run)
-            wanted = ("relancez avec --yes" if case == "no-terminal" else
-                      "l'option --part est obligatoire : 873, 874, 876, 877, 873A, 874A, 876A ou 877A")
+            wanted = {
+                "no-terminal": "relancez avec --yes",
+                "no-terminal-bad-file":
+                    os.path.join(fixtures, hex_name) + ":3: erreur: somme de contrôle incorrecte.\n",
+                "no-part": "l'option --part est obligatoire : 873, 874, 876, 877, 873A, 874A, 876A ou 877A",
+            }[case]
             check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
+            if case == "no-terminal-bad-file":
+                check("aucun terminal" not in run.text("err"),
+                      f"refus du terminal malgré le fichier refusé :\n{run.text('err')}")
             check(read_log(work) is None, "port ouvert")
         elif case in ("no-node", "denied", "busy", "held"):
             env["VARNOK_EMULATED_FAULT"] = case

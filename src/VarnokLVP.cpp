@@ -17,7 +17,8 @@
 
 namespace {
 
-// --help and --version, answered before Qt looks for a display: none is needed for them.
+// --help and --version, answered before Qt looks for a display, wherever they stand among its
+// options: none is needed for them.
 std::optional<int> answeredWithoutWindow(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
@@ -25,7 +26,7 @@ std::optional<int> answeredWithoutWindow(int argc, char* argv[]) {
     }
     const varnok::WindowArguments line = varnok::parseWindowArguments(arguments);
     if (line.help) {
-        std::cout << qPrintable(varnok::usageText()) << std::endl;
+        std::cout << qPrintable(varnok::helpText()) << std::endl;
         return 0;
     }
     if (line.version) {

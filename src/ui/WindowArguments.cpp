@@ -3,14 +3,32 @@
 namespace varnok {
 namespace {
 
-WindowArguments refused(const QString& argument) {
-    return {std::nullopt, false, false, QStringLiteral("argument inattendu : %1").arg(argument)};
+constexpr const char* kUsage =
+    "usage : VarnokLVP [--] [FICHIER.hex]\n"
+    "        VarnokLVP --help | --version";
+
+constexpr const char* kOptions =
+    "Ouvre la fenêtre de VarnokLVP, qui programme un PIC16F87x ou PIC16F87xA par le port\n"
+    "parallèle ; le FICHIER.hex donné s'y ouvre comme par « Ouvrir Fichier ».\n"
+    "\n"
+    "  -h, --help           cette aide\n"
+    "  --version            la version\n"
+    "  --                   fin des options : ce qui suit est le nom du fichier\n"
+    "\n"
+    "Les options de Qt sont admises aussi (-platform offscreen, -display :1 …).";
+
+bool isOption(const QString& argument) {
+    return argument.startsWith(QLatin1Char('-')) && argument.size() > 1;
 }
 
 }  // namespace
 
 QString usageText() {
-    return QStringLiteral("usage : VarnokLVP [FICHIER.hex]");
+    return QString::fromUtf8(kUsage);
+}
+
+QString helpText() {
+    return usageText() + QStringLiteral("\n\n") + QString::fromUtf8(kOptions);
 }
 
 WindowArguments parseWindowArguments(const QStringList& arguments) {
@@ -24,11 +42,11 @@ WindowArguments parseWindowArguments(const QStringList& arguments) {
             line.help = true;
         } else if (options && argument == QLatin1String("--version")) {
             line.version = true;
-        } else if ((options && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) ||
-                   line.file) {
+        } else if (line.refusal.isEmpty() && ((options && isOption(argument)) || line.file)) {
             // An unknown option, or a second file.
-            return refused(argument);
-        } else {
+            line.refusal = QStringLiteral("argument inattendu : %1").arg(argument);
+            line.file.reset();
+        } else if (line.refusal.isEmpty()) {
             line.file = argument;
         }
     }

@@ -15,11 +15,15 @@ struct WindowArguments {
     QString refusal;
 };
 
-// The usage line, for the help and the refusals.
+// The usage lines, for the help and the refusals.
 QString usageText();
+// The usage, then what the window does and its options, for --help.
+QString helpText();
 
-// Reads the arguments left once Qt has taken its own, the program first. "--" ends the options,
-// for a file whose name begins with "-". A refusal is worded as the terminal tools word it.
+// Reads the arguments, the program first. "--" ends the options, for a file whose name begins
+// with "-". --help and --version are seen wherever they stand among the options, even after one
+// refused: read before Qt has taken its own options (-platform offscreen --help), they are
+// answered without a display. A refusal is worded as the terminal tools word it.
 WindowArguments parseWindowArguments(const QStringList& arguments);
 
 }  // namespace varnok

@@ -73,6 +73,17 @@ TEST(WindowArgumentsTest, OneFileAtMost) {
                   false,
                   false,
                   "argument inattendu : -x"},
+             // Before Qt has taken its options: the help is answered all the same.
+             Case{{"VarnokLVP", "-platform", "offscreen", "--help"},
+                  std::nullopt,
+                  true,
+                  false,
+                  "argument inattendu : -platform"},
+             Case{{"VarnokLVP", "a.hex", "b.hex", "--version"},
+                  std::nullopt,
+                  false,
+                  true,
+                  "argument inattendu : b.hex"},
          }) {
         const WindowArguments line = parseWindowArguments(c.arguments);
         EXPECT_EQ(line.file, c.file) << c.arguments.join(' ').toStdString();
@@ -80,7 +91,6 @@ TEST(WindowArgumentsTest, OneFileAtMost) {
         EXPECT_EQ(line.version, c.version) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(line.refusal, c.refusal) << c.arguments.join(' ').toStdString();
     }
-    EXPECT_EQ(usageText(), QStringLiteral("usage : VarnokLVP [FICHIER.hex]"));
 }
 
 TEST_F(EditLoop, AFileOpenedAtStartIsCheckedAsTheMenuChecksIt) {

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -16,10 +15,10 @@
 #include <string>
 
 #include "platform/ErrorReport.h"
-#include "platform/StopSignals.h"
 #include "platform/WindowFrame.h"
 #include "programming/RunEnd.h"
 #include "ui/RunEndOnExit.h"
+#include "ui/StopSignalsWatch.h"
 
 namespace varnok {
 namespace {
@@ -36,14 +35,30 @@ QLabel* addLabel(QGridLayout& grid, int row, int column, const QString& caption)
     return label;
 }
 
+// How a line test cut short left the port.
+enum class LinesLeft { PortNotOpened, Restored, NotRestored };
+
+LinesLeft linesLeft(bool restored) {
+    return restored ? LinesLeft::Restored : LinesLeft::NotRestored;
+}
+
+std::string_view portLeft(LinesLeft left) {
+    switch (left) {
+        case LinesLeft::PortNotOpened:
+            return "port non ouvert";
+        case LinesLeft::Restored:
+            return "lignes remises comme à l'ouverture, port libéré";
+        case LinesLeft::NotRestored:
+            return "lignes pas remises (port inaccessible), port libéré";
+    }
+    return {};
+}
+
 // "VarnokLVP : signal SIGTERM reçu, test des lignes arrêté, lignes remises comme à l'ouverture,
 // port libéré.": how a test that the program's end cut short left the port.
-void tellLineTestEnd(const std::string& cause, bool restored) {
+void tellLineTestEnd(const std::string& cause, LinesLeft left) {
     std::cerr << QApplication::applicationName().toStdString() << " : " << cause
-              << ", test des lignes arrêté, "
-              << (restored ? "lignes remises comme à l'ouverture"
-                           : "lignes pas remises (port inaccessible)")
-              << ", port libéré." << std::endl;
+              << ", test des lignes arrêté, " << portLeft(left) << '.' << std::endl;
 }
 
 // "0x0D (0000 1101)": a register's value in hex and in bits, high nibble first.
@@ -57,22 +72,19 @@ QString registerValue(std::uint8_t value) {
 }  // namespace
 
 void LineTestWindow::run(Dialogs& dialogs, ParallelPort& port, QWidget* parent) {
-    // A stop signal or a lost display ends the test as its window's close does, then the program.
-    StopSignals stopSignals;
-    bool restored = false;
+    // A stop signal or a lost display ends the test as its window's close does, then the program;
+    // a signal also closes the box of a port refused or lost.
+    const StopSignalsWatch stopSignals;
+    LinesLeft left = LinesLeft::PortNotOpened;
     runHandler(dialogs, [&] {
         LineTest test(port);
+        left = LinesLeft::NotRestored;
         const EndOnExit lostDisplay(
-            [&test] { tellLineTestEnd(std::string(kDisplayLost), test.giveBack()); });
+            [&test] { tellLineTestEnd(std::string(kDisplayLost), linesLeft(test.giveBack())); });
         LineTestWindow window(test, parent);
-        QSocketNotifier wake(stopSignals.wakeDescriptor(), QSocketNotifier::Read);
-        connect(&wake, &QSocketNotifier::activated, &window, [&] {
-            stopSignals.clearWake();
-            window.reject();
-        });
         window.exec();
         if (StopSignals::caught() != 0) {
-            restored = test.giveBack();
+            left = linesLeft(test.giveBack());
             return;
         }
         // A lost port is only released, then reported, the window gone.
@@ -82,7 +94,7 @@ void LineTestWindow::run(Dialogs& dialogs, ParallelPort& port, QWidget* parent) 
         test.restore();
     });
     if (const int signal = StopSignals::caught()) {
-        tellLineTestEnd(stopSignalCause(StopSignals::name(signal)), restored);
+        tellLineTestEnd(stopSignalCause(StopSignals::name(signal)), left);
         QApplication::exit(1);
     }
 }

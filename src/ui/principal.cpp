@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSessionManager>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <iostream>
@@ -34,6 +33,7 @@
 #include "ui/RunTexts.h"
 #include "ui/RunThread.h"
 #include "ui/StatusLine.h"
+#include "ui/StopSignalsWatch.h"
 #include "ui/TextViews.h"
 #include "ui/Unit3.h"
 #include "ui/UserSettings.h"
@@ -60,16 +60,6 @@ void makeDefaultItem(QAction* action) {
     action->setFont(bold);
 }
 
-// Closes the dialogs up, so that a run waiting for an answer goes on to its next command.
-void closeModalDialogs() {
-    while (QWidget* modal = QApplication::activeModalWidget()) {
-        modal->close();
-        if (QApplication::activeModalWidget() == modal) {
-            return;
-        }
-    }
-}
-
 std::string programName() {
     return QApplication::applicationName().toStdString();
 }
@@ -87,11 +77,6 @@ struct TForm1::RunState {
         : form(form), lock(form, form.QUITTER1, form.Memo2), countdown(form.port_.waitListener()) {
         if (mode == RunMode::Device) {
             stopSignals.emplace();
-            signalWake.emplace(stopSignals->wakeDescriptor(), QSocketNotifier::Read);
-            QObject::connect(&*signalWake, &QSocketNotifier::activated, &form, [this] {
-                stopSignals->clearWake();
-                closeModalDialogs();
-            });
             form.port_.setStopFlag(&StopSignals::requested());
             endOnExit.emplace(end, programName());
         }
@@ -112,8 +97,7 @@ struct TForm1::RunState {
     TForm1& form;
     InputLock lock;
     WaitCountdown countdown;
-    std::optional<StopSignals> stopSignals;
-    std::optional<QSocketNotifier> signalWake;
+    std::optional<StopSignalsWatch> stopSignals;
     RunEnd end;
     std::optional<RunEndOnExit> endOnExit;
 };

@@ -6,8 +6,12 @@
 #            exactly one write per change, each read back, the blinking line's writes alternating
 #            once a second, and the lines given back before the port is released
 #   busy     the port held by another program: the run's refusal, no window, nothing written
+#   busy-term  the same, then SIGTERM while the refusal is shown: the box closed, status 1, the
+#            line saying the port was never opened
 #   vanish   the port disappears while a line blinks: the system's reason once the window has
 #            gone, the port released, no write tried after the failure
+#   vanish-hup  the same, then SIGHUP while the reason is shown: the box closed, status 1, the
+#            line saying the lines could not be given back
 #   card     the kernel lists only a PCIe card's parport0 at 0xD010, chosen in the menu: MCLR
 #            set on that card's control register, given back before the release
 #   small    on an 800 x 600 screen: the whole window inside it, its texts wrapped
@@ -22,8 +26,8 @@ case=$1 binary=$2 preload=$3
 driver_workspace
 export VARNOK_EMULATED_PORTS=0x378 VARNOK_EMULATED_FAULT="" VARNOK_EMULATED_VANISH_AFTER=1000
 case $case in
-    busy) VARNOK_EMULATED_FAULT=busy ;;
-    vanish) VARNOK_EMULATED_FAULT=vanish VARNOK_EMULATED_VANISH_AFTER=2 ;;
+    busy*) VARNOK_EMULATED_FAULT=busy ;;
+    vanish*) VARNOK_EMULATED_FAULT=vanish VARNOK_EMULATED_VANISH_AFTER=2 ;;
     card)
         export VARNOK_EMULATED_PORTS=0xD010
         card_items=1
@@ -57,7 +61,25 @@ line_window_gone() {
     ! visible_window "$line_title"
 }
 
-window_start "$binary" "$preload"
+# Sends $1 while the box is up: the box must close, the program end with status 1 and say $2 as
+# its last line.
+signal_at_box() {
+    kill "-$1" "$app"
+    if ! within 5 app_exited; then
+        # Caught and left unseen, the signal would keep the cleanup's own waiting.
+        kill -KILL "$app"
+        driver_fail "VarnokLVP toujours là après SIG$1, sa boîte ouverte"
+    fi
+    local status=0
+    wait "$app" || status=$?
+    app=""
+    ((status == 1)) || driver_fail "code $status après SIG$1, 1 attendu"
+    [[ "$(tail -n 1 "$work/stderr")" == "$2" ]] ||
+        driver_fail "« $2 » attendu sur la sortie d'erreur, lu :
+$(cat "$work/stderr")"
+}
+
+window_start "$binary" "$preload" 2>"$work/stderr"
 [[ $case != card ]] || window_choose_card
 window_open_line_test
 
@@ -148,16 +170,20 @@ $blinks"
 $steps"
         dialog_text="MCLR sur D012, rendu"
         ;;
-    busy)
+    busy*)
         dialog_wait "$caption"
         [[ "$dialog_text" == "Port LPT1 (0x0378) occupé : un autre pilote ou programme le tient"* ]] ||
             driver_fail "refus du port attendu, lu : $dialog_text"
         line_window_gone || driver_fail "fenêtre « Test des lignes » ouverte sur un port refusé"
-        dialog_answer
-        window_quit
+        if [[ $case == busy-term ]]; then
+            signal_at_box TERM "Varnoklvp : signal SIGTERM reçu, test des lignes arrêté, port non ouvert."
+        else
+            dialog_answer
+            window_quit
+        fi
         [[ ! -e "$work/parport0.log" ]] || expect_log writes=0
         ;;
-    vanish)
+    vanish*)
         within 20 visible_window "$line_title" || driver_fail "pas de fenêtre « Test des lignes »"
         lines=$found
         # PGC blinks; the port goes at its second change, when it is read back.
@@ -171,8 +197,13 @@ $steps"
         expect_log claimed=0
         expect_log writes=2
         expect_log refused_writes=0
-        dialog_answer
-        window_quit
+        if [[ $case == vanish-hup ]]; then
+            signal_at_box HUP "Varnoklvp : signal SIGHUP reçu, test des lignes arrêté, lignes pas remises (port inaccessible), port libéré."
+            expect_log releases=1
+        else
+            dialog_answer
+            window_quit
+        fi
         ;;
 esac
 echo "$case : $dialog_text"

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <iostream>
 #include <string>
 
@@ -52,6 +53,35 @@ std::string_view portLeft(LinesLeft left) {
             return "lignes pas remises (port inaccessible), port libéré";
     }
     return {};
+}
+
+// A row of bold captions, one per column.
+void addHeader(QGridLayout& grid, int row, const std::array<QString, 6>& captions) {
+    for (int column = NameColumn; column <= MeasureColumn; ++column) {
+        QLabel* header = addLabel(grid, row, column, captions[static_cast<std::size_t>(column)]);
+        QFont bold = header->font();
+        bold.setBold(true);
+        header->setFont(bold);
+    }
+}
+
+// "état bit 6", "état bit 7, inversé par le port".
+QString statusBit(const StatusInput& input) {
+    const QString bit = QStringLiteral("état bit %1").arg(std::countr_zero(input.mask));
+    return input.invertedByPort ? bit + QStringLiteral(", inversé par le port") : bit;
+}
+
+// What a row shows of its input in the finding: "oui", "par moments", "non", or nothing yet.
+QString follows(const ReturnLineFinding& finding, const StatusInput& input) {
+    using Verdict = ReturnLineFinding::Verdict;
+    if (finding.verdict == Verdict::Undecided) {
+        return {};
+    }
+    if (std::ranges::find(finding.inputs, &input) == finding.inputs.end()) {
+        return QStringLiteral("non");
+    }
+    return finding.verdict == Verdict::Unstable ? QStringLiteral("par moments")
+                                                : QStringLiteral("oui");
 }
 
 // "VarnokLVP : signal SIGTERM reçu, test des lignes arrêté, lignes remises comme à l'ouverture,
@@ -110,21 +140,39 @@ LineTestWindow::LineTestWindow(LineTest& test, QWidget* parent,
         "Chaque case écrit une fois le registre du port, puis le relit. Mesurez à la broche du "
         "PIC (40 broches : 874, 877 ; 28 broches : 873, 876), par rapport à sa masse VSS ; VDD "
         "doit être à 5 V. « Clignoter » inverse la ligne une fois par seconde, pour un "
-        "multimètre ou une LED. À la fermeture, les lignes reprennent leur état d'ouverture."));
+        "multimètre ou une LED. Les entrées d'état sont relues en continu : pour trouver la "
+        "ligne de retour, cochez MCLR (PIC en reset), puis basculez PGD. À la fermeture, les "
+        "lignes reprennent leur état d'ouverture."));
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(14);
     grid->setColumnStretch(MeasureColumn, 1);
-    addHeader(*grid);
+    int gridRow = 0;
+    addHeader(
+        *grid, gridRow++,
+        {QStringLiteral("Ligne"), QStringLiteral("Broche DB-25"), QStringLiteral("Sur la carte"),
+         QStringLiteral("Bit"), QString(), QStringLiteral("À mesurer")});
     rows_.reserve(kBoardLines.size());
-    int gridRow = 1;
     for (const BoardLine& line : kBoardLines) {
         addLineRow(*grid, gridRow++, line, blinkInterval);
     }
-    addJumperRow(*grid, gridRow);
+    addJumperRow(*grid, gridRow++);
+    // A gap between what the port drives and what it reads.
+    grid->setRowMinimumHeight(gridRow++, 8);
+    addHeader(*grid, gridRow++,
+              {QStringLiteral("Entrée"), QStringLiteral("Broche DB-25"), QStringLiteral("Suit PGD"),
+               QString(), QString(), QStringLiteral("Niveau lu")});
+    for (const StatusInput& input : kStatusInputs) {
+        addInputRow(*grid, gridRow++, input);
+    }
     layout->addLayout(grid);
+
+    returnLine_ = new QLabel;
+    returnLine_->setObjectName(QStringLiteral("retour"));
+    returnLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(returnLine_);
 
     held_ = new QLabel;
     held_->setObjectName(QStringLiteral("held"));
@@ -140,26 +188,16 @@ LineTestWindow::LineTestWindow(LineTest& test, QWidget* parent,
     buttons->addWidget(close);
     layout->addLayout(buttons);
 
+    statusTimer_ = new QTimer(this);
+    statusTimer_->setInterval(kStatusInterval);
+    connect(statusTimer_, &QTimer::timeout, this, [this] { onPort([&] { test_.readStatus(); }); });
+    statusTimer_->start();
+
     showHeld();
     rows_.front().level->setFocus();
 }
 
 LineTestWindow::~LineTestWindow() = default;
-
-void LineTestWindow::addHeader(QGridLayout& grid) {
-    const std::array<QString, 6> captions{QStringLiteral("Ligne"),
-                                          QStringLiteral("Broche DB-25"),
-                                          QStringLiteral("Sur la carte"),
-                                          QStringLiteral("Bit"),
-                                          QString(),
-                                          QStringLiteral("À mesurer")};
-    for (int column = NameColumn; column <= MeasureColumn; ++column) {
-        QLabel* header = addLabel(grid, 0, column, captions[static_cast<std::size_t>(column)]);
-        QFont bold = header->font();
-        bold.setBold(true);
-        header->setFont(bold);
-    }
-}
 
 void LineTestWindow::addLineRow(QGridLayout& grid, int gridRow, const BoardLine& line,
                                 std::chrono::milliseconds blinkInterval) {
@@ -199,6 +237,19 @@ void LineTestWindow::addJumperRow(QGridLayout& grid, int gridRow) {
     addLabel(grid, gridRow, MeasureColumn, QStringLiteral("PRGM : 5 V ; NORMAL : 0 V"));
 }
 
+void LineTestWindow::addInputRow(QGridLayout& grid, int gridRow, const StatusInput& input) {
+    addLabel(grid, gridRow, NameColumn, text(input.name));
+    wrappable_.push_back(
+        addLabel(grid, gridRow, PinColumn,
+                 QStringLiteral("%1 (%2)").arg(input.connectorPin).arg(statusBit(input))));
+    const QString pin = QStringLiteral("broche%1").arg(input.connectorPin);
+    QLabel* followsPgd = addLabel(grid, gridRow, BoardColumn, {});
+    followsPgd->setObjectName(pin + QStringLiteral("_suit"));
+    QLabel* level = addLabel(grid, gridRow, MeasureColumn, {});
+    level->setObjectName(pin + QStringLiteral("_niveau"));
+    inputs_.push_back({&input, followsPgd, level});
+}
+
 // The line toggles at once, then once per interval; the check box that sets it waits meanwhile.
 void LineTestWindow::blink(Row& row, bool on) {
     row.level->setEnabled(!on);
@@ -222,6 +273,7 @@ void LineTestWindow::onPort(Access&& access) {
         for (Row& row : rows_) {
             row.timer->stop();
         }
+        statusTimer_->stop();
         reject();
         return;
     }
@@ -236,9 +288,24 @@ void LineTestWindow::showHeld() {
         row.measure->setText(
             text(pinHigh(*row.line, bit) ? row.line->whenHigh : row.line->whenLow));
     }
-    held_->setText(QStringLiteral("Relu sur le port : données %1, contrôle %2")
+    showInputs();
+    held_->setText(QStringLiteral("Relu sur le port : données %1, état %2, contrôle %3")
                        .arg(registerValue(test_.held(PortRegister::Data)),
+                            registerValue(test_.status()),
                             registerValue(test_.held(PortRegister::Control))));
+}
+
+void LineTestWindow::showInputs() {
+    const ReturnLineFinding finding = test_.returnLine();
+    for (InputRow& row : inputs_) {
+        row.level->setText(pinHigh(*row.input, test_.status()) ? QStringLiteral("haut")
+                                                               : QStringLiteral("bas"));
+        row.follows->setText(follows(finding, *row.input));
+    }
+    returnLine_->setText(
+        finding.verdict == ReturnLineFinding::Verdict::Undecided
+            ? QStringLiteral("Ligne de retour : cochez MCLR, puis basculez PGD pour la trouver")
+            : QString::fromStdString(describe(finding)));
 }
 
 // On a small screen (800 x 600, or a large scale factor) the texts wrap, so that the whole window

@@ -25,8 +25,9 @@ using K = PortEvent::Kind;
 using testing::FakeDialogs;
 
 // Registers that read back what was written, holding what a fresh claim leaves: data 0x00,
-// control 0x0C. Once `vanishAt` writes are done (that 0x0C among them), every write fails as on a
-// vanished ppdev port.
+// control 0x0C; the status inputs float high but pin 10, which follows PGD while `returnLine`.
+// Once `vanishAt` writes are done (that 0x0C among them), every write fails as on a vanished
+// ppdev port.
 class BoardPort final : public PortBackend {
 public:
     BoardPort() { recording.write(0x37A, 0x0C); }
@@ -37,8 +38,17 @@ public:
             throw UserError(writeFailure(address) + " : No such device");
         }
         recording.write(address, value);
+        if (address == 0x378) {
+            pgdHigh_ = (value & 0x02) != 0;
+        }
     }
-    std::uint8_t read(std::uint16_t address) override { return recording.read(address); }
+    std::uint8_t read(std::uint16_t address) override {
+        const std::uint8_t value = recording.read(address);
+        if (address != 0x379) {
+            return value;
+        }
+        return returnLine && !pgdHigh_ ? 0x38 : 0x78;
+    }
     void close() override { recording.close(); }
 
     std::size_t events() const { return recording.events().size(); }
@@ -48,6 +58,10 @@ public:
 
     RecordingPort recording;
     std::size_t vanishAt = SIZE_MAX;
+    bool returnLine = true;
+
+private:
+    bool pgdHigh_ = false;
 };
 
 struct LineRig {
@@ -75,9 +89,9 @@ TEST(LineTestWindow, ShowsWhatThePortHoldsAndSetsEachLineFromTheKeyboard) {
     window.show();
     QApplication::setActiveWindow(&window);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Test des lignes — LPT1 (0x0378)"));
-    EXPECT_EQ(
-        heldText(window),
-        QStringLiteral("Relu sur le port : données 0x00 (0000 0000), contrôle 0x0C (0000 1100)"));
+    EXPECT_EQ(heldText(window),
+              QStringLiteral("Relu sur le port : données 0x00 (0000 0000), état 0x38 (0011 1000), "
+                             "contrôle 0x0C (0000 1100)"));
     EXPECT_EQ(child<QLabel>(window, "MCLR_mesure")->text(), QStringLiteral("5 V : PIC libéré"));
     EXPECT_EQ(rig.board.events(), atOpen) << "the window wrote before any change";
 
@@ -93,9 +107,9 @@ TEST(LineTestWindow, ShowsWhatThePortHoldsAndSetsEachLineFromTheKeyboard) {
         EXPECT_TRUE(child<QCheckBox>(window, name)->isChecked()) << name;
     }
     EXPECT_EQ(child<QLabel>(window, "PGC_mesure")->text(), QStringLiteral("5 V (4 V au moins)"));
-    EXPECT_EQ(
-        heldText(window),
-        QStringLiteral("Relu sur le port : données 0xCA (1100 1010), contrôle 0x0D (0000 1101)"));
+    EXPECT_EQ(heldText(window),
+              QStringLiteral("Relu sur le port : données 0xCA (1100 1010), état 0x78 (0111 1000), "
+                             "contrôle 0x0D (0000 1101)"));
     EXPECT_EQ(rig.board.recording.writesTo(0x378),
               (std::vector<std::uint8_t>{0x08, 0x0A, 0x4A, 0xCA}));
 
@@ -105,6 +119,48 @@ TEST(LineTestWindow, ShowsWhatThePortHoldsAndSetsEachLineFromTheKeyboard) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.result(), QDialog::Rejected);
     EXPECT_FALSE(window.failure());
+}
+
+QString labelText(QWidget& window, const QString& name) {
+    return child<QLabel>(window, name.toUtf8().constData())->text();
+}
+
+// Each input's level and whether it follows PGD, pin 10 first: "bas/oui haut/non …".
+QString inputsShown(QWidget& window) {
+    QStringList shown;
+    for (const StatusInput& input : kStatusInputs) {
+        const QString pin = QStringLiteral("broche%1").arg(input.connectorPin);
+        shown << labelText(window, pin + QStringLiteral("_niveau")) + QLatin1Char('/') +
+                     labelText(window, pin + QStringLiteral("_suit"));
+    }
+    return shown.join(QLatin1Char(' '));
+}
+
+TEST(LineTestWindow, ShowsTheStatusInputsLiveAndWhichOneFollowsPgd) {
+    LineRig rig;
+    LineTest test(rig.port);
+    LineTestWindow window(test);
+    window.show();
+    EXPECT_EQ(inputsShown(window), QStringLiteral("bas/ haut/ haut/ haut/ haut/"));
+    EXPECT_EQ(labelText(window, QStringLiteral("retour")),
+              QStringLiteral("Ligne de retour : cochez MCLR, puis basculez PGD pour la trouver"));
+
+    child<QCheckBox>(window, "MCLR_bit")->click();
+    child<QCheckBox>(window, "PGD_bit")->click();
+    EXPECT_EQ(inputsShown(window), QStringLiteral("haut/oui haut/non haut/non haut/non haut/non"));
+    EXPECT_EQ(labelText(window, QStringLiteral("retour")),
+              QStringLiteral("Ligne de retour : broche 10 (ACK) suit PGD"));
+
+    // Between changes the inputs are read again: a wire pulled off shows at once.
+    child<QCheckBox>(window, "PGD_bit")->click();
+    EXPECT_EQ(labelText(window, QStringLiteral("broche10_niveau")), QStringLiteral("bas"));
+    rig.board.returnLine = false;
+    QTRY_COMPARE(labelText(window, QStringLiteral("broche10_niveau")), QStringLiteral("haut"));
+    child<QCheckBox>(window, "PGD_bit")->click();
+    child<QCheckBox>(window, "PGD_bit")->click();
+    EXPECT_EQ(labelText(window, QStringLiteral("broche10_suit")), QStringLiteral("par moments"));
+    EXPECT_EQ(labelText(window, QStringLiteral("retour")),
+              QStringLiteral("Ligne de retour instable : broche 10 ne suit pas PGD à chaque fois"));
 }
 
 TEST(LineTestWindow, BlinksALineEachIntervalWhileItsLevelBoxWaits) {

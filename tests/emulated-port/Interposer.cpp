@@ -13,10 +13,17 @@
 //                                (default: none)
 //   VARNOK_EMULATED_JUMPER       prgm: the jumper in PRGM from the start, as a switch or a test
 //                                jig holds it (default: NORMAL)
+//   VARNOK_EMULATED_RAW_IO       1: ioperm is granted for the emulated ports' registers (each an
+//                                ECP port, its extended control register at its second range + 2),
+//                                which answer the in and out instructions as EmulatedRawPort says
+//                                (default: ioperm refused); iopl is always refused
+//   VARNOK_EMULATED_DRIVER       a driver the kernel lists as registered on every port, in its
+//                                devices/ folder, such as lp (default: none)
 // SIGUSR1 moves the board's jumper to PRGM, SIGUSR2 back to NORMAL. Each release, close and
 // the exit write parportN.hex (the chip), parportN.log (the port's story) and parportN.trace
 // (every claim, release and register access, with its time) in the folder.
-// Raw port I/O is always refused, so that nothing run under it can reach a real I/O port.
+// Raw port I/O never reaches a real I/O port: ioperm is refused, or only recorded, the process
+// then holding no real right to any port, and its port instructions answered from the emulation.
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -33,19 +40,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "EmulatedParport.h"
+#include "EmulatedRawPort.h"
+#include "PortInstructionTrap.h"
 
 namespace fs = std::filesystem;
 using varnok::Jumper;
 using varnok::emulation::EmulatedParport;
+using varnok::emulation::EmulatedRawPort;
 using varnok::emulation::Fault;
 
 #define EXPORTED extern "C" __attribute__((visibility("default")))
@@ -132,6 +144,8 @@ public:
             std::stoul(environment("VARNOK_EMULATED_VANISH_AFTER", "100"));
         const varnok::ChipPart part = partNamed(environment("VARNOK_EMULATED_PART", "877"));
         const auto signalAt = signalAtNamed(environment("VARNOK_EMULATED_SIGNAL_AT", ""));
+        const bool rawIo = environment("VARNOK_EMULATED_RAW_IO", "") == "1";
+        const std::string driver = environment("VARNOK_EMULATED_DRIVER", "");
         std::string ioports;
         std::string bases = environment("VARNOK_EMULATED_PORTS", "0x378");
         for (std::size_t start = 0; start < bases.size();) {
@@ -142,10 +156,16 @@ public:
                 std::abort();
             }
             const std::string name = "parport" + std::to_string(ports_.size());
+            const fs::path listed = dir_ / "proc/sys/dev/parport" / name;
             // A node with no port behind it: the kernel lists nothing for it.
             if (fault != Fault::Orphan && fault != Fault::OrphanNoList) {
-                writeFile(dir_ / "proc/sys/dev/parport" / name / "base-addr",
+                writeFile(listed / "base-addr",
                           std::to_string(*base) + "\t" + std::to_string(*base + 0x400) + "\n");
+                writeFile(listed / "modes", "PCSPP,TRISTATE,COMPAT,ECP\n");
+                writeFile(listed / "devices/active", "none\n");
+                if (!driver.empty()) {
+                    fs::create_directories(listed / "devices" / driver);
+                }
                 char range[64];
                 std::snprintf(range, sizeof range, "  %04x-%04x : %s\n", *base, *base + 2u,
                               name.c_str());
@@ -155,6 +175,10 @@ public:
                 std::make_unique<EmulatedParport>(*base, part, fault, vanishAfter, signalAt));
             if (environment("VARNOK_EMULATED_JUMPER", "") == "prgm") {
                 ports_.back()->setJumper(Jumper::Prgm);
+            }
+            if (rawIo) {
+                rawPorts_.push_back(std::make_unique<EmulatedRawPort>(
+                    *ports_.back(), *base, static_cast<std::uint16_t>(*base + 0x400 + 2)));
             }
             start = comma + 1;
         }
@@ -234,6 +258,54 @@ public:
         }
     }
 
+    // An ioperm: granted only for the emulated ports' registers, whose grant claims the port and
+    // whose return releases it. Nothing real is granted.
+    int permit(unsigned long first, unsigned long count, bool granted) {
+        const std::lock_guard lock(mutex_);
+        for (unsigned long address = first; address < first + count; ++address) {
+            if (address > 0xFFFF || rawPortOf(static_cast<std::uint16_t>(address)) == nullptr) {
+                return EPERM;
+            }
+        }
+        for (unsigned long address = first; address < first + count; ++address) {
+            if (granted) {
+                granted_.insert(static_cast<std::uint16_t>(address));
+            } else {
+                granted_.erase(static_cast<std::uint16_t>(address));
+            }
+        }
+        for (std::size_t number = 0; number < rawPorts_.size(); ++number) {
+            EmulatedRawPort& port = *rawPorts_[number];
+            if (port.base() < first || port.base() >= first + count) {
+                continue;
+            }
+            if (granted) {
+                port.claim();
+                opened_.push_back(number);
+            } else {
+                port.release();
+                report(number);
+            }
+        }
+        return 0;
+    }
+
+    // A port instruction of the program, on a register it was granted.
+    std::optional<std::uint8_t> rawAccess(std::uint16_t address, bool write, std::uint8_t value) {
+        const std::lock_guard lock(mutex_);
+        EmulatedRawPort* port = rawPortOf(address);
+        if (port == nullptr || !granted_.contains(address)) {
+            return std::nullopt;
+        }
+        if (write) {
+            port->out(address, value);
+            return value;
+        }
+        return port->in(address);
+    }
+
+    bool answersRawIo() const { return !rawPorts_.empty(); }
+
     // Only the nodes this process opened: a shell or tool run under it leaves no report.
     void reportOpened() {
         const std::lock_guard lock(mutex_);
@@ -248,14 +320,29 @@ private:
         return node == nodes_.end() ? nullptr : ports_[node->second].get();
     }
 
+    EmulatedRawPort* rawPortOf(std::uint16_t address) {
+        for (const auto& port : rawPorts_) {
+            if (port->owns(address)) {
+                return port.get();
+            }
+        }
+        return nullptr;
+    }
+
     void report(std::size_t number) {
         const std::string name = "parport" + std::to_string(number);
         ports_[number]->writeReport(dir_ / (name + ".hex"), dir_ / (name + ".log"),
                                     dir_ / (name + ".trace"));
+        if (number < rawPorts_.size()) {
+            std::ofstream log(dir_ / (name + ".log"), std::ios::app);
+            rawPorts_[number]->writeReport(log);
+        }
     }
 
     fs::path dir_;
     std::vector<std::unique_ptr<EmulatedParport>> ports_;
+    std::vector<std::unique_ptr<EmulatedRawPort>> rawPorts_;
+    std::set<std::uint16_t> granted_;
     std::map<int, std::size_t> nodes_;
     std::vector<std::size_t> opened_;
     // Recursive: a report closes its files, and a close may come back through close() below.
@@ -280,8 +367,16 @@ mode_t modeArgument(int flags, va_list arguments) {
     return (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(arguments, mode_t) : 0;
 }
 
+std::optional<std::uint8_t> answerRawAccess(std::uint16_t address, bool write, std::uint8_t value) {
+    return emulation().rawAccess(address, write, value);
+}
+
 __attribute__((constructor)) void startEmulation() {
-    emulation();
+    if (emulation().answersRawIo() && !varnok::emulation::trapPortInstructions(answerRawAccess)) {
+        std::fprintf(stderr,
+                     "VARNOK_EMULATED_RAW_IO : instructions d'entrée-sortie non émulées ici\n");
+        std::abort();
+    }
     std::signal(SIGUSR1, [](int) { pendingJumper = static_cast<int>(Jumper::Prgm); });
     std::signal(SIGUSR2, [](int) { pendingJumper = static_cast<int>(Jumper::Normal); });
 }
@@ -353,9 +448,13 @@ EXPORTED int close(int fd) {
     return real<::close>("close")(fd);
 }
 
-EXPORTED int ioperm(unsigned long, unsigned long, int) noexcept {
-    errno = EPERM;
-    return -1;
+EXPORTED int ioperm(unsigned long first, unsigned long count, int granted) noexcept {
+    const int error = emulation().permit(first, count, granted != 0);
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
+    return 0;
 }
 
 EXPORTED int iopl(int) noexcept {

@@ -31,6 +31,11 @@ Usage: prog-device-run.py CASE VARNOK_PROG PRELOAD_LIBRARY FIXTURES_DIR
   two-ports     parport0 at 0x378 and parport1 at 0xD010: LPT1 programs parport0, "--port 0xd010"
                 parport1, nothing written to the other
   slow-clock    "--slow-clock 100": the chip exact, no two register writes closer than 100 µs
+  raw           no /dev/parport0 (ppdev not loaded), raw I/O allowed, the port left by its firmware
+                with its data lines as inputs and its extended control register in ECP mode: the
+                chip exact, no data write lost, that register given back its mode at the end
+  raw-held      the same machine with the printer driver lp registered on the port: status 2,
+                the refusal naming lp and its rmmod, the port never reached
   sigterm-fast-a SIGTERM right after the tenth Begin Programming Only of a fast PIC16F877A run:
                 status 143, its block (words 72-79) written all the same, no violation
 """
@@ -300,6 +305,23 @@ def main(case, program, preload, fixtures):
             check("erreur: " + reasons[case] in run.text("err"), f"refus :\n{run.text('err')}")
             check(JUMPER_PROMPT not in run.text("tty"), "invite du cavalier malgré le refus")
             expect_untouched(work)
+        elif case in ("raw", "raw-held"):
+            env.update(VARNOK_EMULATED_FAULT="no-node", VARNOK_EMULATED_RAW_IO="1",
+                       VARNOK_EMULATED_JUMPER="prgm",
+                       VARNOK_EMULATED_DRIVER="lp" if case == "raw-held" else "")
+            run = start(["--part", "877", "--yes"], "lvp_off.hex", terminal=False)
+            if case == "raw-held":
+                expect_status(run.finish(), 2, run)
+                wanted = ("erreur: Port LPT1 (0x0378) occupé : le pilote lp le tient (« rmmod lp » "
+                          "le décharge)")
+                check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
+                check(read_log(work) is None, "port atteint derrière lp")
+            else:
+                expect_status(run.finish(), 0, run)
+                log = read_log(work)
+                expect_chip(work, fixtures, "lvp_off", log)
+                check(log["raw_undriven_writes"] == "0", f"données non émises : {log}")
+                check(log["raw_ecr"] == "0x75", f"mode du port non rendu : {log}")
         elif case == "vanish":
             env["VARNOK_EMULATED_FAULT"] = "vanish"
             run = start(["--part", "877"], "lvp_off.hex")

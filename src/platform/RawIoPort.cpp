@@ -50,12 +50,18 @@ std::string moduleOf(const std::string& driver) {
     return driver.substr(0, driver.find_last_not_of("0123456789") + 1);
 }
 
-// A port another driver has registered on: its claims would fight ours for the lines.
+// A port another driver has registered on: its claims would fight ours for the lines. ppdev
+// registers only while a program holds the port through it, and cannot be unloaded then.
 void refuseIfHeld(const std::string& port, const std::vector<std::string>& drivers) {
-    if (!drivers.empty()) {
-        throw PortHeld("Port " + port + " occupé : le pilote " + drivers.front() +
-                       " le tient (« rmmod " + moduleOf(drivers.front()) + " » le décharge)");
+    if (drivers.empty()) {
+        return;
     }
+    const std::string module = moduleOf(drivers.front());
+    if (module == "ppdev") {
+        throw PortHeld("Port " + port + " occupé : un autre programme le tient");
+    }
+    throw PortHeld("Port " + port + " occupé : le pilote " + drivers.front() +
+                   " le tient (« rmmod " + module + " » le décharge)");
 }
 
 }  // namespace

@@ -223,6 +223,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "Port parport0 (0xD010) occupé : le pilote plip0 le tient (« rmmod plip » "
                        "le décharge)",
                        {}},
+        RawRefusalCase{"another program holding it through ppdev",
+                       kEcpModes,
+                       {"ppdev0"},
+                       {},
+                       0x0378,
+                       "Port LPT1 (0x0378) occupé : un autre programme le tient",
+                       {}},
         RawRefusalCase{"no right to the port",
                        kEcpModes,
                        {},

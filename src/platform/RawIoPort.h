@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <vector>
 
 #include "platform/PortBackend.h"
 #include "platform/PortInstructions.h"

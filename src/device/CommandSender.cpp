@@ -37,13 +37,11 @@ std::int32_t sendDeviceCommand(ParallelPort& port, const Pacing& pacing, std::in
     sendBits(port, dataPort, static_cast<std::uint32_t>(code), kCommandBits);
     // The chip begins its cycle on the last falling edge; the run's end waits it out, and ends
     // one that the programmer times.
-    const std::optional<std::chrono::milliseconds> untilEnd = pacing.programOnlyUntilEnd();
-    if (code == kBeginProgrammingOnly && untilEnd) {
-        port.cycleBegun(*untilEnd, true);
-    } else if (const std::chrono::milliseconds cycle = selfTimedCycle(code); cycle.count() > 0) {
-        port.cycleBegun(cycle);
-    }
-    if (code == kEndProgramming) {
+    if (const Pacing::Cycle cycle = pacing.cycleBegunBy(code); cycle.length.count() > 0) {
+        port.cycleBegun(cycle.length, cycle.endedBy
+                                          ? std::optional(CycleEnding{*cycle.endedBy, &pacing})
+                                          : std::nullopt);
+    } else if (port.cycleAwaitingEnd() && port.cycleAwaitingEnd()->command == code) {
         port.cycleEnded();
     }
     switch (code) {
@@ -100,9 +98,10 @@ private:
 void holdResetAfterCycle(ParallelPort& port) {
     const StopFlagSetAside fullWaits(port);
     port.waitOutCycle();
-    if (port.cycleAwaitsEnd()) {
-        // Its block is written at End Programming, which only the programmer can send.
-        sendDeviceCommand(port, chipPacingA(), kEndProgramming, 0);
+    if (const std::optional<CycleEnding> ending = port.cycleAwaitingEnd()) {
+        // What the latches hold is written at the command that ends the cycle, which only the
+        // programmer can send.
+        sendDeviceCommand(port, *ending->pacing, ending->command, 0);
     }
     holdResetWithLines(port, 0x00);
 }

@@ -1,6 +1,8 @@
 #include "device/Pacing.h"
 
-#include "device/CommandSender.h"
+#include <type_traits>
+
+#include "device/CommandCodes.h"
 
 namespace varnok {
 namespace {
@@ -23,7 +25,7 @@ class ChipPacing final : public Pacing {
 public:
     // `programOnlyEndedByCommand`: Begin Programming Only lasts until End Programming, which may
     // come once `programOnlyMs` has passed.
-    ChipPacing(std::int32_t programOnlyMs, bool programOnlyEndedByCommand)
+    constexpr ChipPacing(std::int32_t programOnlyMs, bool programOnlyEndedByCommand)
         : programOnlyMs_(programOnlyMs), programOnlyEndedByCommand_(programOnlyEndedByCommand) {}
 
     void beforeCommand(ParallelPort& port) const override { port.Wait_us(1); }
@@ -41,17 +43,25 @@ public:
     void afterEraseCycle(ParallelPort&) const override {}
     void afterEraseHandshake(ParallelPort&) const override {}
     void afterConfigurationCycle(ParallelPort&) const override {}
-    std::optional<std::chrono::milliseconds> programOnlyUntilEnd() const override {
-        if (!programOnlyEndedByCommand_) {
-            return {};
+    Cycle cycleBegunBy(std::int32_t code) const override {
+        if (code == kBeginProgrammingOnly && programOnlyEndedByCommand_) {
+            return {std::chrono::milliseconds(programOnlyMs_), kEndProgramming};
         }
-        return std::chrono::milliseconds(programOnlyMs_);
+        return Pacing::cycleBegunBy(code);
     }
 
 private:
     std::int32_t programOnlyMs_;
     bool programOnlyEndedByCommand_;
 };
+
+static_assert(std::is_trivially_destructible_v<FixedPacing> &&
+                  std::is_trivially_destructible_v<ChipPacing>,
+              "exit() must leave the paces to a run that ends after it");
+
+constexpr FixedPacing kFixedPacing;
+constexpr ChipPacing kChipPacing(4, false);
+constexpr ChipPacing kChipPacingA(1, true);
 
 }  // namespace
 
@@ -68,18 +78,15 @@ std::chrono::milliseconds selfTimedCycle(std::int32_t code) {
 }
 
 const Pacing& fixedPacing() {
-    static const FixedPacing pacing;
-    return pacing;
+    return kFixedPacing;
 }
 
 const Pacing& chipPacing() {
-    static const ChipPacing pacing(4, false);
-    return pacing;
+    return kChipPacing;
 }
 
 const Pacing& chipPacingA() {
-    static const ChipPacing pacing(1, true);
-    return pacing;
+    return kChipPacingA;
 }
 
 }  // namespace varnok

@@ -8,11 +8,23 @@
 
 namespace varnok {
 
+// The longest the self-timed cycle that `code` begins may take, 0 for a command that begins none:
+// 8 ms for Begin Erase/Programming and Chip Erase, 4 ms for Begin Programming Only.
+std::chrono::milliseconds selfTimedCycle(std::int32_t code);
+inline constexpr std::chrono::milliseconds kLongestSelfTimedCycle{8};
+
 // The waits a run leaves between the steps of the protocol. The line operations keep their own
 // millisecond waits whatever the pace.
+// Every pace is a constant that lives as long as the program: the end of a run may use it from
+// an exit hook, after the program's static objects are gone.
 class Pacing {
 public:
-    virtual ~Pacing() = default;
+    // How a cycle a command begins ends at this pace: the longest it runs (0: the command begins
+    // none) and, where the programmer times it, the command that ends it once that has passed.
+    struct Cycle {
+        std::chrono::milliseconds length{0};
+        std::optional<std::int32_t> endedBy;
+    };
 
     // Before the six bits of every command.
     virtual void beforeCommand(ParallelPort& port) const = 0;
@@ -26,15 +38,13 @@ public:
     virtual void afterEraseHandshake(ParallelPort& port) const = 0;
     // After the Begin Erase/Programming Cycle that writes the configuration word.
     virtual void afterConfigurationCycle(ParallelPort& port) const = 0;
-    // Where the programmer times Begin Programming Only (the PIC16F87xA), the least the cycle
-    // runs before End Programming ends it; none where the chip ends it by itself.
-    virtual std::optional<std::chrono::milliseconds> programOnlyUntilEnd() const { return {}; }
-};
+    // The chip ends its cycles by itself unless a pace says otherwise.
+    virtual Cycle cycleBegunBy(std::int32_t code) const { return {selfTimedCycle(code), {}}; }
 
-// The longest the self-timed cycle that `code` begins may take, 0 for a command that begins none:
-// 8 ms for Begin Erase/Programming and Chip Erase, 4 ms for Begin Programming Only.
-std::chrono::milliseconds selfTimedCycle(std::int32_t code);
-inline constexpr std::chrono::milliseconds kLongestSelfTimedCycle{8};
+protected:
+    // Never destroyed through the interface: each pace is a constant.
+    ~Pacing() = default;
+};
 
 // Every run's fixed waits: 5 ms before each command and before a frame, 1 ms after it (5 ms
 // after a Begin cycle or Chip Erase), 20 ms twice in the bulk erase, a second for the configuration

@@ -52,9 +52,9 @@ void ParallelPort::Wait_us(std::int32_t us) {
     busyWait(std::chrono::microseconds(us), false);
 }
 
-void ParallelPort::cycleBegun(std::chrono::milliseconds length, bool untilEndProgramming) {
+void ParallelPort::cycleBegun(std::chrono::milliseconds length, std::optional<CycleEnding> ending) {
     cycleEnd_ = clock_.now() + length;
-    cycleAwaitsEnd_ = untilEndProgramming;
+    cycleEnding_ = ending;
     ++cyclesBegun_;
 }
 
@@ -80,7 +80,7 @@ void ParallelPort::open() {
     backend_.open(base);
     openBase_ = base;
     cyclesBegun_ = 0;
-    cycleAwaitsEnd_ = false;
+    cycleEnding_.reset();
 }
 
 void ParallelPort::release() {

@@ -21,6 +21,14 @@ public:
     RunStopped() : UserError("Programmation arrêtée sur demande") {}
 };
 
+class Pacing;
+
+// The command that ends a cycle the programmer times, and the pace of the command that began it.
+struct CycleEnding {
+    std::int32_t command;
+    const Pacing* pacing;
+};
+
 // The lowest layer of the device link: byte writes and reads at the selected parallel port's
 // registers, the choice of the port, and busy waits.
 class ParallelPort {
@@ -56,15 +64,14 @@ public:
     // The same in microseconds, on the same clock.
     void Wait_us(std::int32_t us);
 
-    // The chip has just begun a self-timed cycle that lasts at most `length`, or, where
-    // `untilEndProgramming`, a cycle the programmer times, which End Programming must end once
-    // `length` has passed.
-    void cycleBegun(std::chrono::milliseconds length, bool untilEndProgramming = false);
-    // End Programming was sent: the cycle it ends is over.
-    void cycleEnded() { cycleAwaitsEnd_ = false; }
-    // A cycle begun that only End Programming ends: leaving programming mode before it loses the
-    // block the chip holds.
-    bool cycleAwaitsEnd() const { return cycleAwaitsEnd_; }
+    // The chip has just begun a self-timed cycle that lasts at most `length`, or, given `ending`,
+    // a cycle the programmer times, which that command must end once `length` has passed.
+    void cycleBegun(std::chrono::milliseconds length, std::optional<CycleEnding> ending = {});
+    // The command that ends the cycle in progress was sent.
+    void cycleEnded() { cycleEnding_.reset(); }
+    // How the cycle in progress ends where only a command ends it: leaving programming mode
+    // before that loses what the chip's latches hold.
+    const std::optional<CycleEnding>& cycleAwaitingEnd() const { return cycleEnding_; }
     // How many self-timed cycles have begun since the port was claimed: from the first on, the
     // chip has changed.
     std::size_t cyclesBegun() const { return cyclesBegun_; }
@@ -100,7 +107,7 @@ private:
     std::optional<std::uint16_t> openBase_;
     std::chrono::nanoseconds cycleEnd_{0};
     std::size_t cyclesBegun_ = 0;
-    bool cycleAwaitsEnd_ = false;
+    std::optional<CycleEnding> cycleEnding_;
     WaitListener* waitListener_ = nullptr;
     const std::atomic<bool>* stopFlag_ = nullptr;
 };

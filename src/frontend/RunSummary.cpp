@@ -25,12 +25,8 @@ std::string programWordsText(std::int32_t words, std::int32_t end) {
 std::string speedText(const RunPlan& plan) {
     std::string text;
     if (plan.speed == RunSpeed::Fast) {
-        // What the fast run changes, which is not the same on each family.
-        text += familyOf(plan.part) == ChipFamily::PIC16F87xA
-                    ? ", programmation rapide (chaque bloc par Begin Programming Only, 1 ms au "
-                      "lieu de 8 ms)"
-                    : ", programmation rapide (seuls les mots non vierges, 4 ms chacun au lieu "
-                      "de 27 ms)";
+        text +=
+            ", programmation rapide (" + std::string(fastRunDescription(familyOf(plan.part))) + ")";
     }
     if (plan.levelHold.count() > 0) {
         text += ", horloge lente (" + std::to_string(plan.levelHold.count()) + " µs par niveau)";

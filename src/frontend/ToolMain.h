@@ -11,9 +11,12 @@ namespace varnok {
 // What a command-line program says about itself.
 struct ToolTexts {
     const char* usage;    // "usage : varnok-sim [--listing] …"
-    const char* help;     // the options, after the usage
+    std::string help;     // the options, after the usage
     const char* version;  // "varnok-sim (VarnokLVP) 1.0.0"
 };
+
+// The lines of "--fast" in a program's help, the option's texts in their column.
+std::string fastOptionHelp();
 
 // Prints the usage and help, or the version, on stdout; the program's status.
 int printHelp(const ToolTexts& tool);

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "programming/ChipFamily.h"
+#include "programming/ChipParts.h"
 
 namespace varnok {
 

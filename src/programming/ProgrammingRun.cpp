@@ -11,6 +11,7 @@
 #include "programming/ConfigWordSummary.h"
 #include "programming/DeviceSequences.h"
 #include "programming/DeviceSequencesA.h"
+#include "programming/ProtectionNotice.h"
 #include "programming/StopCheckedDialogs.h"
 
 namespace varnok {
@@ -276,6 +277,12 @@ bool runDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, 
 }
 
 }  // namespace
+
+std::string_view fastRunDescription(ChipFamily family) {
+    return family == ChipFamily::PIC16F87xA
+               ? "chaque bloc par Begin Programming Only, 1 ms au lieu de 8 ms"
+               : "seuls les mots non vierges, 4 ms chacun au lieu de 27 ms";
+}
 
 int rowsToProgram(std::int32_t endAddress) {
     return static_cast<int>(roundedHalfToEven(std::int64_t{endAddress} + 4, 8));

@@ -7,7 +7,7 @@
 #include "device/ParallelPort.h"
 #include "image/ProgramImage.h"
 #include "platform/Dialogs.h"
-#include "programming/ChipFamily.h"
+#include "programming/ChipParts.h"
 #include "programming/RunEnd.h"
 
 namespace varnok {
@@ -59,6 +59,10 @@ enum class RunMode { Device, Listing };
 // at the chip's pace either way: each block that is not blank and the ID words by 8 ms cycles, or
 // at the chip's limit, 1 ms each. A listing run ignores it.
 enum class RunSpeed { Standard, Fast };
+
+// What "Programmation rapide" changes on a chip of the family, in the words every front end
+// uses: "seuls les mots non vierges, 4 ms chacun au lieu de 27 ms".
+std::string_view fastRunDescription(ChipFamily family);
 
 // The number of rows a run walks for an image ending at `endAddress`: endAddress / 8 + 0.5,
 // rounded to the nearest integer with a half going to the even neighbour.

@@ -8,7 +8,7 @@
 
 #include "image/ProgramImage.h"
 #include "platform/PortChoice.h"
-#include "programming/ChipFamily.h"
+#include "programming/ChipParts.h"
 
 class QLabel;
 class QMainWindow;

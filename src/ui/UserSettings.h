@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "platform/PortChoice.h"
-#include "programming/ChipFamily.h"
+#include "programming/ChipParts.h"
 
 namespace varnok {
 

@@ -21,6 +21,7 @@
 #include "image/SourceFile.h"
 #include "platform/ErrorReport.h"
 #include "platform/StopSignals.h"
+#include "programming/ProgrammingRun.h"
 #include "programming/RunWaits.h"
 #include "programming/StopCheckedDialogs.h"
 #include "ui/Fonts.h"
@@ -264,8 +265,9 @@ void TForm1::createMenu() {
     connect(proginfile_menu, &QAction::triggered, this, &TForm1::proginfile_menuClick);
     prograpide_menu = addMenuAction(
         Programmation1, QStringLiteral("Programmation rapide"),
-        QStringLiteral("PIC16F87x : seulement les mots non vierges, au rythme du composant ; "
-                       "PIC16F87xA : chaque bloc en 1 ms au lieu de 8 ms"));
+        QString::fromStdString(
+            "PIC16F87x : " + std::string(fastRunDescription(ChipFamily::PIC16F87x)) +
+            " ; PIC16F87xA : " + std::string(fastRunDescription(ChipFamily::PIC16F87xA))));
     prograpide_menu->setObjectName(QStringLiteral("prograpide_menu"));
     prograpide_menu->setCheckable(true);
     prograpide_menu->setChecked(fastMode_);

@@ -27,10 +27,10 @@ constexpr const char* kHelp =
     "                       de la machine : cat /proc/sys/dev/parport/parport*/base-addr\n"
     "  --lpt2               comme --port lpt2\n"
     "  --slow-clock US      chaque niveau d'horloge et de données tenu US microsecondes au\n"
-    "                       moins (0 par défaut ; 100 pour un câble long ou des lignes chargées)\n"
-    "  --fast               programmation rapide : sur un PIC16F87x, seuls les mots non vierges,\n"
-    "                       4 ms chacun au lieu de 27 ms ; sur un PIC16F87xA, chaque bloc par\n"
-    "                       Begin Programming Only, 1 ms au lieu de 8 ms\n"
+    "                       moins (0 par défaut ; 100 pour un câble long ou des lignes chargées)\n";
+
+// After "--fast", which every program words alike (fastOptionHelp).
+constexpr const char* kHelpAfterFast =
     "  --yes                répond oui à tout, sans rien demander (cavalier tenu par un\n"
     "                       interrupteur ou un montage de test)\n"
     "  --listing            mode fichier : la liste des mots sur la sortie standard, sans port\n"
@@ -59,7 +59,8 @@ int programOnThisMachine(const varnok::ProgOptions& options) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const varnok::ToolTexts tool{varnok::kProgUsage, kHelp,
+    const varnok::ToolTexts tool{varnok::kProgUsage,
+                                 kHelp + varnok::fastOptionHelp() + kHelpAfterFast,
                                  "varnok-prog (VarnokLVP) " VARNOK_VERSION};
     return varnok::toolMain<varnok::ProgOptions>(tool, argc, argv, varnok::parseProgArguments,
                                                  programOnThisMachine);

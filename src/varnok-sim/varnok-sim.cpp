@@ -22,10 +22,10 @@ constexpr const char* kHelp =
     "                       876A ou 877A, ou tel que marqué (PIC16F877A) ; la programmation\n"
     "                       est celle de sa famille\n"
     "  --trace FICHIER      chaque accès au port et chaque attente, dans FICHIER\n"
-    "  --real-time          de vraies attentes au lieu du temps virtuel\n"
-    "  --fast               programmation rapide : sur un PIC16F87x, seuls les mots non vierges,\n"
-    "                       4 ms chacun au lieu de 27 ms ; sur un PIC16F87xA, chaque bloc par\n"
-    "                       Begin Programming Only, 1 ms au lieu de 8 ms\n"
+    "  --real-time          de vraies attentes au lieu du temps virtuel\n";
+
+// After "--fast", which every program words alike (fastOptionHelp).
+constexpr const char* kHelpAfterFast =
     "  -h, --help           cette aide\n"
     "  --version            la version\n"
     "  --                   fin des options : ce qui suit est le nom du fichier\n";
@@ -33,7 +33,8 @@ constexpr const char* kHelp =
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const varnok::ToolTexts tool{varnok::kDryRunUsage, kHelp,
+    const varnok::ToolTexts tool{varnok::kDryRunUsage,
+                                 kHelp + varnok::fastOptionHelp() + kHelpAfterFast,
                                  "varnok-sim (VarnokLVP) " VARNOK_VERSION};
     return varnok::toolMain<varnok::DryRunOptions>(
         tool, argc, argv, varnok::parseDryRunArguments, [](const varnok::DryRunOptions& options) {

@@ -14,6 +14,7 @@
 #include "programming/DeviceSequences.h"
 #include "programming/DeviceSequencesA.h"
 #include "programming/ProgrammingRun.h"
+#include "programming/ProtectionNotice.h"
 #include "programming/RunWaits.h"
 #include "support/Fixtures.h"
 #include "support/RecordingRunView.h"

@@ -54,8 +54,9 @@ TEST_F(MainWindow, HasItsCaptionControlsAndMenu) {
               (QStringList{"proginfile_menu", "prograpide_menu", "N1", "Programmation_PIC"}));
     EXPECT_EQ(action("prograpide_menu")->text(), QStringLiteral("Programmation rapide"));
     EXPECT_EQ(action("prograpide_menu")->statusTip(),
-              QStringLiteral("PIC16F87x : seulement les mots non vierges, au rythme du composant ; "
-                             "PIC16F87xA : chaque bloc en 1 ms au lieu de 8 ms"));
+              QStringLiteral("PIC16F87x : seuls les mots non vierges, 4 ms chacun au lieu de 27 "
+                             "ms ; PIC16F87xA : chaque bloc par Begin Programming Only, 1 ms au "
+                             "lieu de 8 ms"));
     EXPECT_EQ(action("Programmation_PIC")->text(), QStringLiteral("Lancer programmation"));
     EXPECT_TRUE(action("Programmation_PIC")->font().bold());
     EXPECT_TRUE(action("LPT1")->font().bold());

@@ -206,6 +206,17 @@ def write_times(work, node="parport0"):
                 if line.split()[1:2] == ["W"]]
 
 
+def summary_duration(err):
+    """The seconds of the summary's "durée : 4,8 s (les attentes de la programmation)"."""
+    shown = re.search(r"^durée : (.*) \(les attentes de la programmation\)$", err, re.M)
+    check(shown, f"résumé sans durée :\n{err}")
+    parts = re.fullmatch(r"(?:(\d+) min )?(\d+(?:,\d)?) (s|ms)", shown.group(1))
+    check(parts, f"durée illisible : {shown.group(1)}")
+    minutes, amount, unit = parts.groups()
+    seconds = float(amount.replace(",", ".")) / (1000 if unit == "ms" else 1)
+    return int(minutes or 0) * 60 + seconds
+
+
 def chip_words(work, node="parport0"):
     """The chip's program words, from its Intel HEX image."""
     words = {}
@@ -461,6 +472,15 @@ def main(case, program, preload, fixtures):
             times = write_times(work)
             closest = min(b - a for a, b in zip(times, times[1:]))
             check(closest >= 100, f"deux écritures à {closest} µs l'une de l'autre")
+            # The summary's duration holds every write of the run 100 µs: the same run without
+            # the slow clock, its summary printed before a busy port refuses it, takes that less.
+            held = summary_duration(run.text("err"))
+            env["VARNOK_EMULATED_FAULT"] = "busy"
+            plain = start(["--part", "877", "--yes"], "one_record.hex", terminal=False)
+            expect_status(plain.finish(), 2, plain)
+            added = held - summary_duration(plain.text("err"))
+            check(abs(added - len(times) * 100e-6) <= 0.1,
+                  f"durée allongée de {added:.2f} s pour {len(times)} écritures tenues 100 µs")
         elif case == "sigint-notice":
             # A Ctrl+C before the port is opened leaves it alone.
             run = start(["--part", "877"], "two_rows.hex")

@@ -258,6 +258,33 @@ TEST_F(ProgrammingRunTest, AskedWaitsAreTheRunsOwnAndLeaveTheImageAsItWas) {
     }
 }
 
+// "Horloge lente" holds every level the run writes: the plan counts the hold once for each
+// write of the run itself, at each speed of each family.
+TEST_F(ProgrammingRunTest, AskedWaitsHoldEveryLevelTheRunWrites) {
+    using std::chrono::microseconds;
+    load("id_eeprom.hex");
+    const struct {
+        microseconds hold;
+        RunSpeed speed;
+        ChipFamily family;
+    } cases[] = {
+        {microseconds(1), RunSpeed::Standard, ChipFamily::PIC16F87x},
+        {microseconds(100), RunSpeed::Fast, ChipFamily::PIC16F87x},
+        {microseconds(100), RunSpeed::Standard, ChipFamily::PIC16F87xA},
+        {microseconds(10000), RunSpeed::Fast, ChipFamily::PIC16F87xA},
+    };
+    for (const auto& c : cases) {
+        recording.clear();
+        port.setLevelHold(c.hold);
+        runProgramming(image, port, dialogs, view, RunMode::Device, c.speed, c.family);
+        const microseconds held = askedWaits(image, RunMode::Device, c.speed, c.family, c.hold);
+        EXPECT_EQ(held - askedWaits(image, RunMode::Device, c.speed, c.family),
+                  c.hold * recording.writeCount())
+            << c.hold.count() << " µs";
+        EXPECT_EQ(held, recording.waitsRecorded()) << c.hold.count() << " µs";
+    }
+}
+
 // Refusals come before any dialog, picture or port access.
 class RefusedRun : public ProgrammingRunTest, public ::testing::WithParamInterface<RunMode> {};
 

@@ -3,6 +3,7 @@
 #include "device/LineTest.h"
 #include "platform/RecordingPort.h"
 #include "platform/VirtualTickClock.h"
+#include "support/HookedPort.h"
 #include "support/RefusingPort.h"
 #include "support/UserErrorOf.h"
 
@@ -164,6 +165,20 @@ TEST(LineTest, JudgesTheReturnLineOnTheLastChangesOfPgd) {
         test.toggle(line("PGD"));
     }
     EXPECT_EQ(test.returnLine().verdict, Verdict::None);
+}
+
+TEST(LineTest, GiveBackOnAPortThatFailsDuringTheWriteBackSaysSoAndReleasesThePort) {
+    Rig rig;
+    testing::HookedPort failing(rig.recording);
+    ParallelPort port(failing, rig.clock);
+    LineTest test(port);
+    test.set(line("MCLR"), true);
+    test.set(line("PGD"), true);
+    failing.lostAfter = 3;  // the data register written back, then the control register fails
+
+    EXPECT_FALSE(test.giveBack());
+    EXPECT_EQ(rig.recording.writesTo(0x378), (std::vector<std::uint8_t>{0x02, 0x00}));
+    EXPECT_EQ(rig.recording.events().back(), (PortEvent{K::Close, 0, 0}));
 }
 
 TEST(LineTest, ARefusedPortRaisesTheRunsReasonWithNothingWritten) {

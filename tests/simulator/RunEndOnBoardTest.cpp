@@ -119,6 +119,15 @@ std::size_t writesThroughCommand(const std::vector<PortEvent>& events, std::uint
     return 0;
 }
 
+// How many commands `code` the run sent.
+int commandsSent(const std::vector<PortEvent>& events, int code) {
+    int sent = 0;
+    while (writesThroughCommand(events, kLpt1.data, code, sent + 1) != 0) {
+        ++sent;
+    }
+    return sent;
+}
+
 // A run of one family at one speed, on a board with that family's chip.
 struct FamilyRun : BoardRun {
     FamilyRun(const FamilySpeed& f, const char* hexFile)
@@ -312,6 +321,12 @@ TEST_P(StopInACycle, LeavesItsWordsWrittenAndTheChipInReset) {
     }
     EXPECT_EQ(program[static_cast<std::size_t>(c.firstWord + c.wordsWritten)], 0x3FFF)
         << "the run went on after the stop";
+    // Each End Programming ends a cycle the programmer times, the run's end's included.
+    const std::vector<PortEvent>& events = stopped.recording.events();
+    EXPECT_EQ(commandsSent(events, kEndProgramming),
+              stopped.familySpeed.timedByTheProgrammer()
+                  ? commandsSent(events, kBeginProgrammingOnly)
+                  : 0);
 }
 
 // clang-format off
@@ -325,7 +340,10 @@ INSTANTIATE_TEST_SUITE_P(FamiliesAndSpeeds, StopInACycle, ::testing::Values(
               kBeginEraseProgramming, 2, 8, 8},
     // Inside a Begin Programming Only that only End Programming ends.
     CycleCase{"Pic16F87xAFast", ChipFamily::PIC16F87xA, RunSpeed::Fast, kBeginProgrammingOnly, 2,
-              8, 8}),
+              8, 8},
+    // Right after the last block's End Programming: that cycle is over, none to end.
+    CycleCase{"Pic16F87xAFastAfterTheLastBlock", ChipFamily::PIC16F87xA, RunSpeed::Fast,
+              kEndProgramming, 4, 24, 8}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -335,11 +353,7 @@ TEST(StopBeforeTheConfigurationWord, IsAStoppedRunNotAFinishedOne) {
     const CycleCase c{"", ChipFamily::PIC16F87x, RunSpeed::Standard, kLoadConfiguration, 0, 0, 0};
     CycleRun whole(c);
     whole.runUntilItEnds();
-    int last = 0;
-    while (writesThroughCommand(whole.recording.events(), kLpt1.data, kLoadConfiguration,
-                                last + 1) != 0) {
-        ++last;
-    }
+    const int last = commandsSent(whole.recording.events(), kLoadConfiguration);
     ASSERT_GT(last, 0);
 
     CycleRun stopped(c);

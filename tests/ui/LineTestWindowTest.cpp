@@ -2,6 +2,7 @@
 // interval; the real window through the emulated port is window-line-test.sh.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -9,6 +10,9 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
 
 #include "platform/RecordingPort.h"
 #include "platform/VirtualTickClock.h"
@@ -237,6 +241,30 @@ TEST_F(LineTestItem, APortLostClosesTheWindowThenReportsTheFailureOnceReleased) 
     EXPECT_EQ(rig.board.recording.writesTo(0x378), std::vector<std::uint8_t>{0x08})
         << "lines given back on a lost port";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A stop signal while the window is up, on a port that fails as the lines are written back: the
+// exit line says they were not. Exits once the menu item has returned.
+[[noreturn]] void stopOnAPortThatFailsAtTheWriteBack() {
+    FakeDialogs dialogs;
+    LineRig rig;
+    ApplicationWindows program{dialogs, rig.board, rig.clock};
+    QTimer::singleShot(0, [&rig] {
+        QWidget* window = QApplication::activeModalWidget();
+        child<QCheckBox>(*window, "MCLR_bit")->click();
+        rig.board.vanishAt = rig.board.recording.writeCount();
+        ::kill(::getpid(), SIGTERM);
+    });
+    program.Form1.findChild<QAction*>(QStringLiteral("TestLignes1"))->trigger();
+    std::cerr.flush();
+    std::_Exit(rig.board.closed() ? 0 : 3);
+}
+
+TEST(LineTestWindowItem, AStopSignalOnAPortThatFailsSaysTheLinesWereNotGivenBack) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(stopOnAPortThatFailsAtTheWriteBack(), ::testing::ExitedWithCode(0),
+                "signal SIGTERM reçu, test des lignes arrêté, lignes pas remises \\(port "
+                "inaccessible\\), port libéré\\.");
 }
 
 TEST(LineTestWindowItem, ARefusedPortIsTheRunsRefusalWithNoWindow) {

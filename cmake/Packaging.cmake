@@ -90,15 +90,18 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright
 
 set(CPACK_PACKAGE_NAME ${VARNOK_PACKAGE_NAME})
 set(CPACK_PACKAGE_CONTACT "VarnokLVP developers <dev@varnoklvp.invalid>")
+# Debian's limits: a summary under 80 characters, description lines under 80 once indented.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "In-circuit programmer for PIC16F87x and 87xA (LVP, 5 V) through the parallel port")
+    "PIC16F87x and 87xA in-circuit programmer (LVP) for the parallel port")
 set(CPACK_PACKAGE_DESCRIPTION
-    "VarnokLVP programs PIC16F873/874/876/877 and PIC16F873A/874A/876A/877A microcontrollers\n\
-in circuit, in low-voltage programming mode, by clocking their serial programming lines\n\
-through the PC's parallel port (Linux ppdev). It opens Intel HEX files and shows the\n\
-program image as a grid of words. The interface is in French. varnok-prog runs the same\n\
-programming from a terminal or a Makefile; varnok-sim runs it against a simulated chip\n\
-and prints what the chip would hold.")
+    "VarnokLVP programs PIC16F873/874/876/877 and PIC16F873A/874A/876A/877A\n\
+microcontrollers in circuit, in low-voltage programming mode, by clocking\n\
+their serial programming lines through the PC's parallel port: LPT1, LPT2\n\
+or the port of a PCI or PCIe card (Linux ppdev). It opens Intel HEX files\n\
+and shows the program image as a grid of words. The interface is in French.\n\
+varnok-prog runs the same programming from a terminal or a Makefile;\n\
+varnok-sim runs it against a simulated chip and prints what the chip would\n\
+hold.")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

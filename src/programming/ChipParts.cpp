@@ -50,15 +50,19 @@ std::string_view chipPartNumber(ChipPart part) {
 namespace {
 
 // "877A" from what a user reads on the chip or types: any case, with or without "PIC16F" or
-// "PIC16LF" before it and the package's "-I/P" after it.
+// "PIC16LF" before it, the tape and reel's "T" and the package's "-I/P" after it.
 std::string partNumberOf(std::string_view typed) {
     std::string number(typed.substr(0, typed.find('-')));
     std::transform(number.begin(), number.end(), number.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     for (const std::string_view prefix : {"PIC16LF", "PIC16F", "16LF", "16F"}) {
         if (number.starts_with(prefix)) {
-            return number.substr(prefix.size());
+            number.erase(0, prefix.size());
+            break;
         }
+    }
+    if (number.size() > 1 && number.ends_with('T')) {
+        number.pop_back();
     }
     return number;
 }

@@ -35,7 +35,8 @@ std::optional<ChipPart> chipPartNamed(std::string_view number);
 std::string_view chipPartNumber(ChipPart part);
 
 // The part a "--part" value names ("877", "873A", in any case, as "PIC16F877A", "16LF877A" or
-// "PIC16F877A-I/P" too); raises UserError listing the choices.
+// "PIC16F877A-I/P", or "PIC16F877AT-I/PT" on tape and reel, too); raises UserError listing the
+// choices.
 ChipPart partNamed(std::string_view number);
 
 // "873, 874, 876, 877, 873A, 874A, 876A ou 877A".

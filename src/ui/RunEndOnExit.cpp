@@ -8,6 +8,7 @@
 
 #include "device/Pacing.h"
 #include "platform/StopSignals.h"
+#include "programming/ProgrammingRun.h"
 #include "ui/RunThread.h"
 
 namespace varnok {
@@ -33,6 +34,16 @@ void endBeforeExit() {
 
 void tellRunEnd(std::string_view program, std::string_view cause, const RunEnd& end) {
     std::cerr << runEndLine(program, cause, end) << std::endl;
+}
+
+void tellRunFailure(std::string_view program, std::string_view failure, const RunEnd& end) {
+    // The line says in which state the chip is: the advice the error report adds would say it
+    // twice.
+    const std::string advice = " : " + std::string(kPartlyProgrammed);
+    if (failure.ends_with(advice)) {
+        failure.remove_suffix(advice.size());
+    }
+    tellRunEnd(program, "erreur : " + std::string(failure), end);
 }
 
 EndOnExit::EndOnExit(std::function<void()> end)

@@ -11,6 +11,8 @@ namespace varnok {
 
 // Writes the line that tells how a device run ended (runEndLine) to the standard error.
 void tellRunEnd(std::string_view program, std::string_view cause, const RunEnd& end);
+// The same for a run a failure ended: "PROGRAM : erreur : REASON, programmation arrêtée, …".
+void tellRunFailure(std::string_view program, std::string_view failure, const RunEnd& end);
 
 // The cause a line gives for the only exit Qt makes on its own: that of a lost display.
 inline constexpr std::string_view kDisplayLost = "connexion à l'affichage perdue";

@@ -42,9 +42,13 @@ QString statusLineText(const ProgramImage& image, const RunSetup& setup) {
         settings << QStringLiteral("Programmation rapide");
     }
     if (setup.levelHold.count() > 0) {
-        settings << QStringLiteral("Horloge lente (%1 µs)").arg(setup.levelHold.count());
+        // The status line wraps at spaces: the number keeps its unit.
+        settings << QStringLiteral("Horloge lente (%1\u00A0µs)").arg(setup.levelHold.count());
     }
     QStringList lines{settings.join(QStringLiteral(" · "))};
+    if (setup.listingMode) {
+        lines << QStringLiteral("Mode fichier : la puce ne sera pas programmée");
+    }
     if (!image.fileLoaded()) {
         lines << QStringLiteral("Aucun fichier ouvert");
         return lines.join(QLatin1Char('\n'));

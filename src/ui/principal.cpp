@@ -237,8 +237,9 @@ void TForm1::createMenu() {
     Configuration1->addSeparator()->setObjectName(QStringLiteral("N4"));
     horlogeLente_menu = addMenuAction(
         Configuration1, QStringLiteral("Horloge lente"),
-        QStringLiteral("Chaque niveau d'horloge et de données tenu %1 µs au moins, pour un câble "
-                       "long ou des lignes chargées")
+        QStringLiteral(
+            "Chaque niveau d'horloge et de données tenu %1\u00A0µs au moins, pour un câble "
+            "long ou des lignes chargées")
             .arg(kSlowClockLevel.count()));
     horlogeLente_menu->setObjectName(QStringLiteral("horlogeLente_menu"));
     horlogeLente_menu->setCheckable(true);
@@ -289,8 +290,12 @@ void TForm1::showGrid() {
 }
 
 RunSetup TForm1::runSetup() const {
-    return {family_, port_.choice(), portFound(port_.Port_Data(), listedPorts_), fastMode_,
-            port_.levelHold()};
+    return {.family = family_,
+            .port = port_.choice(),
+            .portFound = portFound(port_.Port_Data(), listedPorts_),
+            .fastMode = fastMode_,
+            .levelHold = port_.levelHold(),
+            .listingMode = listingMode_};
 }
 
 void TForm1::showStatus() {
@@ -396,6 +401,7 @@ void TForm1::proginfile_menuClick() {
     // The menu item's own toggle is overridden, so a call from code reverses the mode too.
     listingMode_ = !listingMode_;
     proginfile_menu->setChecked(listingMode_);
+    showStatus();
 }
 
 void TForm1::prograpide_menuClick() {
@@ -462,7 +468,7 @@ void TForm1::runOnItsThread(RunMode mode, RunSpeed speed) {
             return;
         }
         if (run.end.reached != RunEnd::Reached::Nothing) {
-            tellRunEnd(programName(), failure.what(), run.end);
+            tellRunFailure(programName(), failure.what(), run.end);
         }
         noteRunEnd(run.end);
         throw;

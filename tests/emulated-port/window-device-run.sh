@@ -290,7 +290,7 @@ case $case in
         dialog_answer
         window_quit
         # The run's end on the standard error too: the port gone, the chip could not be held.
-        grep -qxF "Varnoklvp : Écriture impossible sur le port LPT1 (0x0378) : périphérique absent : la puce est partiellement programmée ; relancez la programmation une fois le port rétabli, programmation arrêtée, puce partiellement programmée, pas maintenue en reset (port inaccessible), port libéré." "$work/stderr" ||
+        grep -qxF "Varnoklvp : erreur : Écriture impossible sur le port LPT1 (0x0378) : périphérique absent, programmation arrêtée, puce partiellement programmée, pas maintenue en reset (port inaccessible), port libéré." "$work/stderr" ||
             driver_fail "ligne de fin attendue sur stderr : $(cat "$work/stderr")"
         ;;
     vanish-read)

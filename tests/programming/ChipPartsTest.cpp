@@ -37,15 +37,16 @@ TEST(ChipParts, EachNameGivesItsPartFamilyAndMemories) {
 
 // As a user reads the chip's marking and types it.
 TEST(ChipParts, APartIsNamedInAnyCaseWithOrWithoutItsFamilyAndPackage) {
-    for (const char* name :
-         {"877A", "877a", "16F877A", "PIC16F877A", "pic16lf877a", "PIC16F877A-I/P"}) {
+    for (const char* name : {"877A", "877a", "16F877A", "PIC16F877A", "pic16lf877a",
+                             "PIC16F877A-I/P", "PIC16F877AT-I/PT"}) {
         EXPECT_EQ(partNamed(name), ChipPart::PIC16F877A) << name;
     }
     EXPECT_EQ(partNamed("PIC16F873-20/SP"), ChipPart::PIC16F873);
+    EXPECT_EQ(partNamed("PIC16F874T-04/PT"), ChipPart::PIC16F874);
 }
 
 TEST(ChipParts, AnUnknownNameIsRefusedWithTheChoices) {
-    for (const char* name : {"16F878", "PIC18F877", "", "878", "877B"}) {
+    for (const char* name : {"16F878", "PIC18F877", "", "878", "877B", "T", "877TT"}) {
         EXPECT_EQ(testing::userErrorOf([name] { partNamed(name); }),
                   "composant inconnu : " + std::string(name) +
                       " (873, 874, 876, 877, 873A, 874A, 876A ou 877A)");

@@ -78,7 +78,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusLineText, ::testing::Values(
     StatusCase{"ACardNoLongerListedAndTheSlowClock", nullptr,
                RunSetup{ChipFamily::PIC16F87x, {"parport1", {0xD010, 0xD012}}, false, false,
                         std::chrono::microseconds(100)},
-               "PIC16F87x · parport1 (0xD010) introuvable · Horloge lente (100 µs)\n"
+               "PIC16F87x · parport1 (0xD010) introuvable · Horloge lente (100\u00A0µs)\n"
+               "Aucun fichier ouvert"},
+    StatusCase{"ListingMode", nullptr,
+               RunSetup{ChipFamily::PIC16F87xA, kLpt1Port, true, false, {}, true},
+               "PIC16F87xA · LPT1 (0x0378)\n"
+               "Mode fichier : la puce ne sera pas programmée\n"
                "Aucun fichier ouvert"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
@@ -96,14 +101,20 @@ protected:
     QString expected() { return statusLineText(form.image(), form.runSetup()); }
 };
 
-TEST_F(StatusLine, FollowsEveryLoadFamilyPortAndSpeedChangeAtOnce) {
+TEST_F(StatusLine, FollowsEveryLoadFamilyPortSpeedAndModeChangeAtOnce) {
     EXPECT_EQ(shown(), expected());
     EXPECT_TRUE(shown().endsWith(QStringLiteral("Aucun fichier ouvert")));
     const std::function<void()> changes[] = {
-        [&] { open("id_eeprom.hex"); },     [&] { action("PIC87xA")->trigger(); },
-        [&] { action("LPT2")->trigger(); }, [&] { action("prograpide_menu")->trigger(); },
-        [&] { open("no_config.hex"); },     [&] { action("PIC87x")->trigger(); },
-        [&] { action("LPT1")->trigger(); }, [&] { action("prograpide_menu")->trigger(); },
+        [&] { open("id_eeprom.hex"); },
+        [&] { action("PIC87xA")->trigger(); },
+        [&] { action("LPT2")->trigger(); },
+        [&] { action("prograpide_menu")->trigger(); },
+        [&] { open("no_config.hex"); },
+        [&] { action("PIC87x")->trigger(); },
+        [&] { action("LPT1")->trigger(); },
+        [&] { action("prograpide_menu")->trigger(); },
+        [&] { action("proginfile_menu")->trigger(); },
+        [&] { action("proginfile_menu")->trigger(); },
     };
     for (const auto& change : changes) {
         const QString before = shown();
@@ -165,10 +176,12 @@ TEST_F(StatusLine, AListingRunOrAnAnnulerAtTheJumperPromptProgramsNothing) {
     const QString before = shown();
     dialogs.acceptsPrompts = false;
     action("Programmation_PIC")->trigger();
+    EXPECT_EQ(shown(), before);
     action("proginfile_menu")->trigger();
     action("Programmation_PIC")->trigger();
     ASSERT_TRUE(dialogs.errors().empty());
-    EXPECT_EQ(shown(), before);
+    // The settings, no line about a last programming.
+    EXPECT_EQ(shown(), expected());
 }
 
 TEST_F(StatusLine, ShowsAMenuItemsHintInstead) {
@@ -199,7 +212,7 @@ TEST(KeptBetweenStarts, AreTheFamilyFastModePortAndSlowClockButNotTheListingMode
     EXPECT_TRUE(again.form.findChild<QLabel*>(QStringLiteral("StatusLine"))
                     ->text()
                     .startsWith(QStringLiteral("PIC16F87xA · LPT2 (0x0278) · Programmation rapide "
-                                               "· Horloge lente (100 µs)")));
+                                               "· Horloge lente (100\u00A0µs)")));
 }
 
 TEST(KeptBetweenStarts, ADamagedSettingsFileGivesTheDefaults) {

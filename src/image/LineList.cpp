@@ -13,11 +13,12 @@
 namespace varnok {
 namespace {
 
-FileOpenError cannotOpen(const std::filesystem::path& path, std::string reason) {
+TextFileOpenError cannotOpen(const std::filesystem::path& path, std::string reason,
+                             std::filesystem::file_type found) {
     std::error_code unknown;
     const std::filesystem::path full = std::filesystem::absolute(path, unknown).lexically_normal();
-    return {"Impossible d'ouvrir le fichier " + (unknown ? path : full).string(),
-            std::move(reason)};
+    return {"Impossible d'ouvrir le fichier " + (unknown ? path : full).string(), std::move(reason),
+            found};
 }
 
 // Why a path whose status is not a regular file's cannot be opened.
@@ -55,12 +56,12 @@ std::string readTextFile(const std::filesystem::path& path, std::size_t capacity
     std::error_code unknown;
     const std::filesystem::file_type type = std::filesystem::status(path, unknown).type();
     if (type != std::filesystem::file_type::regular) {
-        throw cannotOpen(path, notARegularFile(type, unknown));
+        throw cannotOpen(path, notARegularFile(type, unknown), type);
     }
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw cannotOpen(path, systemReason(errno != 0 ? errno : EACCES));
+        throw cannotOpen(path, systemReason(errno != 0 ? errno : EACCES), type);
     }
     // Read in one buffer of the file's size, so that its memory goes back whole when freed; the
     // reading stops once the text is known to exceed capacity.
@@ -77,7 +78,7 @@ std::string readTextFile(const std::filesystem::path& path, std::size_t capacity
         }
     }
     if (in.bad()) {
-        throw cannotOpen(path, systemReason(EIO));
+        throw cannotOpen(path, systemReason(EIO), type);
     }
     if (text.size() > capacity) {
         throw UserError("Le texte dépasse la capacité du mémo");

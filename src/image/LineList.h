@@ -5,7 +5,10 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/UserError.h"
 
 namespace varnok {
 
@@ -50,10 +53,21 @@ private:
     int number_ = 0;
 };
 
-// The text of a regular file, up to its first NUL byte. Raises FileOpenError "Impossible d'ouvrir
-// le fichier PATH", with the reason, for what is not a regular file (a FIFO would wait for a
-// writer forever) or cannot be read, and UserError "Le texte dépasse la capacité du mémo" when the
-// text is longer than capacity bytes.
+// A text file that cannot be opened, and what stood at its path (not_found when nothing).
+class TextFileOpenError : public FileOpenError {
+public:
+    TextFileOpenError(const std::string& text, std::string reason, std::filesystem::file_type found)
+        : FileOpenError(text, std::move(reason)), found_(found) {}
+    std::filesystem::file_type found() const { return found_; }
+
+private:
+    std::filesystem::file_type found_;
+};
+
+// The text of a regular file, up to its first NUL byte; the file's status is asked once. Raises
+// TextFileOpenError "Impossible d'ouvrir le fichier PATH", with the reason, for what is not a
+// regular file (a FIFO would wait for a writer forever) or cannot be read, and UserError "Le
+// texte dépasse la capacité du mémo" when the text is longer than capacity bytes.
 std::string readTextFile(const std::filesystem::path& path,
                          std::size_t capacity = std::numeric_limits<std::size_t>::max());
 

@@ -33,7 +33,12 @@ int sizingPass(const std::vector<RecordLine>& records) {
 ProgramImage::ProgramImage(Dialogs& dialogs) : dialogs_(dialogs) {}
 
 void ProgramImage::load(const std::filesystem::path& path, const std::function<void()>& accepted) {
-    loadOwnText(readTextFile(path, kRawTextCapacity), accepted);
+    loadFileText(path, readTextFile(path, kRawTextCapacity), accepted);
+}
+
+void ProgramImage::loadFileText(const std::filesystem::path& path, std::string text,
+                                const std::function<void()>& accepted) {
+    loadOwnText(std::move(text), accepted);
     sourcePath_ = path;
 }
 

@@ -49,6 +49,10 @@ public:
     // leaves everything as it was. Once the checks have passed, accepted runs before any word is
     // placed, so what it shows is up during the notice.
     void load(const std::filesystem::path& path, const std::function<void()>& accepted = {});
+    // Loads the text just read from the file at path (readTextFile), as load() does once it has
+    // read it: a run's check of the file and the load that follows share one reading.
+    void loadFileText(const std::filesystem::path& path, std::string text,
+                      const std::function<void()>& accepted = {});
     // Loads a HEX file's text, already read, exactly as load() does once it has read the file
     // (the text ends at its first NUL byte; no length limit applies). The image then has no
     // source file.

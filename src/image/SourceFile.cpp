@@ -1,7 +1,7 @@
 #include "image/SourceFile.h"
 
-#include <fstream>
 #include <string>
+#include <utility>
 
 #include "image/LineList.h"
 #include "image/ProgramImage.h"
@@ -12,7 +12,33 @@ namespace {
 
 constexpr const char* kProgramShownImage = "Programmer l'image affichée";
 
-// What the question says of a file that can no longer be loaded again.
+SourceFileState unopenedState(std::filesystem::file_type found) {
+    switch (found) {
+        case std::filesystem::file_type::not_found:
+            return SourceFileState::Missing;
+        case std::filesystem::file_type::directory:
+            return SourceFileState::Folder;
+        default:
+            return SourceFileState::Unreadable;
+    }
+}
+
+}  // namespace
+
+SourceFileReading readSourceFile(const std::filesystem::path& path, std::string_view loadedText) {
+    try {
+        std::string text = readTextFile(path, ProgramImage::kRawTextCapacity);
+        const SourceFileState state =
+            text == loadedText ? SourceFileState::Unchanged : SourceFileState::Modified;
+        return {state, std::move(text), std::nullopt};
+    } catch (const TextFileOpenError& unopened) {
+        return {unopenedState(unopened.found()), {}, std::nullopt};
+    } catch (const UserError& tooLong) {
+        // Readable but too long for a load: loading it again reports why.
+        return {SourceFileState::Modified, {}, tooLong};
+    }
+}
+
 std::string whatBecameOf(SourceFileState state) {
     switch (state) {
         case SourceFileState::Folder:
@@ -24,52 +50,37 @@ std::string whatBecameOf(SourceFileState state) {
     }
 }
 
-}  // namespace
-
-SourceFileState sourceFileState(const std::filesystem::path& path, std::string_view loadedText) {
-    std::error_code unknown;
-    const std::filesystem::file_status status = std::filesystem::status(path, unknown);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        return SourceFileState::Missing;
-    }
-    if (status.type() == std::filesystem::file_type::directory) {
-        return SourceFileState::Folder;
-    }
-    if (status.type() != std::filesystem::file_type::regular ||
-        !std::ifstream(path, std::ios::binary).is_open()) {
-        return SourceFileState::Unreadable;
-    }
-    try {
-        const std::string text = readTextFile(path, ProgramImage::kRawTextCapacity);
-        return text == loadedText ? SourceFileState::Unchanged : SourceFileState::Modified;
-    } catch (const UserError&) {
-        // Readable but too long for a load: reloading it reports why.
-        return SourceFileState::Modified;
-    }
-}
-
-bool confirmImageIsCurrent(const ProgramImage& image, Dialogs& dialogs,
-                           const std::function<void()>& reload) {
+std::optional<SourceFileState> confirmImageIsCurrent(
+    const ProgramImage& image, Dialogs& dialogs, const std::function<void(std::string)>& reload) {
     const std::filesystem::path& path = image.sourcePath();
     if (path.empty()) {
-        return true;
+        return SourceFileState::Unchanged;
     }
-    const SourceFileState state = sourceFileState(path, image.rawText());
-    if (state == SourceFileState::Unchanged) {
-        return true;
+    SourceFileReading file = readSourceFile(path, image.rawText());
+    if (file.state == SourceFileState::Unchanged) {
+        return file.state;
     }
-    if (state != SourceFileState::Modified) {
-        return dialogs.confirmGoOn("Le fichier " + path.string() + " " + whatBecameOf(state) +
-                                       " : programmer l'image affichée ?",
-                                   kProgramShownImage);
+    if (file.state != SourceFileState::Modified) {
+        const bool goOn =
+            dialogs.confirmGoOn("Le fichier " + path.string() + " " + whatBecameOf(file.state) +
+                                    " : programmer l'image affichée ?",
+                                kProgramShownImage);
+        return goOn ? std::optional(file.state) : std::nullopt;
     }
     const Answer answer =
         dialogs.question("Le fichier " + path.string() +
                          " a été modifié depuis son ouverture. Le recharger avant de programmer ?");
-    if (answer == Answer::Yes) {
-        reload();
+    if (answer == Answer::Cancel) {
+        return std::nullopt;
     }
-    return answer != Answer::Cancel;
+    if (answer == Answer::No) {
+        return file.state;
+    }
+    if (file.refusal) {
+        throw *file.refusal;
+    }
+    reload(std::move(file.text));
+    return SourceFileState::Unchanged;
 }
 
 }  // namespace varnok

@@ -60,11 +60,20 @@ QString statusLineText(const ProgramImage& image, const RunSetup& setup) {
     return lines.join(QLatin1Char('\n'));
 }
 
-QString lastProgrammingLine(const std::filesystem::path& file, QTime at) {
+QString lastProgrammingLine(const std::filesystem::path& file, SourceFileState state, QTime at) {
+    const QString name = QFile::decodeName(file.filename().c_str());
+    QString programmed = name;
+    if (state == SourceFileState::Modified) {
+        programmed =
+            QStringLiteral("l'image affichée de %1 (antérieure à sa modification)").arg(name);
+    } else if (state != SourceFileState::Unchanged) {
+        programmed = QStringLiteral("l'image affichée de %1 (le fichier %2)")
+                         .arg(name, QString::fromStdString(whatBecameOf(state)));
+    }
     return QStringLiteral(
                "Dernière programmation : %1, %2, non vérifiée (la carte ne relit pas la "
                "puce)")
-        .arg(QFile::decodeName(file.filename().c_str()), at.toString(QStringLiteral("HH:mm")));
+        .arg(programmed, at.toString(QStringLiteral("HH:mm")));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "image/ProgramImage.h"
+#include "image/SourceFile.h"
 #include "platform/PortChoice.h"
 #include "programming/ChipParts.h"
 
@@ -32,9 +33,10 @@ struct RunSetup {
 // words go past 0x0FFF, the parts they need.
 QString statusLineText(const ProgramImage& image, const RunSetup& setup);
 
-// The line a finished device run adds: the file programmed, when, and that nothing checked it,
-// since the board cannot read the chip back.
-QString lastProgrammingLine(const std::filesystem::path& file, QTime at);
+// The line a finished device run adds: the file programmed (or the image shown of it, when the
+// file had changed since its loading), when, and that nothing checked it, since the board cannot
+// read the chip back.
+QString lastProgrammingLine(const std::filesystem::path& file, SourceFileState state, QTime at);
 
 // The status line at the foot of the window: it shows the menu items' hints as they are
 // pointed at, and the text set on the label the rest of the time. Its lines wrap, and it is as

@@ -18,6 +18,7 @@
 #include <iostream>
 #include <optional>
 
+#include "image/LineList.h"
 #include "image/SourceFile.h"
 #include "platform/ErrorReport.h"
 #include "platform/StopSignals.h"
@@ -306,9 +307,9 @@ void TForm1::showStatus() {
     setStatusLineText(*StatusLine, text);
 }
 
-void TForm1::noteRunEnd(const RunEnd& end) {
+void TForm1::noteRunEnd(const RunEnd& end, SourceFileState file) {
     if (end.reached == RunEnd::Reached::Finished) {
-        lastProgramming_ = lastProgrammingLine(image_.sourcePath(), QTime::currentTime());
+        lastProgramming_ = lastProgrammingLine(image_.sourcePath(), file, QTime::currentTime());
     } else if (end.reached == RunEnd::Reached::Chip) {
         lastProgramming_.clear();
     }
@@ -428,7 +429,12 @@ void TForm1::loadFile(const std::string& chosen) {
     Label1->repaint();
     const std::filesystem::path path = std::filesystem::absolute(chosen).lexically_normal();
     UserSettings().setLastFolder(QFile::decodeName(path.parent_path().c_str()));
-    image_.load(path, [&] { setWindowTitle(QFile::decodeName(path.c_str())); });
+    showFile(path, readTextFile(path, ProgramImage::kRawTextCapacity));
+}
+
+void TForm1::showFile(const std::filesystem::path& path, std::string text) {
+    image_.loadFileText(path, std::move(text),
+                        [&] { setWindowTitle(QFile::decodeName(path.c_str())); });
     setViewFirstLines(Memo1, image_.rawText());
     showGrid();
     showStatus();
@@ -438,18 +444,21 @@ void TForm1::loadFile(const std::string& chosen) {
 void TForm1::prog_btnClick() {
     if (run_ == nullptr) {
         runHandler(dialogs_, [this] {
-            if (!confirmImageIsCurrent(image_, dialogs_,
-                                       [this] { loadFile(image_.sourcePath().string()); })) {
-                return;
+            const std::optional<SourceFileState> file =
+                confirmImageIsCurrent(image_, dialogs_, [this](std::string text) {
+                    const std::filesystem::path path = image_.sourcePath();
+                    showFile(path, std::move(text));
+                });
+            if (file) {
+                runOnItsThread(listingMode_ ? RunMode::Listing : RunMode::Device,
+                               fastMode_ ? RunSpeed::Fast : RunSpeed::Standard, *file);
             }
-            runOnItsThread(listingMode_ ? RunMode::Listing : RunMode::Device,
-                           fastMode_ ? RunSpeed::Fast : RunSpeed::Standard);
         });
     }
 }
 
 // The window stays alive meanwhile: it paints and answers the desktop, but takes no input.
-void TForm1::runOnItsThread(RunMode mode, RunSpeed speed) {
+void TForm1::runOnItsThread(RunMode mode, RunSpeed speed, SourceFileState file) {
     RunState run(*this, mode);
     // Checked again on this thread, where a stop closes the dialogs: one that a stop came before
     // does not open.
@@ -470,14 +479,14 @@ void TForm1::runOnItsThread(RunMode mode, RunSpeed speed) {
         if (run.end.reached != RunEnd::Reached::Nothing) {
             tellRunFailure(programName(), failure.what(), run.end);
         }
-        noteRunEnd(run.end);
+        noteRunEnd(run.end, file);
         throw;
     }
     if (run.stopSignalCame()) {
         quitOnStopSignal(run.end);
         return;
     }
-    noteRunEnd(run.end);
+    noteRunEnd(run.end, file);
 }
 
 void TForm1::refuseCloseDuringRun() {

@@ -4,6 +4,7 @@
 
 #include "device/ParallelPort.h"
 #include "image/ProgramImage.h"
+#include "image/SourceFile.h"
 #include "platform/Dialogs.h"
 #include "programming/ProgrammingRun.h"
 #include "ui/StatusLine.h"
@@ -83,10 +84,13 @@ private:
     void refreshPortItems();
     void choosePort(const PortChoice& choice);
     void checkPortItems();
-    // After a device run: what it programmed, or that the chip no longer holds it.
-    void noteRunEnd(const RunEnd& end);
+    // After a device run: what it programmed (the file's image, or the image shown of a file
+    // that has changed since), or that the chip no longer holds it.
+    void noteRunEnd(const RunEnd& end, SourceFileState file);
     void loadFile(const std::string& path);
-    void runOnItsThread(RunMode mode, RunSpeed speed);
+    // Loads the text just read from the file at path and shows it.
+    void showFile(const std::filesystem::path& path, std::string text);
+    void runOnItsThread(RunMode mode, RunSpeed speed, SourceFileState file);
     // A close request during a run: refused, with why and when the run ends.
     void refuseCloseDuringRun();
     void showTimeLeft();

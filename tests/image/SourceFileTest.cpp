@@ -12,6 +12,7 @@
 #include "support/Fifo.h"
 #include "support/Fixtures.h"
 #include "support/TempFolder.h"
+#include "support/UserErrorOf.h"
 
 namespace varnok {
 namespace {
@@ -32,11 +33,14 @@ protected:
                " a été modifié depuis son ouverture. Le recharger avant de programmer ?";
     }
     // confirmImageIsCurrent, counting the reloads asked.
-    bool confirm() {
-        return confirmImageIsCurrent(image, dialogs, [&] {
+    std::optional<SourceFileState> confirm() {
+        return confirmImageIsCurrent(image, dialogs, [&](std::string text) {
             ++reloads;
-            image.load(image.sourcePath());
+            image.loadFileText(image.sourcePath(), std::move(text));
         });
+    }
+    SourceFileState stateOf(const std::filesystem::path& path, std::string_view loaded) const {
+        return readSourceFile(path, loaded).state;
     }
 
     testing::TempFolder folder;
@@ -48,12 +52,12 @@ protected:
 
 TEST_F(SourceFileTest, TheBytesDecideNotTheTime) {
     EXPECT_EQ(image.sourcePath(), file);
-    EXPECT_EQ(sourceFileState(file, image.rawText()), SourceFileState::Unchanged);
+    EXPECT_EQ(stateOf(file, image.rawText()), SourceFileState::Unchanged);
 
     // Rebuilt with the same bytes, a second later: the same image.
     std::filesystem::last_write_time(
         file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
-    EXPECT_EQ(sourceFileState(file, image.rawText()), SourceFileState::Unchanged);
+    EXPECT_EQ(stateOf(file, image.rawText()), SourceFileState::Unchanged);
 
     struct Case {
         const char* name;
@@ -67,31 +71,33 @@ TEST_F(SourceFileTest, TheBytesDecideNotTheTime) {
           Case{"shorter", loaded.substr(0, loaded.size() - 1)},
           Case{"another file", contentsOf(fixture("two_rows.hex"))}, Case{"empty", ""}}) {
         folder.write("programme.hex", c.text);
-        EXPECT_EQ(sourceFileState(file, loaded), SourceFileState::Modified) << c.name;
+        const SourceFileReading reading = readSourceFile(file, loaded);
+        EXPECT_EQ(reading.state, SourceFileState::Modified) << c.name;
+        EXPECT_EQ(reading.text, c.text) << c.name;
     }
     // What a load ignores, after a NUL byte, changes nothing.
     folder.write("programme.hex", loaded + std::string(1, '\0') + "garbage");
-    EXPECT_EQ(sourceFileState(file, loaded), SourceFileState::Unchanged);
+    EXPECT_EQ(stateOf(file, loaded), SourceFileState::Unchanged);
 }
 
 TEST_F(SourceFileTest, GoneUnreadableOrReplacedByAFolder) {
     std::filesystem::remove(file);
-    EXPECT_EQ(sourceFileState(file, image.rawText()), SourceFileState::Missing);
-    EXPECT_EQ(sourceFileState(folder.path() / "absent" / "x.hex", ""), SourceFileState::Missing);
+    EXPECT_EQ(stateOf(file, image.rawText()), SourceFileState::Missing);
+    EXPECT_EQ(stateOf(folder.path() / "absent" / "x.hex", ""), SourceFileState::Missing);
     std::filesystem::create_directory(file);
-    EXPECT_EQ(sourceFileState(file, image.rawText()), SourceFileState::Folder);
+    EXPECT_EQ(stateOf(file, image.rawText()), SourceFileState::Folder);
     std::filesystem::remove(file);
     const testing::UnwrittenFifo fifo(file);
-    EXPECT_EQ(sourceFileState(file, image.rawText()), SourceFileState::Unreadable)
+    EXPECT_EQ(stateOf(file, image.rawText()), SourceFileState::Unreadable)
         << "read, it would wait for a writer";
 }
 
 TEST_F(SourceFileTest, UnchangedOrLoadedFromNoFileAsksNothing) {
-    EXPECT_TRUE(confirm());
+    EXPECT_EQ(confirm(), SourceFileState::Unchanged);
     image.loadText(contentsOf(fixture("two_rows.hex")));
     EXPECT_TRUE(image.sourcePath().empty());
     std::filesystem::remove(file);
-    EXPECT_TRUE(confirm());
+    EXPECT_EQ(confirm(), SourceFileState::Unchanged);
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(reloads, 0);
 }
@@ -99,7 +105,7 @@ TEST_F(SourceFileTest, UnchangedOrLoadedFromNoFileAsksNothing) {
 struct ModifiedCase {
     const char* name;
     Answer answer;
-    bool runs;
+    std::optional<SourceFileState> runs;  // none: no run
     int reloads;
 };
 
@@ -117,16 +123,17 @@ TEST_P(ModifiedFile, AsksToReloadAndRunsOnlyUnlessCancelled) {
     EXPECT_EQ(dialogs.shown, (std::vector<FakeDialogs::Shown>{{Kind::Question, modifiedText()}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ModifiedFile,
-                         ::testing::Values(ModifiedCase{"Oui", Answer::Yes, true, 1},
-                                           ModifiedCase{"Non", Answer::No, true, 0},
-                                           ModifiedCase{"Annuler", Answer::Cancel, false, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ModifiedFile,
+    ::testing::Values(ModifiedCase{"Oui", Answer::Yes, SourceFileState::Unchanged, 1},
+                      ModifiedCase{"Non", Answer::No, SourceFileState::Modified, 0},
+                      ModifiedCase{"Annuler", Answer::Cancel, std::nullopt, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SourceFileTest, AFileLoadedAgainIsNotAskedAbout) {
     folder.write("programme.hex", contentsOf(fixture("two_rows.hex")));
-    EXPECT_TRUE(confirm());
-    EXPECT_TRUE(confirm());
+    EXPECT_EQ(confirm(), SourceFileState::Unchanged);
+    EXPECT_EQ(confirm(), SourceFileState::Unchanged);
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
@@ -139,11 +146,37 @@ TEST_F(SourceFileTest, ARefusedReloadStopsTheRunAndKeepsTheImage) {
     EXPECT_EQ(image.sourcePath(), file);
 }
 
+// The file is read once: what is loaded again is the text the question was about, whatever the
+// file became since.
+TEST_F(SourceFileTest, TheReloadTakesTheTextTheQuestionWasAbout) {
+    folder.write("programme.hex", contentsOf(fixture("two_rows.hex")));
+    dialogs.answer = Answer::Yes;
+    const std::optional<SourceFileState> runs =
+        confirmImageIsCurrent(image, dialogs, [&](std::string text) {
+            std::filesystem::remove(file);
+            image.loadFileText(image.sourcePath(), std::move(text));
+        });
+    EXPECT_EQ(runs, SourceFileState::Unchanged);
+    EXPECT_EQ(image.rawText(), contentsOf(fixture("two_rows.hex")));
+}
+
+TEST_F(SourceFileTest, AFileTooLongToLoadIsModifiedAndItsReloadRefused) {
+    folder.write("programme.hex", std::string(ProgramImage::kRawTextCapacity + 1, ';'));
+    const std::string oldText = image.rawText();
+    dialogs.answer = Answer::Yes;
+    EXPECT_EQ(testing::userErrorOf([&] { confirm(); }), "Le texte dépasse la capacité du mémo");
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(image.rawText(), oldText);
+    dialogs.answer = Answer::No;
+    EXPECT_EQ(confirm(), SourceFileState::Modified);
+}
+
 enum class Change { Removed, Folder, Fifo };
 
 struct NoFileCase {
     const char* name;
     Change change;
+    SourceFileState state;
     const char* what;
 };
 
@@ -165,7 +198,7 @@ TEST_P(NoFileToReload, AsksWhetherToProgramTheImageShownAnnulerTheDefault) {
     replaceTheFile();
     for (const bool goesOn : {true, false}) {
         dialogs.goesOn = goesOn;
-        EXPECT_EQ(confirm(), goesOn);
+        EXPECT_EQ(confirm(), goesOn ? std::optional(GetParam().state) : std::nullopt);
     }
     EXPECT_EQ(reloads, 0);
     const FakeDialogs::Shown asked{Kind::Question, "Le fichier " + file.string() + " " +
@@ -177,9 +210,10 @@ TEST_P(NoFileToReload, AsksWhetherToProgramTheImageShownAnnulerTheDefault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, NoFileToReload,
-    ::testing::Values(NoFileCase{"Gone", Change::Removed, "n'existe plus"},
-                      NoFileCase{"Folder", Change::Folder, "est maintenant un dossier"},
-                      NoFileCase{"Fifo", Change::Fifo, "ne peut plus être lu"}),
+    ::testing::Values(
+        NoFileCase{"Gone", Change::Removed, SourceFileState::Missing, "n'existe plus"},
+        NoFileCase{"Folder", Change::Folder, SourceFileState::Folder, "est maintenant un dossier"},
+        NoFileCase{"Fifo", Change::Fifo, SourceFileState::Unreadable, "ne peut plus être lu"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

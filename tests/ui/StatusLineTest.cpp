@@ -14,6 +14,7 @@
 #include "platform/VirtualTickClock.h"
 #include "support/Fixtures.h"
 #include "support/HookedPort.h"
+#include "support/TempFolder.h"
 #include "support/TemporarySettings.h"
 #include "support/WindowsRig.h"
 #include "ui/StatusLine.h"
@@ -140,10 +141,24 @@ TEST_F(StatusLine, AfterADeviceRunSaysWhatWasProgrammedWhenAndThatItIsNotChecked
     EXPECT_TRUE(shown().endsWith(line)) << "kept until the next run";
 }
 
-TEST(LastProgrammingLine, NamesTheFileAndTheTime) {
-    EXPECT_EQ(lastProgrammingLine("/home/marc/projets/clignotant.hex", QTime(9, 5)),
-              QStringLiteral("Dernière programmation : clignotant.hex, 09:05, non vérifiée (la "
-                             "carte ne relit pas la puce)"));
+// The image shown, when the file changed since it was loaded, is no longer the file's.
+TEST(LastProgrammingLine, NamesTheFileOrTheImageShownOfItAndTheTime) {
+    const std::pair<SourceFileState, const char*> cases[] = {
+        {SourceFileState::Unchanged, "clignotant.hex"},
+        {SourceFileState::Modified,
+         "l'image affichée de clignotant.hex (antérieure à sa modification)"},
+        {SourceFileState::Missing, "l'image affichée de clignotant.hex (le fichier n'existe plus)"},
+        {SourceFileState::Folder,
+         "l'image affichée de clignotant.hex (le fichier est maintenant un dossier)"},
+        {SourceFileState::Unreadable,
+         "l'image affichée de clignotant.hex (le fichier ne peut plus être lu)"},
+    };
+    for (const auto& [state, programmed] : cases) {
+        EXPECT_EQ(lastProgrammingLine("/home/marc/projets/clignotant.hex", state, QTime(9, 5)),
+                  QStringLiteral("Dernière programmation : %1, 09:05, non vérifiée (la carte ne "
+                                 "relit pas la puce)")
+                      .arg(QString::fromUtf8(programmed)));
+    }
 }
 
 // The chip no longer holds what the line said.
@@ -169,6 +184,26 @@ TEST(LastProgrammingLine, GoesWhenARunStopsPartwayThroughTheChip) {
     ASSERT_EQ(dialogs.errors().size(), 1U);
     EXPECT_NE(dialogs.errors().front().find("partiellement programmée"), std::string::npos);
     EXPECT_FALSE(said());
+}
+
+TEST_F(StatusLine, AfterNonToTheModifiedFileQuestionNamesTheImageShown) {
+    const testing::TempFolder folder;
+    const std::filesystem::path stale =
+        folder.write("stale.hex", testing::contentsOf(fixture("lvp_off.hex")));
+    form.openFile(stale.string());
+    folder.write("stale.hex", testing::contentsOf(fixture("two_rows.hex")));
+    dialogs.answer = Answer::No;
+    action("Programmation_PIC")->trigger();
+    ASSERT_TRUE(dialogs.errors().empty());
+    EXPECT_TRUE(
+        shown().contains(QStringLiteral("\nDernière programmation : l'image affichée de stale.hex "
+                                        "(antérieure à sa modification), ")))
+        << shown().toStdString();
+
+    dialogs.answer = Answer::Yes;
+    action("Programmation_PIC")->trigger();
+    EXPECT_TRUE(shown().contains(QStringLiteral("\nDernière programmation : stale.hex, ")))
+        << "loaded again, the image is the file's";
 }
 
 TEST_F(StatusLine, AListingRunOrAnAnnulerAtTheJumperPromptProgramsNothing) {

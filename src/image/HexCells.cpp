@@ -74,13 +74,13 @@ void HexCells::readRecord(const RecordLine& record) {
         return;
     }
     // The words start at the first even byte; a byte before them or after them has no place.
-    const std::int32_t first = start + start % 2;
+    const bool leadingByte = start % 2 != 0;
+    const std::int32_t first = leadingByte ? start + 1 : start;
     const std::int32_t end = start + count;
-    if (first > start) {
+    if (leadingByte) {
         leaveOut(record.number, start, 1);
     }
-    const std::string words =
-        Swap_Bytes(data.substr(static_cast<std::size_t>(2 * (first - start))));
+    const std::string words = Swap_Bytes(data.substr(leadingByte ? 2 : 0));
     for (std::size_t digit = 0; digit < words.size(); digit += 4) {
         const std::int32_t at = first + static_cast<std::int32_t>(digit / 2);
         if (!takeWord(at / 2, Hex_Word(std::string_view(words).substr(digit, 4)), record.number)) {

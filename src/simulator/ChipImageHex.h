@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "simulator/ChipMemory.h"
 
@@ -15,6 +16,12 @@ namespace varnok {
 // 0xFF), each as a word 00xx from byte address 0x4200, in records of the same kind; then the
 // end-of-file record. Lines end with LF.
 std::string chipImageHex(const ChipMemory& memory);
+
+// The memory of a chip of `part` that holds what an Intel HEX file (INHX8M, or INHX32 within
+// the first 64 KiB) gives, erased elsewhere: the chip a test puts on the board before a run.
+// Raises std::runtime_error, in French, on a line that is no record, a wrong checksum or an
+// address the part does not have.
+ChipMemory chipMemoryFromHex(std::string_view hex, ChipPart part);
 
 // One Intel HEX record line, LF-ended: byte count, address, type, data and checksum.
 std::string hexRecord(std::uint16_t byteAddress, std::uint8_t type,

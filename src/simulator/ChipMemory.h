@@ -31,6 +31,9 @@ struct ChipMemory {
 
     // Everything erased, sized for the part.
     static ChipMemory erased(ChipPart part);
+    // Every program word written (with its own address), the ID words 1 to 4, the EEPROM full of
+    // 0x55, code and data protection on (0x0ECF): what an erase has to clear.
+    static ChipMemory programmedAndProtected(ChipPart part);
 
     friend bool operator==(const ChipMemory&, const ChipMemory&) = default;
 };

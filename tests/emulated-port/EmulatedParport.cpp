@@ -16,8 +16,6 @@ namespace varnok::emulation {
 namespace {
 
 constexpr std::uint8_t kControlLines = 0x0F;
-// Status inputs with nothing wired to them: pulled high, BUSY inverted by the port.
-constexpr std::uint8_t kUnwiredStatus = 0x7F;
 
 }  // namespace
 
@@ -100,7 +98,9 @@ int EmulatedParport::ioctl(unsigned long request, unsigned char* byte) {
             if (vanished_) {
                 return ENODEV;
             }
-            *byte = request == PPRDATA ? data_ : request == PPRCONTROL ? control_ : kUnwiredStatus;
+            *byte = request == PPRDATA      ? data_
+                    : request == PPRCONTROL ? control_
+                                            : board_.read(base_ + 1);
             trace("R", request == PPRDATA ? 0 : request == PPRCONTROL ? 2 : 1, *byte);
             return 0;
         default:

@@ -25,7 +25,8 @@ struct SignalAt {
 
 // One /dev/parportN as the kernel's ppdev driver answers it, with the simulated target board
 // on its lines: register calls need a claim, claiming writes the saved control value, control
-// is bits 0-3, and a port that vanished (unplugged, driver gone) answers ENODEV.
+// is bits 0-3, the status register is the board's, and a port that vanished (unplugged, driver
+// gone) answers ENODEV.
 class EmulatedParport {
 public:
     EmulatedParport(std::uint16_t base, ChipPart part, Fault fault,
@@ -38,7 +39,8 @@ public:
     // The node's last close: the kernel releases a claim left behind.
     void closed();
 
-    void setJumper(Jumper jumper) { board_.setJumper(jumper); }
+    // For the chip, its contents and faults, the jumper and the return line before the run.
+    SimulatedBoard& board() { return board_; }
     // The board's chip as Intel HEX, what happened at the port as key=value lines, and every
     // claim, release and register access in order, one a line: the milliseconds since the port
     // was set up, then "claim", "release", "W PPPP VV" for a write or "R PPPP VV" for a read.

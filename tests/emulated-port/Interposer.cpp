@@ -7,12 +7,23 @@
 //   VARNOK_EMULATED_FAULT        no-node, denied, busy, held, orphan, orphan-no-list or vanish
 //                                (default: none)
 //   VARNOK_EMULATED_VANISH_AFTER register writes before the port vanishes (default 100)
-//   VARNOK_EMULATED_PART         the chip on every board: 873 ... 877, 873A ... 877A (default 877)
+//   VARNOK_EMULATED_PART         the chip on every board: 873 ... 877, 873A ... 877A (default 877),
+//                                whatever part the run asks for
+//   VARNOK_EMULATED_CHIP         what the chip holds before the run: "protected" (every word
+//                                written, code and data protection on) or the path of a HEX
+//                                file (default: erased)
+//   VARNOK_EMULATED_STUCK_BIT    ADDRESS:BIT=LEVEL: that bit of the word at ADDRESS (program or
+//                                configuration space) always reads LEVEL, 0 or 1
+//   VARNOK_EMULATED_ERASE        none: the chip's erases change nothing (default: they erase)
+//   VARNOK_EMULATED_LINE         the return line's status input: ack (pin 10, the default),
+//                                busy, paper-end, select or error; unstable: on pin 10, every
+//                                third status read inverted; none: no line, D1 straight to PGD
 //   VARNOK_EMULATED_SIGNAL_AT    SIGNAL@WRITES: the program gets SIGNAL (TERM, INT, HUP) right
 //                                after that many register writes, 0 meaning right after the claim
 //                                (default: none)
 //   VARNOK_EMULATED_JUMPER       prgm: the jumper in PRGM from the start, as a switch or a test
-//                                jig holds it (default: NORMAL)
+//                                jig holds it; normal: left on NORMAL, the signals below do not
+//                                move it (default: NORMAL, moved by the signals)
 //   VARNOK_EMULATED_RAW_IO       1: ioperm is granted for the emulated ports' registers (each an
 //                                ECP port, its extended control register at its second range + 2),
 //                                which answer the in and out instructions as EmulatedRawPort says
@@ -46,19 +57,24 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "BoardSetup.h"
 #include "EmulatedParport.h"
 #include "EmulatedRawPort.h"
+#include "EmulationSettings.h"
 #include "PortInstructionTrap.h"
 
 namespace fs = std::filesystem;
 using varnok::Jumper;
+using varnok::emulation::BoardSetup;
 using varnok::emulation::EmulatedParport;
 using varnok::emulation::EmulatedRawPort;
 using varnok::emulation::Fault;
+using varnok::emulation::setting;
 
 #define EXPORTED extern "C" __attribute__((visibility("default")))
 
@@ -75,29 +91,20 @@ auto* real(const char* name) {
 
 std::atomic<int> pendingJumper{-1};
 
-std::string environment(const char* name, const char* fallback) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : fallback;
+Fault faultSetting() {
+    return varnok::emulation::namedSetting<Fault>("VARNOK_EMULATED_FAULT",
+                                                  {{"", Fault::None},
+                                                   {"no-node", Fault::NoNode},
+                                                   {"denied", Fault::Denied},
+                                                   {"busy", Fault::Busy},
+                                                   {"held", Fault::Held},
+                                                   {"orphan", Fault::Orphan},
+                                                   {"orphan-no-list", Fault::OrphanNoList},
+                                                   {"vanish", Fault::Vanish}});
 }
 
-Fault faultNamed(const std::string& name) {
-    static const std::map<std::string, Fault> faults{{"", Fault::None},
-                                                     {"no-node", Fault::NoNode},
-                                                     {"denied", Fault::Denied},
-                                                     {"busy", Fault::Busy},
-                                                     {"held", Fault::Held},
-                                                     {"orphan", Fault::Orphan},
-                                                     {"orphan-no-list", Fault::OrphanNoList},
-                                                     {"vanish", Fault::Vanish}};
-    const auto fault = faults.find(name);
-    if (fault == faults.end()) {
-        std::fprintf(stderr, "VARNOK_EMULATED_FAULT inconnu : %s\n", name.c_str());
-        std::abort();
-    }
-    return fault->second;
-}
-
-std::optional<varnok::emulation::SignalAt> signalAtNamed(const std::string& text) {
+std::optional<varnok::emulation::SignalAt> signalAtSetting() {
+    const std::string text = setting("VARNOK_EMULATED_SIGNAL_AT");
     if (text.empty()) {
         return std::nullopt;
     }
@@ -106,22 +113,31 @@ std::optional<varnok::emulation::SignalAt> signalAtNamed(const std::string& text
     const std::size_t at = text.find('@');
     const auto signal = signals.find(text.substr(0, at));
     if (at == std::string::npos || signal == signals.end()) {
-        std::fprintf(stderr, "VARNOK_EMULATED_SIGNAL_AT illisible : %s\n", text.c_str());
-        std::abort();
+        varnok::emulation::badSetting("VARNOK_EMULATED_SIGNAL_AT", text);
     }
     return varnok::emulation::SignalAt{signal->second, std::stoul(text.substr(at + 1))};
 }
 
-varnok::ChipPart partNamed(const std::string& name) {
-    const std::optional<varnok::ChipPart> part = varnok::chipPartNamed(name);
-    if (!part) {
-        std::fprintf(stderr, "VARNOK_EMULATED_PART inconnu : %s\n", name.c_str());
-        std::abort();
+// Read with the real open: the stream classes would come back through fopen below.
+std::string readFile(const char* path) {
+    const int fd = real<::open>("open")(path, O_RDONLY | O_CLOEXEC, 0);
+    if (fd < 0) {
+        throw std::runtime_error(std::strerror(errno));
     }
-    return *part;
+    std::string text;
+    char block[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fd, block, sizeof block)) > 0) {
+        text.append(block, static_cast<std::size_t>(got));
+    }
+    real<::close>("close")(fd);
+    if (got < 0) {
+        throw std::runtime_error(std::strerror(errno));
+    }
+    return text;
 }
 
-// Written with the real open: the stream classes would come back through fopen below.
+// Written with the real open, as readFile reads.
 void writeFile(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     const int fd =
@@ -135,25 +151,23 @@ void writeFile(const fs::path& file, const std::string& text) {
 
 class Emulation {
 public:
-    Emulation() : dir_(environment("VARNOK_EMULATION_DIR", "")) {
+    Emulation() : dir_(setting("VARNOK_EMULATION_DIR")) {
         if (dir_.empty()) {
             return;
         }
-        const Fault fault = faultNamed(environment("VARNOK_EMULATED_FAULT", ""));
-        const std::size_t vanishAfter =
-            std::stoul(environment("VARNOK_EMULATED_VANISH_AFTER", "100"));
-        const varnok::ChipPart part = partNamed(environment("VARNOK_EMULATED_PART", "877"));
-        const auto signalAt = signalAtNamed(environment("VARNOK_EMULATED_SIGNAL_AT", ""));
-        const bool rawIo = environment("VARNOK_EMULATED_RAW_IO", "") == "1";
-        const std::string driver = environment("VARNOK_EMULATED_DRIVER", "");
+        const Fault fault = faultSetting();
+        const std::size_t vanishAfter = std::stoul(setting("VARNOK_EMULATED_VANISH_AFTER", "100"));
+        const auto signalAt = signalAtSetting();
+        board_ = BoardSetup::fromEnvironment(readFile);
+        const bool rawIo = setting("VARNOK_EMULATED_RAW_IO") == "1";
+        const std::string driver = setting("VARNOK_EMULATED_DRIVER");
         std::string ioports;
-        std::string bases = environment("VARNOK_EMULATED_PORTS", "0x378");
+        std::string bases = setting("VARNOK_EMULATED_PORTS", "0x378");
         for (std::size_t start = 0; start < bases.size();) {
             const std::size_t comma = std::min(bases.find(',', start), bases.size());
             const auto base = varnok::emulation::parseAddress(bases.substr(start, comma - start));
             if (!base) {
-                std::fprintf(stderr, "VARNOK_EMULATED_PORTS illisible : %s\n", bases.c_str());
-                std::abort();
+                varnok::emulation::badSetting("VARNOK_EMULATED_PORTS", bases);
             }
             const std::string name = "parport" + std::to_string(ports_.size());
             const fs::path listed = dir_ / "proc/sys/dev/parport" / name;
@@ -171,11 +185,9 @@ public:
                               name.c_str());
                 ioports += range;
             }
-            ports_.push_back(
-                std::make_unique<EmulatedParport>(*base, part, fault, vanishAfter, signalAt));
-            if (environment("VARNOK_EMULATED_JUMPER", "") == "prgm") {
-                ports_.back()->setJumper(Jumper::Prgm);
-            }
+            ports_.push_back(std::make_unique<EmulatedParport>(*base, board_.part, fault,
+                                                               vanishAfter, signalAt));
+            board_.apply(ports_.back()->board());
             if (rawIo) {
                 rawPorts_.push_back(std::make_unique<EmulatedRawPort>(
                     *ports_.back(), *base, static_cast<std::uint16_t>(*base + 0x400 + 2)));
@@ -239,8 +251,8 @@ public:
             return std::nullopt;
         }
         const int jumper = pendingJumper.exchange(-1);
-        if (jumper >= 0) {
-            port->setJumper(static_cast<Jumper>(jumper));
+        if (jumper >= 0 && board_.jumper != BoardSetup::JumperSetting::LeftNormal) {
+            port->board().setJumper(static_cast<Jumper>(jumper));
         }
         const int error = port->ioctl(request, byte);
         if (request == PPRELEASE) {
@@ -340,6 +352,7 @@ private:
     }
 
     fs::path dir_;
+    BoardSetup board_;
     std::vector<std::unique_ptr<EmulatedParport>> ports_;
     std::vector<std::unique_ptr<EmulatedRawPort>> rawPorts_;
     std::set<std::uint16_t> granted_;

@@ -55,5 +55,48 @@ TEST(ChipImageHex, AFullRowIsOneRecordOfSixteenBytes) {
     EXPECT_EQ(hex.substr(hex.find('\n') + 1, 16), ":020010000800E6\n");
 }
 
+// What the chip holds after a run, read back as the chip a later run starts with.
+TEST(ChipMemoryFromHex, GivesBackTheChipOfItsImage) {
+    ChipMemory memory = ChipMemory::erased(ChipPart::PIC16F873A);
+    memory.program[0] = 0x2805;
+    memory.program[0x0FFF] = 0x0000;
+    memory.id = {0x0001, 0x3FFF, 0x0003, 0x3FFF};
+    memory.config = 0x1F32;
+    memory.eeprom[0] = 0x00;
+    memory.eeprom[127] = 0xAB;
+    EXPECT_EQ(chipMemoryFromHex(chipImageHex(memory), ChipPart::PIC16F873A), memory);
+}
+
+TEST(ChipMemoryFromHex, TakesCrLfAndAZeroExtendedAddress) {
+    ChipMemory expected = ChipMemory::erased(ChipPart::PIC16F877);
+    expected.program[0] = 0x2805;
+    EXPECT_EQ(chipMemoryFromHex(":020000040000FA\r\n:020000000528D1\r\n:00000001FF\r\n",
+                                ChipPart::PIC16F877),
+              expected);
+}
+
+TEST(ChipMemoryFromHex, RefusesWhatIsNoChipOfThePart) {
+    struct Case {
+        const char* hex;
+        const char* error;
+    };
+    for (const Case& c :
+         {Case{":020000000528D2\n",
+               "HEX de la puce, ligne 1 : somme de contrôle ou longueur fausse"},
+          Case{"\n020000000528D1\n", "HEX de la puce, ligne 2 : pas un enregistrement"},
+          Case{":02000000052GD1\n", "HEX de la puce, ligne 1 : chiffre hexadécimal attendu"},
+          Case{":02000002000CF0\n",
+               "HEX de la puce, ligne 1 : type d'enregistrement non pris en charge"},
+          // Word 0x1000: past a 4K part's program memory.
+          Case{":022000000528B1\n", "HEX de la puce : mot 0x1000 hors de la puce"}}) {
+        try {
+            chipMemoryFromHex(c.hex, ChipPart::PIC16F873);
+            ADD_FAILURE() << c.hex;
+        } catch (const std::runtime_error& refused) {
+            EXPECT_STREQ(refused.what(), c.error);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace varnok

@@ -46,16 +46,9 @@ struct BoardRig {
     const SimulatedChip& chip() const { return board.chip(); }
     const ChipMemory& memory() const { return board.chip().memory(); }
 
-    // Every word written and each one different, all IDs set, the EEPROM full, code and EEPROM
-    // protection on: what an erase has to clear.
+    // What an erase has to clear.
     void fillAndProtect() {
-        ChipMemory& full = board.chip().memory();
-        for (std::size_t i = 0; i < full.program.size(); ++i) {
-            full.program[i] = static_cast<std::uint16_t>(i & 0x3FFF);
-        }
-        full.id = {0x0001, 0x0002, 0x0003, 0x0004};
-        full.config = 0x0F42;
-        full.eeprom.assign(full.eeprom.size(), 0x55);
+        board.chip().memory() = ChipMemory::programmedAndProtected(board.chip().part());
     }
 
     VirtualTickClock clock;

@@ -446,6 +446,7 @@ void TForm1::prog_btnClick() {
         runHandler(dialogs_, [this] {
             const std::optional<SourceFileState> file =
                 confirmImageIsCurrent(image_, dialogs_, [this](std::string text) {
+                    // A copy: the load replaces the image's own path.
                     const std::filesystem::path path = image_.sourcePath();
                     showFile(path, std::move(text));
                 });

@@ -18,6 +18,10 @@ ToolOptions readToolOptions(const std::vector<std::string>& arguments,
     options.yes = read.has("--yes");
     options.traceFile = read.value("--trace");
     options.realTime = read.has("--real-time");
+    if (const std::optional<std::string> chip = read.value("--chip")) {
+        options.chip = partNamed(*chip);
+    }
+    options.returnLine = !read.has("--no-return-line");
     options.hexFile = read.hexFile;
     options.help = read.help();
     options.version = read.version();

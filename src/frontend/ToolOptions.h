@@ -22,6 +22,8 @@ struct ToolOptions {
     bool yes = false;                        // every question answered yes, none asked
     std::optional<std::string> traceFile;    // each port access and wait, in a file
     bool realTime = false;                   // real waits instead of virtual time
+    std::optional<ChipPart> chip;            // --chip: a simulated board's chip, not the part
+    bool returnLine = true;                  // a simulated board's, unless --no-return-line
     std::string hexFile;
     bool help = false;     // print the usage and stop
     bool version = false;  // print the version and stop

@@ -130,6 +130,8 @@ DryRunOptions parseDryRunArguments(const std::vector<std::string>& arguments) {
                                        {"--lpt2"},
                                        {"--slow-clock", true},
                                        {"--part", true, "-p"},
+                                       {"--chip", true},
+                                       {"--no-return-line"},
                                        {"--trace", true},
                                        {"--real-time"},
                                        {"--fast"}});
@@ -149,7 +151,10 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
     }
 
     const ChipPart part = options.part.value_or(ChipPart::PIC16F877);
-    SimulatedBoard board(part, clock, chosen.base());
+    SimulatedBoard board(options.chip.value_or(part), clock, chosen.base());
+    if (!options.returnLine) {
+        board.setReturnLine(std::nullopt);
+    }
     RecordingPort recording(&board);
     WaitCountdown countdown(options.traceFile ? &recording : nullptr);
     ParallelPort port(options.traceFile ? static_cast<PortBackend&>(recording) : board, clock);

@@ -18,9 +18,12 @@ constexpr const char* kHelp =
     "  --lpt2               comme --port lpt2\n"
     "  --slow-clock US      chaque niveau d'horloge et de données tenu US microsecondes au\n"
     "                       moins (0 par défaut ; 100 pour un câble long ou des lignes chargées)\n"
-    "  -p, --part NUMÉRO    composant simulé : 873, 874, 876, 877 (par défaut), 873A, 874A,\n"
+    "  -p, --part NUMÉRO    composant choisi : 873, 874, 876, 877 (par défaut), 873A, 874A,\n"
     "                       876A ou 877A, ou tel que marqué (PIC16F877A) ; la programmation\n"
     "                       est celle de sa famille\n"
+    "  --chip NUMÉRO        la puce sur la carte simulée, d'un autre composant que --part\n"
+    "                       (par défaut, celui de --part)\n"
+    "  --no-return-line     une carte sans ligne de retour : rien ne relit la puce\n"
     "  --trace FICHIER      chaque accès au port et chaque attente, dans FICHIER\n"
     "  --real-time          de vraies attentes au lieu du temps virtuel\n";
 

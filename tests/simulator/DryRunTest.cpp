@@ -107,6 +107,16 @@ INSTANTIATE_TEST_SUITE_P(
                                deviceDialogs(fixture("eeprom_id_after_config.hex"))}),
     [](const ::testing::TestParamInfo<ChipCase>& info) { return info.param.name; });
 
+// The user chose a PIC16F877 and put a PIC16F877A on the board: its algorithm's commands the A
+// part does not know, and its configuration word written from a latch no load filled.
+TEST(DryRunBoard, TakesAChipOfAnotherPartThanTheOneChosen) {
+    const Outcome outcome = dryRunOf({"--part", "877", "--chip", "877A", fixture("two_rows.hex")});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, ":02400E000000B0\n:00000001FF\n");
+    EXPECT_NE(outcome.err.find("\nviolation: commande inconnue 1 ignorée\n"), std::string::npos)
+        << outcome.err;
+}
+
 TEST(ListingDryRun, PrintsOneLinePerWord) {
     const Outcome outcome = dryRunOf({"--listing", fixture("two_rows.hex")});
     EXPECT_EQ(outcome.status, 0);

@@ -68,6 +68,21 @@ TEST(ChipRead, DrivesTheDataPinFromTheSecondRisingEdgeToTheFifteenthBitZeroFirst
     }
 }
 
+// Held in reset mid-frame, the chip lets go of the pin at once: the next run finds its line.
+TEST(ChipRead, LetsGoOfTheDataPinWhenHeldInResetMidFrame) {
+    Rig rig;
+    rig.board.chip().memory().program[0] = 0x0000;
+    rig.enter();
+    rig.pulses(chip_command::kReadDataProgram, 6);
+    rig.clock.advance(1us);
+    rig.pulses(0xFFFF, 5);
+    ASSERT_EQ(rig.chip().dataOutput(), false);
+    Send_Command(rig.port, kHoldReset);
+    EXPECT_EQ(rig.chip().dataOutput(), std::nullopt);
+    rig.port.Port_Out(rig.port.Port_Data(), 0x02);
+    EXPECT_EQ(rig.port.Port_In(rig.port.Port_Data() + 1), 0x7F);
+}
+
 // What a read gives at an address: protected memory reads as zeros, the ID words, the device ID
 // and the configuration word always read.
 struct ReadCase {

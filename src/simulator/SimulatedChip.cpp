@@ -48,7 +48,7 @@ bool isRead(int command) {
 }  // namespace
 
 SimulatedChip::SimulatedChip(ChipPart part, ViolationLog& log)
-    : log_(log), model_(chipModel(part)), memory_(ChipMemory::erased(part)), part_(part) {}
+    : log_(log), memory_(ChipMemory::erased(part)), part_(part), model_(chipModel(part)) {}
 
 void SimulatedChip::holdReset(Time now) {
     leaveProgramming(now, "MCLR mis à 0");

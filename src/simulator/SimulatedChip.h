@@ -101,7 +101,6 @@ protected:
     void refuseWrite(Time now, const std::string& what);
 
     ViolationLog& log_;
-    const ChipModel& model_;
     ChipMemory memory_;
     std::uint16_t counter_ = 0;
     Load lastLoad_ = Load::None;
@@ -127,6 +126,7 @@ private:
     std::string timeLeftInCycle(Time now) const;
 
     ChipPart part_;
+    const ChipModel& model_;
     Mode mode_ = Mode::Running;
 
     // The clock and data pins as last driven; the board starts them low.

@@ -146,28 +146,7 @@ LineTestWindow::LineTestWindow(LineTest& test, QWidget* parent,
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(14);
-    grid->setColumnStretch(MeasureColumn, 1);
-    int gridRow = 0;
-    addHeader(
-        *grid, gridRow++,
-        {QStringLiteral("Ligne"), QStringLiteral("Broche DB-25"), QStringLiteral("Sur la carte"),
-         QStringLiteral("Bit"), QString(), QStringLiteral("À mesurer")});
-    rows_.reserve(kBoardLines.size());
-    for (const BoardLine& line : kBoardLines) {
-        addLineRow(*grid, gridRow++, line, blinkInterval);
-    }
-    addJumperRow(*grid, gridRow++);
-    // A gap between what the port drives and what it reads.
-    grid->setRowMinimumHeight(gridRow++, 8);
-    addHeader(*grid, gridRow++,
-              {QStringLiteral("Entrée"), QStringLiteral("Broche DB-25"), QStringLiteral("Suit PGD"),
-               QString(), QString(), QStringLiteral("Niveau lu")});
-    for (const StatusInput& input : kStatusInputs) {
-        addInputRow(*grid, gridRow++, input);
-    }
-    layout->addLayout(grid);
+    layout->addLayout(rowsGrid(blinkInterval));
 
     returnLine_ = new QLabel;
     returnLine_->setObjectName(QStringLiteral("retour"));
@@ -198,6 +177,32 @@ LineTestWindow::LineTestWindow(LineTest& test, QWidget* parent,
 }
 
 LineTestWindow::~LineTestWindow() = default;
+
+// The lines the port drives, each with its boxes, the jumper's, then the inputs it reads.
+QGridLayout* LineTestWindow::rowsGrid(std::chrono::milliseconds blinkInterval) {
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(14);
+    grid->setColumnStretch(MeasureColumn, 1);
+    int gridRow = 0;
+    addHeader(
+        *grid, gridRow++,
+        {QStringLiteral("Ligne"), QStringLiteral("Broche DB-25"), QStringLiteral("Sur la carte"),
+         QStringLiteral("Bit"), QString(), QStringLiteral("À mesurer")});
+    rows_.reserve(kBoardLines.size());
+    for (const BoardLine& line : kBoardLines) {
+        addLineRow(*grid, gridRow++, line, blinkInterval);
+    }
+    addJumperRow(*grid, gridRow++);
+    // A gap between what the port drives and what it reads.
+    grid->setRowMinimumHeight(gridRow++, 8);
+    addHeader(*grid, gridRow++,
+              {QStringLiteral("Entrée"), QStringLiteral("Broche DB-25"), QStringLiteral("Suit PGD"),
+               QString(), QString(), QStringLiteral("Niveau lu")});
+    for (const StatusInput& input : kStatusInputs) {
+        addInputRow(*grid, gridRow++, input);
+    }
+    return grid;
+}
 
 void LineTestWindow::addLineRow(QGridLayout& grid, int gridRow, const BoardLine& line,
                                 std::chrono::milliseconds blinkInterval) {

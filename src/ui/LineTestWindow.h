@@ -59,6 +59,7 @@ private:
         QLabel* level;
     };
 
+    QGridLayout* rowsGrid(std::chrono::milliseconds blinkInterval);
     void addLineRow(QGridLayout& grid, int gridRow, const BoardLine& line,
                     std::chrono::milliseconds blinkInterval);
     void addJumperRow(QGridLayout& grid, int gridRow);

@@ -14,6 +14,11 @@
 #            line saying the lines could not be given back
 #   card     the kernel lists only a PCIe card's parport0 at 0xD010, chosen in the menu: MCLR
 #            set on that card's control register, given back before the release
+#   return-line       MCLR set, then PGD toggled four times on a board whose return line is on
+#                     pin 10: the window names it, and the status register read after each
+#                     change of PGD has bit 6 at PGD's level
+#   return-line-busy  the same with the line on pin 11 (BUSY), which the port inverts
+#   no-return-line    the same on a board without the line: the window says none follows PGD
 #   small    on an 800 x 600 screen: the whole window inside it, its texts wrapped
 #   scaled   the same at scale 2 (QT_SCALE_FACTOR) on a 1600 x 1200 screen
 # With LINE_TEST_SCREENSHOT=FILE.png, the lines case also takes the window's picture once the
@@ -33,6 +38,8 @@ case $case in
         card_items=1
         ;;
     scaled) export QT_SCALE_FACTOR=2 ;;
+    return-line-busy) export VARNOK_EMULATED_LINE=busy ;;
+    no-return-line) export VARNOK_EMULATED_LINE=none ;;
 esac
 line_title='^Test des lignes — LPT1 \(0x0378\)$'
 [[ $case != card ]] || line_title='^Test des lignes — parport0 \(0xD010\)$'
@@ -55,6 +62,24 @@ line_keys() {
 # their own): "claim", "W 0378 08", "R 037A 0D", "release".
 trace_steps() {
     cut -d' ' -f2- "$work/parport0.trace" | grep -Ev '^R [0-9A-F]{3}[159D] '
+}
+
+# The line that names the return line, selected by a triple click: it lies a few lines above the
+# window's foot, where fonts decide, so each height is tried in turn ($verdict).
+verdict_selected() {
+    # shellcheck disable=SC2034  # all that getwindowgeometry sets, kept local
+    local X Y WIDTH HEIGHT SCREEN WINDOW rise
+    eval "$(xdotool getwindowgeometry --shell "$lines")"
+    for ((rise = 40; rise <= 140; rise += 8)); do
+        xdotool mousemove $((X + 30)) $((Y + HEIGHT - rise)) click --repeat 3 --delay 50 1
+        verdict=$(xclip -o -selection primary 2>/dev/null) || continue
+        [[ $verdict =~ ^(Ligne|Aucune|Plusieurs) ]] && return 0
+    done
+    return 1
+}
+
+verdict_is() {
+    verdict_selected && [[ $verdict == "$1" ]]
 }
 
 line_window_gone() {
@@ -143,6 +168,42 @@ $blinks"
         expect_log releases=1
         expect_log claimed=0
         dialog_text="$(head -n 14 <<<"$steps" | grep -c '^W') écritures, $count en clignotant"
+        ;;
+    return-line | return-line-busy | no-return-line)
+        within 20 visible_window "$line_title" || driver_fail "pas de fenêtre « Test des lignes »"
+        lines=$found
+        # MCLR holds the chip in reset; PGD is two rows below.
+        line_keys space Tab Tab Tab Tab space space space space
+        case $case in
+            return-line) expected="Ligne de retour : broche 10 (ACK) suit PGD" ;;
+            return-line-busy) expected="Ligne de retour : broche 11 (BUSY) suit PGD" ;;
+            no-return-line) expected="Aucune ligne de retour : aucune entrée ne suit PGD" ;;
+        esac
+        within 10 verdict_is "$expected" || driver_fail "« $expected » attendu, lu : ${verdict:-}"
+        line_keys Escape
+        within 10 line_window_gone || driver_fail "Échap ne ferme pas la fenêtre"
+        window_quit
+        # Each change of PGD: the write, the data register and the status register read back.
+        after_pgd=$(cut -d' ' -f2- "$work/parport0.trace" |
+            awk '$1 == "W" && $2 == "0378" { n = 3 } n > 0 { print; n-- }')
+        [[ $(grep -c '^W 0378' <<<"$after_pgd") == 4 ]] ||
+            driver_fail "4 changements de PGD attendus :
+$after_pgd"
+        while read -r write _ data && read -r _ _ readback && read -r _ status_register status; do
+            [[ $write == W && $readback == "$data" && $status_register == 0379 ]] ||
+                driver_fail "changement de PGD sans relecture de l'état :
+$after_pgd"
+            # The pin that carries the line follows PGD; without one, pin 10 floats high.
+            pgd=$(((0x$data >> 1) & 1)) want=$pgd
+            case $case in
+                return-line) pin=$(((0x$status >> 6) & 1)) ;;
+                return-line-busy) pin=$((((0x$status >> 7) & 1) ^ 1)) ;;
+                no-return-line) pin=$(((0x$status >> 6) & 1)) want=1 ;;
+            esac
+            ((pin == want)) || driver_fail "état 0x$status pour PGD à $pgd :
+$after_pgd"
+        done <<<"$after_pgd"
+        dialog_text=$verdict
         ;;
     small | scaled)
         within 20 visible_window "$line_title" || driver_fail "pas de fenêtre « Test des lignes »"

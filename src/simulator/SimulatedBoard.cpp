@@ -17,17 +17,17 @@ constexpr std::uint16_t kControlOffset = 2;
 constexpr std::uint8_t kUnwiredStatus = 0x7F;
 constexpr std::uint8_t kBusyBit = 0x80;
 
-std::uint8_t statusBit(StatusInput input) {
+std::uint8_t statusBit(StatusPin input) {
     switch (input) {
-        case StatusInput::Ack:
+        case StatusPin::Ack:
             return 0x40;
-        case StatusInput::Busy:
+        case StatusPin::Busy:
             return kBusyBit;
-        case StatusInput::PaperEnd:
+        case StatusPin::PaperEnd:
             return 0x20;
-        case StatusInput::Select:
+        case StatusPin::Select:
             return 0x10;
-        case StatusInput::Error:
+        case StatusPin::Error:
             return 0x08;
     }
     return 0;

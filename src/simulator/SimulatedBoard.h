@@ -18,7 +18,7 @@ namespace varnok {
 enum class Jumper { Normal, Prgm };
 
 // The port's five status inputs, by their DB-25 pin.
-enum class StatusInput { Ack = 10, Busy = 11, PaperEnd = 12, Select = 13, Error = 15 };
+enum class StatusPin { Ack = 10, Busy = 11, PaperEnd = 12, Select = 13, Error = 15 };
 
 // A target board behind a parallel port: the port's registers, wired to a PIC16F87x or
 // PIC16F87xA. Data bit 3 is the clock, data bit 1 (D1) the data line, control bit 0 holds MCLR low
@@ -36,7 +36,7 @@ public:
     // Jumper NORMAL at power-on, as the user leaves it between runs.
     void setJumper(Jumper jumper);
     // The line on pin 10 unless told otherwise; none is the board without it.
-    void setReturnLine(std::optional<StatusInput> input) { returnLine_ = input; }
+    void setReturnLine(std::optional<StatusPin> input) { returnLine_ = input; }
     // A loose line: every `reads`-th read of the status register has the line's level inverted.
     void setUnstableLine(int reads) { unstableEvery_ = reads; }
 
@@ -70,7 +70,7 @@ private:
     // What a fresh claim of the port writes: reset line inactive, so the chip runs.
     std::uint8_t control_ = 0x0C;
     std::size_t writes_ = 0;
-    std::optional<StatusInput> returnLine_ = StatusInput::Ack;
+    std::optional<StatusPin> returnLine_ = StatusPin::Ack;
     int unstableEvery_ = 0;
     std::size_t statusReads_ = 0;
 };

@@ -64,15 +64,14 @@ BoardSetup BoardSetup::fromEnvironment(const std::function<std::string(const cha
     setup.faults.stuckBit = stuckBitSetting();
     setup.faults.eraseDoesNothing =
         namedSetting<bool>("VARNOK_EMULATED_ERASE", {{"", false}, {"none", true}});
-    const std::map<std::string, std::optional<StatusInput>> lines{
-        {"", StatusInput::Ack},
-        {"ack", StatusInput::Ack},
-        {"unstable", StatusInput::Ack},
-        {"busy", StatusInput::Busy},
-        {"paper-end", StatusInput::PaperEnd},
-        {"select", StatusInput::Select},
-        {"error", StatusInput::Error},
-        {"none", std::nullopt}};
+    const std::map<std::string, std::optional<StatusPin>> lines{{"", StatusPin::Ack},
+                                                                {"ack", StatusPin::Ack},
+                                                                {"unstable", StatusPin::Ack},
+                                                                {"busy", StatusPin::Busy},
+                                                                {"paper-end", StatusPin::PaperEnd},
+                                                                {"select", StatusPin::Select},
+                                                                {"error", StatusPin::Error},
+                                                                {"none", std::nullopt}};
     setup.returnLine = namedSetting("VARNOK_EMULATED_LINE", lines);
     setup.unstableEvery = setting("VARNOK_EMULATED_LINE") == "unstable" ? kUnstableEvery : 0;
     setup.jumper = namedSetting<JumperSetting>("VARNOK_EMULATED_JUMPER",

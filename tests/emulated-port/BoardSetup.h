@@ -19,7 +19,7 @@ struct BoardSetup {
     ChipPart part = ChipPart::PIC16F877;
     std::optional<ChipMemory> contents;
     ChipFaults faults;
-    std::optional<StatusInput> returnLine = StatusInput::Ack;
+    std::optional<StatusPin> returnLine = StatusPin::Ack;
     int unstableEvery = 0;
     JumperSetting jumper = JumperSetting::Moved;
 

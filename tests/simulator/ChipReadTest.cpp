@@ -179,13 +179,13 @@ INSTANTIATE_TEST_SUITE_P(Reads, ReadTest, ::testing::Values(
 // return line: the line follows D1, BUSY inverted by the port; the other inputs read high.
 TEST(BoardStatus, TheReturnLineFollowsD1OnItsInput) {
     struct Case {
-        std::optional<StatusInput> line;
+        std::optional<StatusPin> line;
         std::uint8_t d1High, d1Low;
     };
     for (const Case& c :
-         {Case{StatusInput::Ack, 0x7F, 0x3F}, Case{StatusInput::Busy, 0x7F, 0xFF},
-          Case{StatusInput::PaperEnd, 0x7F, 0x5F}, Case{StatusInput::Select, 0x7F, 0x6F},
-          Case{StatusInput::Error, 0x7F, 0x77}, Case{std::nullopt, 0x7F, 0x7F}}) {
+         {Case{StatusPin::Ack, 0x7F, 0x3F}, Case{StatusPin::Busy, 0x7F, 0xFF},
+          Case{StatusPin::PaperEnd, 0x7F, 0x5F}, Case{StatusPin::Select, 0x7F, 0x6F},
+          Case{StatusPin::Error, 0x7F, 0x77}, Case{std::nullopt, 0x7F, 0x7F}}) {
         SCOPED_TRACE(c.line ? static_cast<int>(*c.line) : 0);
         Rig rig;
         rig.board.setReturnLine(c.line);

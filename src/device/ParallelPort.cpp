@@ -71,14 +71,18 @@ void ParallelPort::busyWait(std::chrono::nanoseconds wanted, bool stoppable) {
     }
 }
 
+const std::vector<ListedPort>& ParallelPort::readPortList() {
+    portList_ = backend_.listedPorts();
+    choice_ = namedBy(choice_, portList_);
+    return portList_;
+}
+
 void ParallelPort::open() {
-    const std::uint16_t base = Port_Data();
-    if (openBase_ == base) {
-        return;
+    if (openBase_) {
+        throw std::logic_error("port " + choice_.description() + " réservé une seconde fois");
     }
-    release();
-    backend_.open(base);
-    openBase_ = base;
+    backend_.open(choice_, portList_);
+    openBase_ = Port_Data();
     cyclesBegun_ = 0;
     cycleEnding_.reset();
 }

@@ -39,11 +39,15 @@ public:
     std::uint16_t Port_Ctrl() const { return choice_.pair.ctrl; }
     // The status register, whose inputs the board may drive.
     std::uint16_t Port_Status() const { return static_cast<std::uint16_t>(choice_.base() + 1); }
-    // Selects the port used by every later access; touches nothing on the port.
-    void select(PortChoice choice) { choice_ = std::move(choice); }
+    // Selects the port used by every later access, named as the kernel's list last read names
+    // its base; touches nothing on the port.
+    void select(const PortChoice& choice) { choice_ = namedBy(choice, portList_); }
     const PortChoice& choice() const { return choice_; }
-    // The ports the machine has (PortBackend::listedPorts).
-    std::vector<ListedPort> listedPorts() const { return backend_.listedPorts(); }
+    // Reads the ports the machine has (PortBackend::listedPorts) once more: the selected port
+    // takes the name and node the list gives its base, and the next claim reaches it by them.
+    const std::vector<ListedPort>& readPortList();
+    // The ports as last read; none before the first reading.
+    const std::vector<ListedPort>& portList() const { return portList_; }
 
     // How long every level written stays on the lines at least, for long cables and loaded
     // lines ("Horloge lente"): each write is followed by a wait of that length. 0: none.
@@ -91,7 +95,8 @@ public:
 private:
     friend class PortClaim;
 
-    // Claims the selected port, so that a refusal comes before anything is shown or written.
+    // Claims the selected port, so that a refusal comes before anything is shown or written. A
+    // second claim before the release is a programming error (std::logic_error).
     void open();
     // Gives the port back to the system; its lines keep their state.
     void release();
@@ -102,7 +107,8 @@ private:
 
     PortBackend& backend_;
     TickClock& clock_;
-    PortChoice choice_ = kLpt1Port;
+    PortChoice choice_ = portAt(kLpt1.data);
+    std::vector<ListedPort> portList_;
     std::chrono::microseconds levelHold_{0};
     std::optional<std::uint16_t> openBase_;
     std::chrono::nanoseconds cycleEnd_{0};

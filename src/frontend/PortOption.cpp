@@ -10,7 +10,6 @@ namespace varnok {
 namespace {
 
 constexpr std::string_view kNodeFolder = "/dev/";
-constexpr unsigned kHighestBase = 0xFFFC;  // the control register at base + 2 must exist
 
 std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -24,14 +23,15 @@ bool allDigits(std::string_view text, bool hex) {
     });
 }
 
-// "0xd010": a base whose registers lie in the I/O space, on a four-byte boundary.
+// "0xd010", or "53264" as the kernel's base-addr gives it: a base a port can have.
 std::optional<std::uint16_t> baseAddress(std::string_view text) {
-    if (!text.starts_with("0x") || text.size() > 6 || !allDigits(text.substr(2), true)) {
-        return std::nullopt;
-    }
-    unsigned base = 0;
-    std::from_chars(text.data() + 2, text.data() + text.size(), base, 16);
-    if (base == 0 || base > kHighestBase || base % 4 != 0) {
+    const bool hex = text.starts_with("0x");
+    const std::string_view digits = hex ? text.substr(2) : text;
+    unsigned long base = 0;
+    if (!allDigits(digits, hex) ||
+        std::from_chars(digits.data(), digits.data() + digits.size(), base, hex ? 16 : 10).ec !=
+            std::errc() ||
+        !validPortBase(base)) {
         return std::nullopt;
     }
     return static_cast<std::uint16_t>(base);
@@ -40,7 +40,7 @@ std::optional<std::uint16_t> baseAddress(std::string_view text) {
 }  // namespace
 
 std::string portForms() {
-    return "lpt1, lpt2, /dev/parportN ou une adresse comme 0xD010";
+    return "lpt1, lpt2, /dev/parportN ou une adresse comme 0xD010 ou 53264";
 }
 
 PortRequest parsePortOption(const std::string& text) {

@@ -11,7 +11,8 @@
 
 namespace varnok {
 
-// The port a terminal tool's --port names, as typed: a base address ("lpt1", "lpt2", "0xD010")
+// The port a terminal tool's --port names, as typed: a base address ("lpt1", "lpt2", "0xD010",
+// "53264")
 // or a ppdev node ("/dev/parport0"), which only the kernel's list turns into a port.
 struct PortRequest {
     std::optional<std::uint16_t> base;
@@ -38,7 +39,7 @@ PortChoice resolvePort(const PortRequest& request, const std::vector<ListedPort>
 std::chrono::microseconds parseSlowClockOption(const std::string& text);
 inline constexpr std::chrono::microseconds kLongestLevelHold{10000};
 
-// "lpt1, lpt2, /dev/parportN ou une adresse comme 0xD010".
+// "lpt1, lpt2, /dev/parportN ou une adresse comme 0xD010 ou 53264".
 std::string portForms();
 
 }  // namespace varnok

@@ -4,15 +4,15 @@
 
 namespace varnok {
 
-void FallbackPort::open(std::uint16_t base) {
+void FallbackPort::open(const PortChoice& port, const std::vector<ListedPort>& listed) {
     close();
     try {
-        first_.open(base);
+        first_.open(port, listed);
         active_ = &first_;
         return;
     } catch (const PortMissing& firstRefusal) {
         try {
-            second_.open(base);
+            second_.open(port, listed);
         } catch (const PortHeld&) {
             throw;
         } catch (const UserError&) {
@@ -24,14 +24,14 @@ void FallbackPort::open(std::uint16_t base) {
 
 void FallbackPort::write(std::uint16_t address, std::uint8_t value) {
     if (active_ == nullptr) {
-        throw UserError(writeFailure(address));
+        throw registerOutsideTheClaim(address);
     }
     active_->write(address, value);
 }
 
 std::uint8_t FallbackPort::read(std::uint16_t address) {
     if (active_ == nullptr) {
-        throw UserError(readFailure(address));
+        throw registerOutsideTheClaim(address);
     }
     return active_->read(address);
 }

@@ -13,7 +13,7 @@ class FallbackPort final : public PortBackend {
 public:
     FallbackPort(PortBackend& first, PortBackend& second) : first_(first), second_(second) {}
 
-    void open(std::uint16_t base) override;
+    void open(const PortChoice& port, const std::vector<ListedPort>& listed) override;
     void write(std::uint16_t address, std::uint8_t value) override;
     std::uint8_t read(std::uint16_t address) override;
     void close() override;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/PortChoice.h"
+
 namespace fs = std::filesystem;
 
 namespace varnok {
@@ -27,7 +29,7 @@ std::optional<std::uint16_t> secondRange(std::istream& addresses) {
 std::optional<ListedPort> readEntry(const fs::path& folder) {
     std::ifstream addresses(folder / "base-addr");
     unsigned long base = 0;
-    if (!(addresses >> base) || base > kLastIoAddress) {
+    if (!(addresses >> base) || !validPortBase(base)) {
         return std::nullopt;
     }
     const std::optional<std::uint16_t> extended = secondRange(addresses);

@@ -29,19 +29,16 @@ constexpr std::uint16_t portBase(std::uint16_t address) {
 // "0x0378", the way texts show an I/O address.
 std::string hexAddress(std::uint16_t address);
 
-// "LPT1 (0x0378)", the way error texts name a port at a base the user knows by address alone:
-// LPT1, LPT2, or "0xD010" (PortChoice names the others).
-std::string describePort(std::uint16_t base);
-
-// "Écriture impossible sur le port LPT1 (0x0378)" and "Lecture impossible …": a failed access to
-// the register at `address`, before the system's reason where there is one.
-std::string writeFailure(std::uint16_t address);
-std::string readFailure(std::uint16_t address);
-// The same for a port named otherwise ("parport1 (0xD010)").
+// "Écriture impossible sur le port parport0 (0xD010)" and "Lecture impossible …": a failed
+// access to the port as PortChoice::description() names it, before the system's reason.
 std::string accessFailure(bool write, const std::string& port);
 
-// A programming error, never a port gone away: the core checks its registers against its claim.
+// A programming error, never a port gone away: an access to a register outside the claimed port,
+// or with no port claimed. Every backend raises it; the core checks its registers against its
+// claim first.
 std::logic_error registerOutsideTheClaim(std::uint16_t address);
+
+struct PortChoice;
 
 // A refusal because no driver of this kind serves the port on this machine: another way of
 // reaching the port may still serve it. Any other refusal (permission, port busy) is final.
@@ -84,11 +81,12 @@ public:
     // The ports the machine has, in the kernel's order; none where it cannot tell.
     virtual std::vector<ListedPort> listedPorts() const { return {}; }
 
-    // Makes the port at `base` ready; raises UserError naming the port, the cause and its remedy.
+    // Claims `port`, resolved from `listed`, the one reading of the kernel's list its run made;
+    // raises UserError naming the port as port.description() does, the cause and its remedy.
     // Nothing is written to the port's registers by a refused open.
-    virtual void open(std::uint16_t base) = 0;
+    virtual void open(const PortChoice& port, const std::vector<ListedPort>& listed) = 0;
     // One write of the whole byte to the register at `address` of the open port; a port that
-    // went away raises PortLost.
+    // went away raises PortLost, a register outside it registerOutsideTheClaim().
     virtual void write(std::uint16_t address, std::uint8_t value) = 0;
     virtual std::uint8_t read(std::uint16_t address) = 0;
     // Gives the port back to the system; the registers keep their values.

@@ -45,28 +45,29 @@ std::string portRefusal(const std::string& port, const fs::path& node, int error
 
 namespace {
 
-// The refusal of a base address where the kernel lists no port, naming those it does list and
-// where to choose one.
-std::string noPortAt(std::uint16_t base, const std::vector<ListedPort>& ports,
+// The refusal of a port where the kernel lists none, naming those it does list and where to
+// choose one.
+std::string noPortAt(const PortChoice& port, const std::vector<ListedPort>& listed,
                      PortSelector selector) {
-    const std::string refused = "Port " + describePort(base) + " inaccessible : ";
-    if (ports.empty()) {
+    const std::string refused = "Port " + port.description() + " inaccessible : ";
+    if (listed.empty()) {
         return refused +
                "le noyau ne signale aucun port parallèle. Chargez les modules du port parallèle "
                "(modprobe parport_pc ppdev) et vérifiez que ce port existe sur la machine";
     }
     return refused + "aucun port parallèle à cette adresse sur cette machine (le noyau signale : " +
-           describeListed(ports) + "). " + chooseAmong(ports, selector);
+           describeListed(listed) + "). " + chooseAmong(listed, selector);
 }
 
 // A node that the claim found no port behind (ENXIO), where the kernel lists no port at all: it
 // says so where its list can be read, and names both causes where it cannot, since ppdev answers
 // the same to an exclusive claim of a port another driver holds.
-[[noreturn]] void throwUnclaimedNode(std::uint16_t base, const fs::path& node, bool listReadable) {
+[[noreturn]] void throwUnclaimedNode(const PortChoice& port, const fs::path& node,
+                                     bool listReadable) {
     if (listReadable) {
-        throw PortMissing(noPortAt(base, {}, PortSelector::Menu));
+        throw PortMissing(noPortAt(port, {}, PortSelector::Menu));
     }
-    throw UserError("Port " + describePort(base) + " inaccessible : " + node.string() +
+    throw UserError("Port " + port.description() + " inaccessible : " + node.string() +
                     " ne peut pas être réservé : aucun port parallèle derrière ce nœud, ou un "
                     "autre pilote le tient (souvent le pilote d'imprimante lp, que « rmmod lp » "
                     "décharge)");
@@ -91,61 +92,35 @@ bool PpdevPort::kernelListReadable() const {
     return !error;
 }
 
-std::optional<fs::path> PpdevPort::nodeFor(std::uint16_t base) const {
-    return nodeAmong(listedPorts(), base);
-}
-
-std::optional<fs::path> PpdevPort::nodeAmong(const std::vector<ListedPort>& ports,
-                                             std::uint16_t base) const {
-    for (const ListedPort& port : ports) {
-        if (port.base == base) {
-            return devRoot_ / port.name;
-        }
-    }
-    // The usual numbering serves only where the kernel lists no port at all.
-    if (!ports.empty()) {
-        return std::nullopt;
-    }
-    if (base == kLpt1.data) {
-        return devRoot_ / "parport0";
-    }
-    if (base == kLpt2.data) {
-        return devRoot_ / "parport1";
-    }
-    return std::nullopt;
-}
-
-void PpdevPort::open(std::uint16_t base) {
+void PpdevPort::open(const PortChoice& port, const std::vector<ListedPort>& listed) {
     close();
-    // One reading of the kernel's list, so that a refusal names the ports the choice saw.
-    const std::vector<ListedPort> ports = listedPorts();
-    const std::optional<fs::path> node = nodeAmong(ports, base);
-    if (!node) {
-        throw PortMissing(noPortAt(base, ports, selector_));
+    if (port.node.empty()) {
+        throw PortMissing(noPortAt(port, listed, selector_));
     }
-    const std::string port = portAt(base, ports).description();
-    const int fd = ::open(node->c_str(), O_RDWR | O_CLOEXEC);
+    const fs::path node = devRoot_ / port.node;
+    const std::string name = port.description();
+    const int fd = ::open(node.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         if (error == ENOENT || error == ENODEV || error == ENXIO) {
-            throw PortMissing(portRefusal(port, *node, error));
+            throw PortMissing(portRefusal(name, node, error));
         }
-        throw UserError(portRefusal(port, *node, error));
+        throw UserError(portRefusal(name, node, error));
     }
     // Exclusive, so that no printer driver touches the lines during a run.
     for (const unsigned long request : {PPEXCL, PPCLAIM}) {
         if (::ioctl(fd, request) != 0) {
             const int error = errno;
             ::close(fd);
-            if (error == ENXIO && ports.empty()) {
-                throwUnclaimedNode(base, *node, kernelListReadable());
+            if (error == ENXIO && listed.empty()) {
+                throwUnclaimedNode(port, node, kernelListReadable());
             }
-            throw UserError(portRefusal(port, *node, error, true));
+            throw UserError(portRefusal(name, node, error, true));
         }
     }
     fd_ = fd;
-    base_ = base;
-    description_ = port;
+    base_ = port.base();
+    description_ = name;
 }
 
 std::optional<unsigned long> PpdevPort::registerRequest(std::uint16_t address, bool write) const {

@@ -27,20 +27,15 @@ public:
     PpdevPort(const PpdevPort&) = delete;
     PpdevPort& operator=(const PpdevPort&) = delete;
 
-    // The device node that serves the port at `base`: the parportN whose base-addr holds it;
-    // where the kernel lists no port, parport0 for LPT1 and parport1 for LPT2.
-    std::optional<std::filesystem::path> nodeFor(std::uint16_t base) const;
     std::vector<ListedPort> listedPorts() const override;
 
-    void open(std::uint16_t base) override;
+    // Opens and claims the port's node (/dev/parport0 for port.node "parport0").
+    void open(const PortChoice& port, const std::vector<ListedPort>& listed) override;
     void write(std::uint16_t address, std::uint8_t value) override;
     std::uint8_t read(std::uint16_t address) override;
     void close() override;
 
 private:
-    // nodeFor() with the kernel's list already read.
-    std::optional<std::filesystem::path> nodeAmong(const std::vector<ListedPort>& ports,
-                                                   std::uint16_t base) const;
     // Whether the kernel's list of ports can be read at all (the parport driver is loaded).
     bool kernelListReadable() const;
     // The ioctl that reaches the register at `address` of the open port, if there is one.

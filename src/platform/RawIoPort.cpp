@@ -70,21 +70,21 @@ RawIoPort::~RawIoPort() {
     close();
 }
 
-void RawIoPort::open(std::uint16_t base) {
+void RawIoPort::open(const PortChoice& port, const std::vector<ListedPort>& listed) {
     close();
-    const std::vector<ListedPort> listed = readKernelPortList(procRoot_);
-    const std::string description = portAt(base, listed).description();
-    const std::string refused = "Accès direct au port " + description;
-    const ListedPort* port = listedAt(listed, base);
-    if (port == nullptr && !kernelListsParallelPortAt(ioports_, base)) {
+    const std::uint16_t base = port.base();
+    const std::string refused = "Accès direct au port " + port.description();
+    const ListedPort* entry = listedAt(listed, base);
+    if (entry == nullptr && !kernelListsParallelPortAt(ioports_, base)) {
         throw UserError(refused +
                         " refusé : le noyau ne signale aucun port parallèle à l'adresse " +
                         hexAddress(base));
     }
-    if (port != nullptr) {
-        refuseIfHeld(description, driversRegisteredOn(procRoot_, port->name));
+    if (entry != nullptr) {
+        refuseIfHeld(port.description(), driversRegisteredOn(procRoot_, entry->name));
     }
-    const int error = grant(base, port != nullptr ? extendedControlRegister(*port) : std::nullopt);
+    const int error =
+        grant(base, entry != nullptr ? extendedControlRegister(*entry) : std::nullopt);
     if (error == ENOSYS) {
         throw UserError(refused + " impossible sur cette machine");
     }

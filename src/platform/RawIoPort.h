@@ -46,7 +46,7 @@ public:
     RawIoPort(const RawIoPort&) = delete;
     RawIoPort& operator=(const RawIoPort&) = delete;
 
-    void open(std::uint16_t base) override;
+    void open(const PortChoice& port, const std::vector<ListedPort>& listed) override;
     void write(std::uint16_t address, std::uint8_t value) override;
     std::uint8_t read(std::uint16_t address) override;
     void close() override;

@@ -2,17 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/PortChoice.h"
+
 namespace varnok {
 
 std::vector<ListedPort> RecordingPort::listedPorts() const {
     return inner_ != nullptr ? inner_->listedPorts() : listed_;
 }
 
-void RecordingPort::open(std::uint16_t base) {
+void RecordingPort::open(const PortChoice& port, const std::vector<ListedPort>& listed) {
     if (inner_ != nullptr) {
-        inner_->open(base);
+        inner_->open(port, listed);
     }
-    events_.push_back({PortEvent::Kind::Open, base, 0});
+    events_.push_back({PortEvent::Kind::Open, port.base(), 0});
 }
 
 void RecordingPort::write(std::uint16_t address, std::uint8_t value) {

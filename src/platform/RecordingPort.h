@@ -29,7 +29,7 @@ public:
 
     std::vector<ListedPort> listedPorts() const override;
     void setListedPorts(std::vector<ListedPort> ports) { listed_ = std::move(ports); }
-    void open(std::uint16_t base) override;
+    void open(const PortChoice& port, const std::vector<ListedPort>& listed) override;
     void write(std::uint16_t address, std::uint8_t value) override;
     std::uint8_t read(std::uint16_t address) override;
     void close() override;

@@ -13,7 +13,9 @@ public:
     explicit SystemPort(PortSelector selector = PortSelector::Menu) : ppdev_(selector) {}
 
     std::vector<ListedPort> listedPorts() const override { return ppdev_.listedPorts(); }
-    void open(std::uint16_t base) override { port_.open(base); }
+    void open(const PortChoice& port, const std::vector<ListedPort>& listed) override {
+        port_.open(port, listed);
+    }
     void write(std::uint16_t address, std::uint8_t value) override { port_.write(address, value); }
     std::uint8_t read(std::uint16_t address) override { return port_.read(address); }
     void close() override { port_.close(); }

@@ -4,13 +4,14 @@
 
 #include <utility>
 
+#include "platform/PortChoice.h"
 #include "platform/UserError.h"
 
 namespace varnok {
 namespace {
 
-std::string refusal(std::uint16_t base, const std::string& cause) {
-    return "Port " + describePort(base) + " inaccessible : " + cause;
+std::string refusal(const std::string& port, const std::string& cause) {
+    return "Port " + port + " inaccessible : " + cause;
 }
 
 std::string loadFailure(const std::string& dll, DWORD error) {
@@ -52,18 +53,19 @@ WindowsPortIo::~WindowsPortIo() {
     }
 }
 
-void WindowsPortIo::open(std::uint16_t base) {
+// Windows lists no ports: `listed` is empty.
+void WindowsPortIo::open(const PortChoice& port, const std::vector<ListedPort>&) {
     close();
-    load(base);
+    load(port.description());
     // Without its kernel driver the DLL's IN and OUT would do nothing; older DLLs cannot tell.
     if (driverOpen_ != nullptr && driverOpen_() == 0) {
-        throw UserError(refusal(base, driverMissing(dllName_)));
+        throw UserError(refusal(port.description(), driverMissing(dllName_)));
     }
     open_ = true;
-    base_ = base;
+    base_ = port.base();
 }
 
-void WindowsPortIo::load(std::uint16_t base) {
+void WindowsPortIo::load(const std::string& port) {
     if (library_ != nullptr) {
         return;
     }
@@ -72,13 +74,13 @@ void WindowsPortIo::load(std::uint16_t base) {
         ::LoadLibraryExA(dllName_.c_str(), nullptr,
                          LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (library == nullptr) {
-        throw UserError(refusal(base, loadFailure(dllName_, ::GetLastError())));
+        throw UserError(refusal(port, loadFailure(dllName_, ::GetLastError())));
     }
     const auto out32 = exported<Out32Function>(library, "Out32");
     const auto inp32 = exported<Inp32Function>(library, "Inp32");
     if (out32 == nullptr || inp32 == nullptr) {
         ::FreeLibrary(library);
-        throw UserError(refusal(base, dllName_ + " ne fournit pas les fonctions Out32 et Inp32 "
+        throw UserError(refusal(port, dllName_ + " ne fournit pas les fonctions Out32 et Inp32 "
                                                  "d'un pilote d'accès aux ports"));
     }
     library_ = library;
@@ -89,14 +91,14 @@ void WindowsPortIo::load(std::uint16_t base) {
 
 void WindowsPortIo::write(std::uint16_t address, std::uint8_t value) {
     if (!serves(address)) {
-        throw UserError(writeFailure(address));
+        throw registerOutsideTheClaim(address);
     }
     out32_(static_cast<short>(address), static_cast<short>(value));
 }
 
 std::uint8_t WindowsPortIo::read(std::uint16_t address) {
     if (!serves(address)) {
-        throw UserError(readFailure(address));
+        throw registerOutsideTheClaim(address);
     }
     return static_cast<std::uint8_t>(inp32_(static_cast<short>(address)) & 0xFF);
 }

@@ -19,7 +19,7 @@ public:
     WindowsPortIo(const WindowsPortIo&) = delete;
     WindowsPortIo& operator=(const WindowsPortIo&) = delete;
 
-    void open(std::uint16_t base) override;
+    void open(const PortChoice& port, const std::vector<ListedPort>& listed) override;
     void write(std::uint16_t address, std::uint8_t value) override;
     std::uint8_t read(std::uint16_t address) override;
     void close() override;
@@ -29,7 +29,7 @@ private:
     using Inp32Function = short(__stdcall*)(short address);
     using DriverOpenFunction = int(__stdcall*)();
 
-    void load(std::uint16_t base);
+    void load(const std::string& port);
     bool serves(std::uint16_t address) const { return open_ && portBase(address) == base_; }
 
     std::string dllName_;

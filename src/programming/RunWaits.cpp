@@ -10,7 +10,7 @@ namespace {
 // A port whose registers hold nothing.
 class NowherePort final : public PortBackend {
 public:
-    void open(std::uint16_t) override {}
+    void open(const PortChoice&, const std::vector<ListedPort>&) override {}
     void write(std::uint16_t, std::uint8_t) override {}
     std::uint8_t read(std::uint16_t) override { return 0; }
     void close() override {}

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/PortChoice.h"
 #include "simulator/ChipModel.h"
 #include "simulator/SimulatedChipA.h"
 
@@ -52,9 +53,9 @@ void SimulatedBoard::setJumper(Jumper jumper) {
     }
 }
 
-void SimulatedBoard::open(std::uint16_t base) {
-    if (base != base_) {
-        log_.record(clock_.now(), "port " + describePort(base) + " ouvert, la carte est sur " +
+void SimulatedBoard::open(const PortChoice& port, const std::vector<ListedPort>&) {
+    if (port.base() != base_) {
+        log_.record(clock_.now(), "port " + port.description() + " ouvert, la carte est sur " +
                                       describePort(base_));
     }
 }

@@ -40,7 +40,7 @@ public:
     // A loose line: every `reads`-th read of the status register has the line's level inverted.
     void setUnstableLine(int reads) { unstableEvery_ = reads; }
 
-    void open(std::uint16_t base) override;
+    void open(const PortChoice& port, const std::vector<ListedPort>& listed) override;
     void write(std::uint16_t address, std::uint8_t value) override;
     std::uint8_t read(std::uint16_t address) override;
     void close() override {}

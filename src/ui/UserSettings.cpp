@@ -56,19 +56,17 @@ void UserSettings::setFastMode(bool fast) {
     settings_.setValue(kFastMode, flagText(fast));
 }
 
-// Kept as the user chose it, never guessed again from the kernel's list: a card that moved is
-// shown as not found rather than silently replaced.
-PortChoice UserSettings::port() const {
+// Kept by its base, never guessed again from the kernel's list: a card that moved is shown as
+// not found rather than silently replaced.
+std::optional<PortChoice> UserSettings::port() const {
     bool valid = false;
     const uint base = textAt(settings_, kPortBase).toUInt(&valid, 0);
-    if (!valid || base == 0 || base > 0xFFFC) {
-        return kLpt1Port;
+    if (!valid || !validPortBase(base)) {
+        return std::nullopt;
     }
-    PortChoice kept = portAt(static_cast<std::uint16_t>(base));
-    if (kept.name.empty()) {
-        kept.name = textAt(settings_, kPortName).toStdString();
-    }
-    return kept;
+    PortChoice saved = portAt(static_cast<std::uint16_t>(base));
+    saved.name = textAt(settings_, kPortName).toStdString();
+    return namedBy(saved, {});
 }
 
 void UserSettings::setPort(const PortChoice& port) {

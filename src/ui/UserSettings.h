@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QString>
 #include <chrono>
+#include <optional>
 
 #include "platform/PortChoice.h"
 #include "programming/ChipParts.h"
@@ -29,8 +30,9 @@ public:
     // The check state of "Programmation rapide"; unchecked when none was kept.
     bool fastMode() const;
     void setFastMode(bool fast);
-    // The port chosen in "&Configuration", by its name and base; LPT1 when none was.
-    PortChoice port() const;
+    // The port chosen in "&Configuration", by its base and the name it had; none when none was
+    // kept, or a base no port can have.
+    std::optional<PortChoice> port() const;
     void setPort(const PortChoice& port);
     // The check state of "Horloge lente"; unchecked when none was kept.
     bool slowClock() const;

@@ -114,7 +114,8 @@ TForm1::TForm1(Dialogs& dialogs, ParallelPort& port, ProgramImage& image, TAbout
       Form3(jumperPicture) {
     const UserSettings kept;
     lastPath_ = QFile::encodeName(kept.lastFolder()).toStdString();
-    port_.select(kept.port());
+    // With no port kept, a machine's only port is the one it has a board on.
+    port_.select(kept.port().value_or(firstChoice(port_.readPortList())));
     port_.setLevelHold(kept.slowClock() ? kSlowClockLevel : std::chrono::microseconds(0));
     setObjectName(QStringLiteral("Form1"));
     setAcceptDrops(true);
@@ -203,6 +204,7 @@ void TForm1::createMenu() {
     LPT1 = addMenuAction(Configuration1, QStringLiteral("LPT1"));
     LPT1->setObjectName(QStringLiteral("LPT1"));
     LPT1->setCheckable(true);
+    LPT1->setData(kLpt1.data);
     makeDefaultItem(LPT1);
     connect(LPT1, &QAction::triggered, this, &TForm1::lpt1Click);
     LPT2 = addMenuAction(Configuration1, QStringLiteral("LPT2"));
@@ -218,7 +220,7 @@ void TForm1::createMenu() {
     N2->setObjectName(QStringLiteral("N2"));
     // A card whose driver loads while the window is open appears the next time the menu opens.
     connect(Configuration1, &QMenu::aboutToShow, this, &TForm1::refreshPortItems);
-    refreshPortItems();
+    showPortItems();
     PIC87x = addMenuAction(Configuration1, QStringLiteral("PIC16F87x"),
                            QStringLiteral("PIC16F873, PIC16F874, PIC16F876 et PIC16F877, "
                                           "sans A après le numéro"));
@@ -293,7 +295,7 @@ void TForm1::showGrid() {
 RunSetup TForm1::runSetup() const {
     return {.family = family_,
             .port = port_.choice(),
-            .portFound = portFound(port_.Port_Data(), listedPorts_),
+            .portFound = portFound(port_.Port_Data(), port_.portList()),
             .fastMode = fastMode_,
             .levelHold = port_.levelHold(),
             .listingMode = listingMode_};
@@ -317,13 +319,20 @@ void TForm1::noteRunEnd(const RunEnd& end, SourceFileState file) {
 }
 
 void TForm1::refreshPortItems() {
+    port_.readPortList();
+    showPortItems();
+}
+
+void TForm1::showPortItems() {
     for (QAction* item : cardPorts_->actions()) {
         if (item != LPT2) {
             delete item;
         }
     }
-    listedPorts_ = port_.listedPorts();
-    std::vector<PortChoice> choices = portChoices(listedPorts_);
+    for (QAction* lpt : {LPT1, LPT2}) {
+        markPresence(*lpt);
+    }
+    std::vector<PortChoice> choices = portChoices(port_.portList());
     if (std::find(choices.begin(), choices.end(), port_.choice()) == choices.end()) {
         choices.push_back(port_.choice());
     }
@@ -340,6 +349,16 @@ void TForm1::refreshPortItems() {
     checkPortItems();
     // The list read now may find the chosen port, or miss it, where the last reading did not.
     showStatus();
+}
+
+// LPT1 and LPT2 stay choosable where the kernel does not list them: a driver can load later.
+void TForm1::markPresence(QAction& lpt) const {
+    const PortChoice port = portAt(static_cast<std::uint16_t>(lpt.data().toUInt()));
+    const bool found = portFound(port.base(), port_.portList());
+    lpt.setText(QString::fromStdString(port.name) +
+                (found ? QString() : QStringLiteral(" (absent)")));
+    lpt.setStatusTip(found ? QString()
+                           : QStringLiteral("Le noyau ne signale aucun port à cette adresse"));
 }
 
 void TForm1::choosePort(const PortChoice& choice) {
@@ -395,6 +414,7 @@ void TForm1::pic87xAClick() {
 
 // Disabled during a run, like every item but "&QUITTER" (InputLock).
 void TForm1::TestLignes1Click() {
+    refreshPortItems();
     LineTestWindow::run(dialogs_, port_, this);
 }
 
@@ -450,10 +470,15 @@ void TForm1::prog_btnClick() {
                     const std::filesystem::path path = image_.sourcePath();
                     showFile(path, std::move(text));
                 });
-            if (file) {
-                runOnItsThread(listingMode_ ? RunMode::Listing : RunMode::Device,
-                               fastMode_ ? RunSpeed::Fast : RunSpeed::Standard, *file);
+            if (!file) {
+                return;
             }
+            if (!listingMode_) {
+                // The port's node and name as the kernel gives them now.
+                refreshPortItems();
+            }
+            runOnItsThread(listingMode_ ? RunMode::Listing : RunMode::Device,
+                           fastMode_ ? RunSpeed::Fast : RunSpeed::Standard, *file);
         });
     }
 }

@@ -79,9 +79,13 @@ private:
     void createMenu();
     void showGrid();
     void showStatus();
-    // The port items of "&Configuration" after LPT2: every other port the kernel lists now, and
-    // the chosen one where it lists it no more.
+    // Reads the kernel's list of ports again and shows it in the port items.
     void refreshPortItems();
+    // The port items of "&Configuration" as the list last read has them: LPT1 and LPT2, marked
+    // absent where it lacks them, then every other port it lists, and the chosen one where it
+    // lists it no more.
+    void showPortItems();
+    void markPresence(QAction& lpt) const;
     void choosePort(const PortChoice& choice);
     void checkPortItems();
     // After a device run: what it programmed (the file's image, or the image shown of a file
@@ -128,9 +132,6 @@ private:
     // The separator after the port items.
     QAction* N2 = nullptr;
     QAction* horlogeLente_menu = nullptr;
-    // The kernel's ports as last read, when the menu last opened: the status line says from it
-    // whether the chosen port is there.
-    std::vector<ListedPort> listedPorts_;
     QAction* PIC87x = nullptr;
     QAction* PIC87xA = nullptr;
     QAction* proginfile_menu = nullptr;

@@ -75,8 +75,10 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
     const ChipPart part = *options.part;
     RunPlan plan{options.hexFile, part, kLpt1Port,
                  options.fast ? RunSpeed::Fast : RunSpeed::Standard, options.levelHold};
+    // The kernel's list read once: the port's name in the texts and its node at the claim.
+    ParallelPort port(services.port, services.clock);
     try {
-        plan.port = resolvePort(options.port, services.port.listedPorts());
+        plan.port = resolvePort(options.port, port.readPortList());
     } catch (const UserError& refused) {
         dialogs.report(refused);
         return kPortFailed;
@@ -92,7 +94,6 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
         return endedRun(services.err, dialogs.declined(), end);
     }
 
-    ParallelPort port(services.port, services.clock);
     port.select(plan.port);
     port.setLevelHold(plan.levelHold);
     port.setStopFlag(&StopSignals::requested());

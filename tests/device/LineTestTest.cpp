@@ -107,7 +107,7 @@ TEST(LineTest, GivesBackOnlyTheRegistersThatChangedAndReleasesThePortHoweverItEn
 // A board whose pin 10 follows D1 while `wired`; every other status input floats high.
 class ReturnLineBoard final : public PortBackend {
 public:
-    void open(std::uint16_t) override {}
+    void open(const PortChoice&, const std::vector<ListedPort>&) override {}
     void write(std::uint16_t address, std::uint8_t value) override {
         (address == 0x378 ? data_ : control_) = value;
     }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "device/ParallelPort.h"
 #include "platform/RecordingPort.h"
 #include "platform/UserError.h"
@@ -66,6 +70,55 @@ TEST(ParallelPort, AnAccessOutsideAClaimedPortsRegistersIsALogicError) {
     const std::vector<PortEvent> expected{
         {K::Open, 0x378, 0}, {K::Read, 0x379, 0}, {K::Close, 0, 0}};
     EXPECT_EQ(recording.events(), expected);
+}
+
+TEST(ParallelPort, ASecondClaimBeforeTheReleaseIsALogicError) {
+    RecordingPort recording;
+    VirtualTickClock clock;
+    ParallelPort port(recording, clock);
+    const PortClaim claim(port);
+    EXPECT_THROW(PortClaim{port}, std::logic_error);
+    EXPECT_EQ(recording.events(), (std::vector<PortEvent>{{K::Open, 0x378, 0}}));
+}
+
+// A machine whose kernel lists what it was last set to, counting its readings, and the port each
+// claim was given.
+class KernelWitness final : public PortBackend {
+public:
+    std::vector<ListedPort> listedPorts() const override {
+        ++readings;
+        return listed;
+    }
+    void open(const PortChoice& port, const std::vector<ListedPort>& ports) override {
+        claimed.push_back({port.description(), port.node});
+        EXPECT_EQ(ports, listed) << "the claim was given another list";
+    }
+    void write(std::uint16_t, std::uint8_t) override {}
+    std::uint8_t read(std::uint16_t) override { return 0; }
+    void close() override {}
+
+    std::vector<ListedPort> listed;
+    mutable int readings = 0;
+    std::vector<std::pair<std::string, std::string>> claimed;  // description, node
+};
+
+// A card kept as parport1, which the kernel now calls parport0, then lists no more.
+TEST(ParallelPort, TheClaimReachesTheNodeTheListReadGivesTheBase) {
+    KernelWitness kernel;
+    VirtualTickClock clock;
+    ParallelPort port(kernel, clock);
+    port.select({"parport1", {0xD010, 0xD012}, {}});
+    kernel.listed = {{"parport0", 0xD010, 0xD000, false}};
+    port.readPortList();
+    EXPECT_EQ(port.choice().description(), "parport0 (0xD010)");
+    { const PortClaim claim(port); }
+    kernel.listed = {{"parport0", 0x0378, 0x0778, true}};
+    port.readPortList();
+    { const PortClaim claim(port); }
+    const std::vector<std::pair<std::string, std::string>> claimed{
+        {"parport0 (0xD010)", "parport0"}, {"parport0 (0xD010)", ""}};
+    EXPECT_EQ(kernel.claimed, claimed);
+    EXPECT_EQ(kernel.readings, 2) << "a claim read the list again";
 }
 
 TEST(ParallelPort, ARefusedPortRaisesItsReasonBeforeAnythingIsWritten) {

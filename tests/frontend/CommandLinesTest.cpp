@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                         kProg,
                         {"--part", "877", "--port", "LPT3", "p.hex"},
                         "port inconnu : LPT3 (lpt1, lpt2, /dev/parportN ou une adresse comme "
-                        "0xD010)"},
+                        "0xD010 ou 53264)"},
         CommandLineCase{"BothWaysOfChoosingThePort",
                         kSim,
                         {"--lpt2", "--port", "lpt1", "p.hex"},

@@ -38,7 +38,7 @@ TEST_P(PortOption, NamesAPortOrIsRefused) {
     EXPECT_EQ(refusal.empty() ? outcome : refusal, c.outcome);
 }
 
-const std::string kForms = " (lpt1, lpt2, /dev/parportN ou une adresse comme 0xD010)";
+const std::string kForms = " (lpt1, lpt2, /dev/parportN ou une adresse comme 0xD010 ou 53264)";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Forms, PortOption, ::testing::Values(
@@ -57,9 +57,23 @@ INSTANTIATE_TEST_SUITE_P(Forms, PortOption, ::testing::Values(
     PortCase{"ANodeOnAMachineWithoutPorts", "/dev/parport2", {},
              "Port /dev/parport2 inaccessible : le noyau ne signale aucun port parallèle. Chargez "
              "les modules du port parallèle (modprobe parport_pc ppdev)"},
-    PortCase{"ANumberAlone", "888", {}, "port inconnu : 888" + kForms},
+    // The decimal the kernel's base-addr gives.
+    PortCase{"ACardsAddressInDecimal", "53264", kCardOnly, "parport0 (0xD010)"},
+    PortCase{"LptOneInDecimal", "888", {}, "LPT1 (0x0378)"},
+    PortCase{"TheHighestBase", "0xFFFC", {}, "0xFFFC"},
+    PortCase{"TheHighestBaseInDecimal", "65532", {}, "0xFFFC"},
+    // On a machine whose only port is a card, parport1 is no guess at LPT2.
+    PortCase{"Lpt2sUsualNodeBesideACard", "/dev/parport1", kCardOnly,
+             "Port /dev/parport1 inaccessible : le noyau ne signale pas parport1 (il signale : "
+             "parport0 (0xD010)). Choisissez-le avec --port 0xD010"},
     PortCase{"AnAddressOffItsBoundary", "0xD011", {}, "port inconnu : 0xD011" + kForms},
+    PortCase{"ADecimalOffItsBoundary", "889", {}, "port inconnu : 889" + kForms},
+    PortCase{"PastTheHighestBase", "0xFFFD", {}, "port inconnu : 0xFFFD" + kForms},
+    PortCase{"ADecimalPastTheIoSpace", "65536", {}, "port inconnu : 65536" + kForms},
+    PortCase{"ANodeWithALetter", "/dev/parportA", {}, "port inconnu : /dev/parportA" + kForms},
+    PortCase{"ANegativeNumber", "-888", {}, "port inconnu : -888" + kForms},
     PortCase{"AnAddressPastTheIoSpace", "0x10000", {}, "port inconnu : 0x10000" + kForms},
+    PortCase{"PastAnyNumber", "0x100000000000000000", {}, "port inconnu : 0x100000000000000000" + kForms},
     PortCase{"AddressZero", "0x0", {}, "port inconnu : 0x0" + kForms},
     PortCase{"NotHex", "0xD01G", {}, "port inconnu : 0xD01G" + kForms},
     PortCase{"AnotherDevice", "/dev/ttyS0", {}, "port inconnu : /dev/ttyS0" + kForms},

@@ -44,7 +44,7 @@ TEST(RunSummary, NamesACardsPortAndTheSlowClock) {
     ProgramImage image(dialogs);
     image.load(fixture("two_rows.hex"));
     const RunPlan plan{fixture("two_rows.hex"), ChipPart::PIC16F876,
-                       PortChoice{"parport0", {0xD010, 0xD012}}, RunSpeed::Standard,
+                       PortChoice{"parport0", {0xD010, 0xD012}, {}}, RunSpeed::Standard,
                        std::chrono::microseconds(100)};
     EXPECT_EQ(runSummary(image, plan, std::chrono::seconds(2)).at(1),
               "composant : PIC16F876, port parport0 (0xD010), horloge lente (100 µs par niveau)");

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <stdexcept>
 
 #include "ScratchRoots.h"
 #include "platform/FallbackPort.h"
@@ -22,27 +24,16 @@ namespace {
 
 using testing::ScratchRoots;
 
-TEST_F(ScratchRoots, TheNodeIsTheOneWhoseBaseAddressMatches) {
-    announce("parport0", "956\t1980");
-    announce("parport1", "888\t1912");
-    PpdevPort port(PortSelector::Menu, proc(), dev());
-    EXPECT_EQ(port.nodeFor(0x378), dev() / "parport1");
-    EXPECT_EQ(port.nodeFor(0x3BC), dev() / "parport0");
-    // LPT2 is not listed: parport1, the usual guess, is LPT1 here and must not stand in.
-    EXPECT_FALSE(port.nodeFor(0x278).has_value());
-}
-
-TEST_F(ScratchRoots, WithoutAnnouncementsLpt1IsParport0AndLpt2Parport1) {
-    PpdevPort port(PortSelector::Menu, proc() / "missing", dev());
-    EXPECT_EQ(port.nodeFor(0x378), dev() / "parport0");
-    EXPECT_EQ(port.nodeFor(0x278), dev() / "parport1");
-    EXPECT_FALSE(port.nodeFor(0x3BC).has_value());
+// The claim as a run makes it: the port named from one reading of the kernel's list.
+void openAt(PortBackend& port, std::uint16_t base) {
+    const std::vector<ListedPort> listed = port.listedPorts();
+    port.open(portAt(base, listed), listed);
 }
 
 TEST_F(ScratchRoots, AMissingNodeIsRefusedWithItsRemedy) {
     PpdevPort port(PortSelector::Menu, proc(), dev());
     try {
-        port.open(0x278);
+        openAt(port, 0x278);
         FAIL() << "opened a port that does not exist";
     } catch (const PortMissing& refused) {
         const std::string text = refused.what();
@@ -57,12 +48,12 @@ TEST_F(ScratchRoots, ABaseTheKernelDoesNotListIsRefusedNamingThePortsItLists) {
     announce("parport1", "956\t1980");
     PpdevPort port(PortSelector::Menu, proc(), dev());
     try {
-        port.open(0x278);
+        openAt(port, 0x278);
         FAIL() << "opened a port the kernel does not list";
     } catch (const PortMissing& refused) {
         const std::string text = refused.what();
         EXPECT_EQ(text.find("Port LPT2 (0x0278) inaccessible : aucun port parallèle à cette "
-                            "adresse sur cette machine (le noyau signale : parport0 (0x0378), "
+                            "adresse sur cette machine (le noyau signale : LPT1 (0x0378), "
                             "parport1 (0x03BC))"),
                   0u)
             << text;
@@ -76,7 +67,7 @@ TEST_F(ScratchRoots, ATerminalToolsRefusalPointsToThePortOption) {
     announce("parport0", "53264\t53272");
     PpdevPort port(PortSelector::Option, proc(), dev());
     try {
-        port.open(0x378);
+        openAt(port, 0x378);
         FAIL() << "opened a port the kernel does not list";
     } catch (const PortMissing& refused) {
         EXPECT_STREQ(refused.what(),
@@ -90,7 +81,7 @@ TEST_F(ScratchRoots, ACardsRefusalNamesItAsTheKernelDoes) {
     announce("parport0", "53264\t53272");
     PpdevPort port(PortSelector::Menu, proc(), dev());
     try {
-        port.open(0xD010);
+        openAt(port, 0xD010);
         FAIL() << "opened a node that does not exist";
     } catch (const PortMissing& refused) {
         EXPECT_EQ(std::string(refused.what()).find("Port parport0 (0xD010) inaccessible : "), 0u)
@@ -109,6 +100,7 @@ TEST_F(ScratchRoots, TheKernelsListReadsEveryWellFormedEntryInItsOrder) {
     announce("parport4", "70000\t70008");
     announce("parport6", "64512\t0");
     announce("parport7", "61440\t65534");
+    announce("parport8", "889\t1913");
     fs::create_directories(proc() / "parport5");
     fs::create_directories(proc() / "other");
     std::ofstream(proc() / "other" / "base-addr") << "632\t1656\n";
@@ -138,7 +130,7 @@ TEST_F(ScratchRoots, TheDriversRegisteredOnAPortAreTheEntriesOfItsDevicesFolderB
 TEST_F(ScratchRoots, ANodeThatIsNotAParallelPortIsRefused) {
     std::ofstream(dev() / "parport0") << "not a device";
     PpdevPort port(PortSelector::Menu, proc(), dev());
-    EXPECT_THROW(port.open(0x378), UserError);
+    EXPECT_THROW(openAt(port, 0x378), UserError);
 }
 
 struct RefusalCase {
@@ -170,11 +162,23 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{ENXIO, true, "rmmod lp"}, RefusalCase{EBUSY, true, "rmmod lp"},
                       RefusalCase{EIO, false, "/dev/parport0"}));
 
+// A programming error in every backend, never a port reported lost.
+TEST_F(ScratchRoots, AnAccessWithNoPortClaimedIsALogicError) {
+    PpdevPort ppdev(PortSelector::Menu, proc(), dev());
+    RawIoPort raw(proc() / "ioports");
+    RecordingPort second;
+    FallbackPort fallback(ppdev, second);
+    for (PortBackend* backend : std::initializer_list<PortBackend*>{&ppdev, &raw, &fallback}) {
+        EXPECT_THROW(backend->write(0x378, 0x00), std::logic_error);
+        EXPECT_THROW(backend->read(0x37A), std::logic_error);
+    }
+}
+
 TEST(FallbackPort, UsesTheSecondBackendWhenTheFirstHasNoDriverForThePort) {
     testing::RefusingPort first("first", testing::RefusingPort::Refusal::Missing);
     RecordingPort second;
     FallbackPort port(first, second);
-    port.open(0x378);
+    port.open(kLpt1Port, {});
     port.write(0x378, 0x5A);
     EXPECT_EQ(second.writesTo(0x378), std::vector<std::uint8_t>{0x5A});
 }
@@ -183,7 +187,7 @@ TEST(FallbackPort, NeverReachesBehindAPortThatIsBusyOrForbidden) {
     testing::RefusingPort first("Port LPT1 (0x0378) occupé");
     RecordingPort second;
     FallbackPort port(first, second);
-    EXPECT_THROW(port.open(0x378), UserError);
+    EXPECT_THROW(port.open(kLpt1Port, {}), UserError);
     EXPECT_TRUE(second.events().empty());
 }
 
@@ -192,7 +196,7 @@ TEST(FallbackPort, WhenBothRefuseTheFirstReasonIsReported) {
     testing::RefusingPort second("ioperm refusé");
     FallbackPort port(first, second);
     try {
-        port.open(0x378);
+        openAt(port, 0x378);
         FAIL();
     } catch (const UserError& refused) {
         EXPECT_STREQ(refused.what(), "pas de /dev/parport0");
@@ -213,7 +217,7 @@ TEST(SystemPort, ThisMachineRefusesLpt1WithAFrenchReason) {
     }
     SystemPort port;
     try {
-        port.open(0x378);
+        openAt(port, 0x378);
         FAIL() << "LPT1 opened on a machine without a parallel port";
     } catch (const UserError& refused) {
         EXPECT_EQ(std::string(refused.what()).find("Port LPT1 (0x0378)"), 0u) << refused.what();
@@ -222,7 +226,7 @@ TEST(SystemPort, ThisMachineRefusesLpt1WithAFrenchReason) {
 
 TEST(RecordingPort, KeepsEveryAccessInOrderAndReadsBackTheLastWrite) {
     RecordingPort port;
-    port.open(0x378);
+    port.open(kLpt1Port, {});
     port.write(0x378, 0x08);
     port.write(0x37A, 0x01);
     const std::uint8_t control = port.read(0x37A);

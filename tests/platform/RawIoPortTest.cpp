@@ -10,6 +10,8 @@
 
 #include "ScratchRoots.h"
 #include "platform/FallbackPort.h"
+#include "platform/KernelPortList.h"
+#include "platform/PortChoice.h"
 #include "platform/PpdevPort.h"
 #include "platform/RawIoPort.h"
 #include "platform/SystemReason.h"
@@ -76,6 +78,11 @@ protected:
         std::ofstream(ioports()) << map;
     }
     RawIoPort port() { return RawIoPort(ioports(), proc(), instructions); }
+    // The claim as a run makes it: the port named from one reading of the kernel's list.
+    void claim(PortBackend& backend, std::uint16_t base) const {
+        const std::vector<ListedPort> listed = readKernelPortList(proc());
+        backend.open(portAt(base, listed), listed);
+    }
 
     RecordingInstructions instructions;
 };
@@ -104,7 +111,7 @@ TEST_P(RawClaim, SetsThePortAsTheKernelsClaimAndGivesItsModeBack) {
     const std::uint16_t status = c.base + 1;
     instructions.levels = {{0x077A, kFirmwareEcr}, {0xD882, kFirmwareEcr}, {status, 0x7F}};
     RawIoPort raw = port();
-    raw.open(c.base);
+    claim(raw, c.base);
     EXPECT_EQ(instructions.accesses, c.claim);
     instructions.accesses.clear();
     raw.write(c.base, 0x08);
@@ -188,7 +195,7 @@ TEST_P(RawRefusal, NamesTheCauseAndReachesNoRegister) {
     instructions.refusals = c.refusals;
     RawIoPort raw = port();
     try {
-        raw.open(c.base);
+        claim(raw, c.base);
         FAIL() << "raw access granted";
     } catch (const UserError& refused) {
         EXPECT_EQ(refused.what(), c.text);
@@ -260,7 +267,7 @@ TEST_F(RawRoots, APortHeldBehindAMissingNodeIsRefusedNamingItsDriver) {
     RawIoPort raw = port();
     FallbackPort system(ppdev, raw);
     try {
-        system.open(0x0378);
+        claim(system, 0x0378);
         FAIL() << "a port held by lp was reached";
     } catch (const PortHeld& refused) {
         EXPECT_STREQ(
@@ -274,7 +281,7 @@ TEST_F(RawRoots, ARegisterOutsideTheClaimIsAProgrammingError) {
     kernel("888\t1912", "PCSPP", kZeroedMap);
     RawIoPort raw = port();
     EXPECT_THROW(raw.write(0x0378, 0x00), std::logic_error);
-    raw.open(0x0378);
+    claim(raw, 0x0378);
     EXPECT_THROW(raw.write(0x0379, 0x00), std::logic_error);
     EXPECT_THROW(raw.write(0x037B, 0x00), std::logic_error);
     EXPECT_THROW(raw.read(0x037B), std::logic_error);
@@ -302,7 +309,7 @@ TEST_P(KernelPortMap, RawAccessOnlyWhereTheKernelReportsAParallelPort) {
     if (!c.listed) {
         RawIoPort raw = port();
         try {
-            raw.open(c.base);
+            claim(raw, c.base);
             FAIL() << "raw access granted where no parallel port is reported";
         } catch (const UserError& refused) {
             const std::string text = refused.what();

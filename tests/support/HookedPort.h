@@ -2,8 +2,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
-#include "platform/PortBackend.h"
+#include "platform/PortChoice.h"
 
 namespace varnok::testing {
 
@@ -13,15 +14,16 @@ class HookedPort final : public PortBackend {
 public:
     explicit HookedPort(PortBackend& inner) : inner_(inner) {}
 
-    void open(std::uint16_t base) override {
-        inner_.open(base);
+    void open(const PortChoice& port, const std::vector<ListedPort>& listed) override {
+        inner_.open(port, listed);
+        description_ = port.description();
         if (hookAt == 0 && hook) {
             hook();
         }
     }
     void write(std::uint16_t address, std::uint8_t value) override {
         if (writes_ == lostAfter) {
-            throw PortLost(writeFailure(address) + " : No such device");
+            throw PortLost(accessFailure(true, description_) + " : No such device");
         }
         inner_.write(address, value);
         if (++writes_ == hookAt && hook) {
@@ -30,7 +32,7 @@ public:
     }
     std::uint8_t read(std::uint16_t address) override {
         if (writes_ == lostAfter) {
-            throw PortLost(readFailure(address) + " : No such device");
+            throw PortLost(accessFailure(false, description_) + " : No such device");
         }
         return inner_.read(address);
     }
@@ -43,6 +45,7 @@ public:
 private:
     PortBackend& inner_;
     std::size_t writes_ = 0;
+    std::string description_;
 };
 
 }  // namespace varnok::testing

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/PortBackend.h"
+#include "platform/PortChoice.h"
 #include "platform/UserError.h"
 
 namespace varnok::testing {
@@ -17,9 +17,9 @@ public:
     explicit RefusingPort(std::string reason = {}, Refusal refusal = Refusal::Final)
         : reason_(std::move(reason)), refusal_(refusal) {}
 
-    void open(std::uint16_t base) override {
+    void open(const PortChoice& port, const std::vector<ListedPort>&) override {
         const std::string text =
-            reason_.empty() ? "Port " + describePort(base) + " inaccessible" : reason_;
+            reason_.empty() ? "Port " + port.description() + " inaccessible" : reason_;
         if (refusal_ == Refusal::Missing) {
             throw PortMissing(text);
         }

@@ -36,10 +36,13 @@ class BoardPort final : public PortBackend {
 public:
     BoardPort() { recording.write(0x37A, 0x0C); }
 
-    void open(std::uint16_t base) override { recording.open(base); }
+    void open(const PortChoice& port, const std::vector<ListedPort>& listed) override {
+        recording.open(port, listed);
+    }
     void write(std::uint16_t address, std::uint8_t value) override {
         if (recording.writeCount() >= vanishAt) {
-            throw UserError(writeFailure(address) + " : No such device");
+            throw UserError(accessFailure(true, describePort(portBase(address))) +
+                            " : No such device");
         }
         recording.write(address, value);
         if (address == 0x378) {

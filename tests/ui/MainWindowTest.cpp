@@ -106,22 +106,23 @@ TEST_F(MainWindow, OffersTheKernelsOtherPortsAfterLpt2EachTimeTheMenuOpens) {
     recording.setListedPorts(
         {{"parport0", 0x0378, 0x0778, true}, {"parport1", 0xD010, 0xD000, false}});
     emit menu->aboutToShow();
-    EXPECT_EQ(portItems(), (QStringList{"LPT1 *", "LPT2", "parport1 (0xD010)"}));
+    EXPECT_EQ(portItems(), (QStringList{"LPT1 *", "LPT2 (absent)", "parport1 (0xD010)"}));
 
     action("port_parport1")->trigger();
-    EXPECT_EQ(form.port().choice(), (PortChoice{"parport1", {0xD010, 0xD012}}));
-    EXPECT_EQ(portItems(), (QStringList{"LPT1", "LPT2", "parport1 (0xD010) *"}));
+    EXPECT_EQ(form.port().choice().description(), "parport1 (0xD010)");
+    EXPECT_EQ(form.port().Port_Ctrl(), 0xD012);
+    EXPECT_EQ(portItems(), (QStringList{"LPT1", "LPT2 (absent)", "parport1 (0xD010) *"}));
 
     // The card gone: still the chosen port, said to be missing, never replaced by a guess.
     recording.setListedPorts({{"parport0", 0x0378, 0x0778, true}});
     emit menu->aboutToShow();
-    EXPECT_EQ(portItems(), (QStringList{"LPT1", "LPT2", "parport1 (0xD010) *"}));
+    EXPECT_EQ(portItems(), (QStringList{"LPT1", "LPT2 (absent)", "parport1 (0xD010) *"}));
     EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("StatusLine"))
                     ->text()
                     .startsWith(QStringLiteral("PIC16F87x · parport1 (0xD010) introuvable")));
     action("LPT1")->trigger();
     emit menu->aboutToShow();
-    EXPECT_EQ(portItems(), (QStringList{"LPT1 *", "LPT2"}));
+    EXPECT_EQ(portItems(), (QStringList{"LPT1 *", "LPT2 (absent)"}));
     EXPECT_TRUE(recording.events().empty()) << "choosing a port touched it";
 }
 

@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusLineText, ::testing::Values(
                "protégée, code non protégé\n"
                "Mots jusqu'à 0x1000 : il faut un PIC16F876 ou 877 (ou 876A, 877A)"},
     StatusCase{"ACardNoLongerListedAndTheSlowClock", nullptr,
-               RunSetup{ChipFamily::PIC16F87x, {"parport1", {0xD010, 0xD012}}, false, false,
+               RunSetup{ChipFamily::PIC16F87x, {"parport1", {0xD010, 0xD012}, {}}, false, false,
                         std::chrono::microseconds(100)},
                "PIC16F87x · parport1 (0xD010) introuvable · Horloge lente (100\u00A0µs)\n"
                "Aucun fichier ouvert"},

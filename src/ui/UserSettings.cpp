@@ -74,6 +74,13 @@ void UserSettings::setPort(const PortChoice& port) {
     settings_.setValue(kPortBase, QString::fromStdString(hexAddress(port.base())));
 }
 
+void UserSettings::renamePort(const PortChoice& port) {
+    const std::optional<PortChoice> kept = this->port();
+    if (kept == port && kept->name != port.name) {
+        setPort(port);
+    }
+}
+
 bool UserSettings::slowClock() const {
     return textAt(settings_, kSlowClock) == flagText(true);
 }

@@ -34,6 +34,9 @@ public:
     // kept, or a base no port can have.
     std::optional<PortChoice> port() const;
     void setPort(const PortChoice& port);
+    // Keeps the name the kernel now gives the kept port's base, so that a port it stops listing
+    // is shown under its last name; a port other than the kept one changes nothing.
+    void renamePort(const PortChoice& port);
     // The check state of "Horloge lente"; unchecked when none was kept.
     bool slowClock() const;
     void setSlowClock(bool slow);

@@ -114,8 +114,10 @@ TForm1::TForm1(Dialogs& dialogs, ParallelPort& port, ProgramImage& image, TAbout
       Form3(jumperPicture) {
     const UserSettings kept;
     lastPath_ = QFile::encodeName(kept.lastFolder()).toStdString();
+    const std::vector<ListedPort>& listed = port_.readPortList();
     // With no port kept, a machine's only port is the one it has a board on.
-    port_.select(kept.port().value_or(firstChoice(port_.readPortList())));
+    port_.select(kept.port().value_or(firstChoice(listed)));
+    UserSettings().renamePort(port_.choice());
     port_.setLevelHold(kept.slowClock() ? kSlowClockLevel : std::chrono::microseconds(0));
     setObjectName(QStringLiteral("Form1"));
     setAcceptDrops(true);
@@ -320,6 +322,7 @@ void TForm1::noteRunEnd(const RunEnd& end, SourceFileState file) {
 
 void TForm1::refreshPortItems() {
     port_.readPortList();
+    UserSettings().renamePort(port_.choice());
     showPortItems();
 }
 

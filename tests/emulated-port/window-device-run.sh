@@ -37,6 +37,12 @@
 #   card                            the kernel lists one port, a PCIe card's parport0 at 0xD010:
 #                                   chosen in the menu with the keyboard, burnt; the window started
 #                                   again is on it, and the next run burns it without a choice
+#   renamed, renamed-busy           the card chosen in the menu as parport1 at 0xD010 beside the
+#                                   motherboard's port; the window started again where the kernel
+#                                   lists the card alone, as parport0: one item for it in the menu
+#                                   ("PIC16F87xA", chosen, is where one card item leaves it), the
+#                                   A run burnt through /dev/parport0, or refused (the port set
+#                                   busy) under its new name
 #   slow-clock                      "Horloge lente" checked: the chip exact, no two register
 #                                   writes closer than 100 µs
 #   small                           burnt on an 800 x 600 screen: the jumper prompt and the final
@@ -81,6 +87,11 @@ case $case in
     card)
         export VARNOK_EMULATED_PORTS=0xD010
         card_items=1
+        ;;
+    renamed | renamed-busy)
+        export VARNOK_EMULATED_PORTS=0x378,0xD010 VARNOK_EMULATED_PART=877A
+        card_items=1
+        image=id_eeprom
         ;;
     slow-clock | small) ;;
     scaled) export QT_SCALE_FACTOR=2 ;;
@@ -177,6 +188,15 @@ else
         rm "$work/$node".*
         window_start "$binary" "$preload"
     fi
+    if [[ $case == renamed* ]]; then
+        window_choose_card
+        window_quit
+        # The next boot's kernel: its own /proc, the card alone.
+        rm -rf "$work"/parport*.* "$work/proc"
+        export VARNOK_EMULATED_PORTS=0xD010
+        [[ $case == renamed ]] || export VARNOK_EMULATED_FAULT=busy
+        window_start "$binary" "$preload"
+    fi
     if [[ $case == remembered ]]; then
         window_choose_87xa
         window_quit
@@ -190,7 +210,7 @@ if [[ -n "${SCREENSHOTS:-}" ]]; then
     import -window "$main" "$SCREENSHOTS/window-$case.png"
 fi
 [[ $case == lpt2 ]] && window_choose_lpt2
-if [[ $case == id-eeprom-a || $case == fast-a || $case == notice-a ]]; then
+if [[ $case == id-eeprom-a || $case == fast-a || $case == notice-a || $case == renamed* ]]; then
     window_choose_87xa
     prompt="$prompt_words (PIC16F87xA)"
 fi
@@ -226,7 +246,7 @@ fi
 
 case $case in
     lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast | fast-a | no-config | remembered | argument | \
-        stale-oui | stale-non | card | slow-clock | small | scaled)
+        stale-oui | stale-non | card | renamed | slow-clock | small | scaled)
         burn_answered
         window_quit
         diff -u "$fixtures/$image.expected.hex" "$work/$node.hex" ||
@@ -241,6 +261,7 @@ case $case in
         # The run cancelled at the notice never claimed the port.
         expect_log claims=1
         [[ $case != lpt2 || ! -e "$work/parport0.log" ]] || driver_fail "parport0 ouvert pour LPT2"
+        [[ ! -e "$work/parport1.log" || $case == lpt2 ]] || driver_fail "parport1 ouvert"
         if [[ $case == slow-clock ]]; then
             closest=$(awk '$2 == "W" {
                     t = $1 * 1000
@@ -312,7 +333,8 @@ case $case in
             [busy]="Port LPT1 (0x0378) occupé : un autre pilote ou programme le tient"
             [held]="Port LPT1 (0x0378) occupé : un autre pilote ou programme le tient"
             [orphan]="Port LPT1 (0x0378) inaccessible : le noyau ne signale aucun port parallèle."
-            [orphan-no-list]="Port LPT1 (0x0378) inaccessible : /dev/parport0 ne peut pas être réservé : aucun port parallèle derrière ce nœud, ou un autre pilote le tient")
+            [orphan-no-list]="Port LPT1 (0x0378) inaccessible : /dev/parport0 ne peut pas être réservé : aucun port parallèle derrière ce nœud, ou un autre pilote le tient"
+            [renamed-busy]="Port parport0 (0xD010) occupé : un autre pilote ou programme le tient")
         [[ "$dialog_text" == "${reasons[$case]}"* ]] ||
             driver_fail "refus « ${reasons[$case]} » attendu, lu : $dialog_text"
         dialog_answer

@@ -6,7 +6,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "support/TemporarySettings.h"
 #include "support/WindowsRig.h"
 #include "ui/MainWindowTitle.h"
 
@@ -124,6 +128,116 @@ TEST_F(MainWindow, OffersTheKernelsOtherPortsAfterLpt2EachTimeTheMenuOpens) {
     emit menu->aboutToShow();
     EXPECT_EQ(portItems(), (QStringList{"LPT1 *", "LPT2 (absent)"}));
     EXPECT_TRUE(recording.events().empty()) << "choosing a port touched it";
+}
+
+// The window started, and started again, on a machine whose kernel lists the ports given, with
+// settings of its own.
+class PortMenu : public ::testing::Test {
+protected:
+    TForm1& start(std::vector<ListedPort> listed) {
+        program.reset();
+        recording.setListedPorts(std::move(listed));
+        program.emplace(dialogs, recording, clock);
+        return program->Form1;
+    }
+    QAction* action(const char* name) {
+        return program->Form1.findChild<QAction*>(QString::fromLatin1(name));
+    }
+    // The port items, the checked one marked " *", as the menu shows them when it opens.
+    QStringList portItems() {
+        auto* menu = program->Form1.findChild<QMenu*>(QStringLiteral("Configuration1"));
+        emit menu->aboutToShow();
+        QStringList items;
+        for (const QAction* item : menu->actions()) {
+            if (item->isSeparator()) {
+                break;
+            }
+            items << item->text() + (item->isChecked() ? QStringLiteral(" *") : QString());
+        }
+        return items;
+    }
+    QString portLine() {
+        const QString status =
+            program->Form1.findChild<QLabel*>(QStringLiteral("StatusLine"))->text();
+        return status.section(QLatin1Char('\n'), 0, 0);
+    }
+
+    testing::TemporarySettings settings;
+    testing::FakeDialogs dialogs;
+    RecordingPort recording;
+    VirtualTickClock clock;
+    std::optional<ApplicationWindows> program;
+};
+
+const std::vector<ListedPort> kCardOnly{{"parport0", 0xD010, 0xD000, false}};
+const std::vector<ListedPort> kBoardAndCard{{"parport0", 0x0378, 0x0778, true},
+                                            {"parport1", 0xD010, 0xD000, false}};
+
+struct FirstStartCase {
+    const char* name;
+    std::vector<ListedPort> listed;
+    QStringList items;
+
+    friend void PrintTo(const FirstStartCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FirstStart : public PortMenu, public ::testing::WithParamInterface<FirstStartCase> {};
+
+// With no port kept: the kernel's only port, else LPT1; LPT1 and LPT2 marked where it lacks them.
+TEST_P(FirstStart, ChoosesTheOnlyPortAndMarksAbsentOnes) {
+    start(GetParam().listed);
+    EXPECT_EQ(portItems(), GetParam().items);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Machines, FirstStart, ::testing::Values(
+    FirstStartCase{"NoListAtAll", {}, {"LPT1 *", "LPT2"}},
+    FirstStartCase{"ACardAlone", kCardOnly, {"LPT1 (absent)", "LPT2 (absent)", "parport0 (0xD010) *"}},
+    FirstStartCase{"TheBoardAndACard", kBoardAndCard, {"LPT1 *", "LPT2 (absent)", "parport1 (0xD010)"}},
+    // A port at LPT2's base is LPT2, not a second item beside it.
+    FirstStartCase{"BothLpts", {{"parport0", 0x0378, 0x0778, true}, {"parport1", 0x0278, 0x0678, false}},
+                   {"LPT1 *", "LPT2"}},
+    FirstStartCase{"Lpt2Alone", {{"parport0", 0x0278, 0x0678, false}}, {"LPT1 (absent)", "LPT2 *"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(PortMenu, AnAbsentLptStaysChoosable) {
+    start(kCardOnly);
+    action("LPT2")->trigger();
+    EXPECT_EQ(portItems(), (QStringList{"LPT1 (absent)", "LPT2 (absent) *", "parport0 (0xD010)"}));
+    EXPECT_EQ(portLine(), QStringLiteral("PIC16F87x · LPT2 (0x0278) introuvable"));
+}
+
+// A card chosen as parport1 comes back after a restart once, under the name the kernel gives its
+// base then: parport0 where the motherboard's port is gone.
+TEST_F(PortMenu, AChosenCardComesBackUnderItsKernelNameOnce) {
+    start(kBoardAndCard);
+    action("port_parport1")->trigger();
+    start(kCardOnly);
+    EXPECT_EQ(portItems(), (QStringList{"LPT1 (absent)", "LPT2 (absent)", "parport0 (0xD010) *"}));
+    start(kBoardAndCard);
+    EXPECT_EQ(portItems(), (QStringList{"LPT1", "LPT2 (absent)", "parport1 (0xD010) *"}));
+
+    start(kCardOnly);
+    EXPECT_EQ(portItems(), (QStringList{"LPT1 (absent)", "LPT2 (absent)", "parport0 (0xD010) *"}));
+    EXPECT_EQ(portLine(), QStringLiteral("PIC16F87x · parport0 (0xD010)"));
+
+    // Gone from the list: its last name, said to be missing.
+    start({});
+    EXPECT_EQ(portItems(), (QStringList{"LPT1", "LPT2", "parport0 (0xD010) *"}));
+    EXPECT_EQ(portLine(), QStringLiteral("PIC16F87x · parport0 (0xD010) introuvable"));
+    EXPECT_TRUE(recording.events().empty()) << "a start touched the port";
+}
+
+// Renamed while the window is open: one item, checked, and the status line and the claim agree.
+TEST_F(PortMenu, ACardRenamedWhileOpenIsOneItem) {
+    TForm1& form = start(kBoardAndCard);
+    action("port_parport1")->trigger();
+    recording.setListedPorts(
+        {{"parport0", 0xD010, 0xD000, false}, {"parport1", 0x0378, 0x0778, true}});
+    EXPECT_EQ(portItems(), (QStringList{"LPT1", "LPT2 (absent)", "parport0 (0xD010) *"}));
+    EXPECT_EQ(portLine(), QStringLiteral("PIC16F87x · parport0 (0xD010)"));
+    EXPECT_EQ(form.port().choice().node, "parport0");
 }
 
 TEST_F(MainWindow, FamilyItemsFollowThePortItemsAndStartOnThePic16F87x) {

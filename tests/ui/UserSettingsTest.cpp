@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/TemporarySettings.h"
 #include "ui/UserSettings.h"
@@ -41,6 +44,42 @@ TEST(UserSettings, DamagedFileGivesTheDefaults) {
         UserSettings().setLastFolder(QStringLiteral("/srv"));
         EXPECT_EQ(UserSettings().lastFolder(), QStringLiteral("/srv")) << "a damaged file stays";
     }
+}
+
+// A base that no port can have is a damaged file too: it gives no kept port, never one whose
+// every access would be refused as outside its registers.
+TEST(UserSettings, KeepsAPortByABaseAPortCanHave) {
+    const std::vector<std::pair<QString, std::string>> kept{{"0xD010", "parport1 (0xD010)"},
+                                                            {"53264", "parport1 (0xD010)"},
+                                                            {"0x0378", "LPT1 (0x0378)"},
+                                                            {"0xFFFC", "parport1 (0xFFFC)"},
+                                                            {"0x0379", ""},
+                                                            {"0xFFFE", ""},
+                                                            {"0x10000", ""},
+                                                            {"0", ""},
+                                                            {"-888", ""},
+                                                            {"LPT1", ""}};
+    for (const auto& [base, port] : kept) {
+        const TemporarySettings folder;
+        ASSERT_TRUE(QDir().mkpath(folder.path() + QStringLiteral("/VarnokLVP")));
+        QFile file(settingsFile(folder));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Port]\nname=parport1\nbase=" + base.toUtf8() + "\n");
+        file.close();
+
+        const std::optional<PortChoice> read = UserSettings().port();
+        EXPECT_EQ(read ? read->description() : std::string(), port) << base.toStdString();
+    }
+}
+
+// The kept port follows the kernel's name for its base; another port leaves it as it is.
+TEST(UserSettings, TheKeptPortTakesTheKernelsNewNameForItsBase) {
+    const TemporarySettings folder;
+    UserSettings().setPort({"parport1", {0xD010, 0xD012}, {}});
+    UserSettings().renamePort({"parport0", {0xE800, 0xE802}, {}});
+    EXPECT_EQ(UserSettings().port()->description(), "parport1 (0xD010)");
+    UserSettings().renamePort({"parport0", {0xD010, 0xD012}, {}});
+    EXPECT_EQ(UserSettings().port()->description(), "parport0 (0xD010)");
 }
 
 TEST(UserSettings, UnwritableFolderLosesTheChangeWithoutError) {

@@ -94,42 +94,6 @@ TEST_F(MainWindow, PortMenuSwitchesThePairAndItsCheckMarks) {
     EXPECT_TRUE(recording.events().empty()) << "choosing a port touched it";
 }
 
-// A PCI card's port, as the kernel lists it while the window is open.
-TEST_F(MainWindow, OffersTheKernelsOtherPortsAfterLpt2EachTimeTheMenuOpens) {
-    auto* menu = form.findChild<QMenu*>(QStringLiteral("Configuration1"));
-    const auto portItems = [&] {
-        QStringList items;
-        for (const QAction* item : menu->actions()) {
-            if (item->isSeparator()) {
-                break;
-            }
-            items << item->text() + (item->isChecked() ? QStringLiteral(" *") : QString());
-        }
-        return items;
-    };
-    recording.setListedPorts(
-        {{"parport0", 0x0378, 0x0778, true}, {"parport1", 0xD010, 0xD000, false}});
-    emit menu->aboutToShow();
-    EXPECT_EQ(portItems(), (QStringList{"LPT1 *", "LPT2 (absent)", "parport1 (0xD010)"}));
-
-    action("port_parport1")->trigger();
-    EXPECT_EQ(form.port().choice().description(), "parport1 (0xD010)");
-    EXPECT_EQ(form.port().Port_Ctrl(), 0xD012);
-    EXPECT_EQ(portItems(), (QStringList{"LPT1", "LPT2 (absent)", "parport1 (0xD010) *"}));
-
-    // The card gone: still the chosen port, said to be missing, never replaced by a guess.
-    recording.setListedPorts({{"parport0", 0x0378, 0x0778, true}});
-    emit menu->aboutToShow();
-    EXPECT_EQ(portItems(), (QStringList{"LPT1", "LPT2 (absent)", "parport1 (0xD010) *"}));
-    EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("StatusLine"))
-                    ->text()
-                    .startsWith(QStringLiteral("PIC16F87x · parport1 (0xD010) introuvable")));
-    action("LPT1")->trigger();
-    emit menu->aboutToShow();
-    EXPECT_EQ(portItems(), (QStringList{"LPT1 *", "LPT2 (absent)"}));
-    EXPECT_TRUE(recording.events().empty()) << "choosing a port touched it";
-}
-
 // The window started, and started again, on a machine whose kernel lists the ports given, with
 // settings of its own.
 class PortMenu : public ::testing::Test {
@@ -200,6 +164,26 @@ INSTANTIATE_TEST_SUITE_P(Machines, FirstStart, ::testing::Values(
     FirstStartCase{"Lpt2Alone", {{"parport0", 0x0278, 0x0678, false}}, {"LPT1 (absent)", "LPT2 *"}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// A PCI card's port, as the kernel lists it while the window is open.
+TEST_F(PortMenu, OffersTheKernelsOtherPortsAfterLpt2EachTimeTheMenuOpens) {
+    TForm1& form = start({});
+    recording.setListedPorts(kBoardAndCard);
+    EXPECT_EQ(portItems(), (QStringList{"LPT1 *", "LPT2 (absent)", "parport1 (0xD010)"}));
+
+    action("port_parport1")->trigger();
+    EXPECT_EQ(form.port().choice().description(), "parport1 (0xD010)");
+    EXPECT_EQ(form.port().Port_Ctrl(), 0xD012);
+    EXPECT_EQ(portItems(), (QStringList{"LPT1", "LPT2 (absent)", "parport1 (0xD010) *"}));
+
+    // The card gone: still the chosen port, said to be missing, never replaced by a guess.
+    recording.setListedPorts({{"parport0", 0x0378, 0x0778, true}});
+    EXPECT_EQ(portItems(), (QStringList{"LPT1", "LPT2 (absent)", "parport1 (0xD010) *"}));
+    EXPECT_EQ(portLine(), QStringLiteral("PIC16F87x · parport1 (0xD010) introuvable"));
+    action("LPT1")->trigger();
+    EXPECT_EQ(portItems(), (QStringList{"LPT1 *", "LPT2 (absent)"}));
+    EXPECT_TRUE(recording.events().empty()) << "choosing a port touched it";
+}
 
 TEST_F(PortMenu, AnAbsentLptStaysChoosable) {
     start(kCardOnly);

@@ -13,11 +13,14 @@
 #   libxcb1-dev                   the end-to-end tests' close box (varnok-wm-close) and the live run's
 #                                 pinger: X messages a window manager sends
 #   x11-utils                     xprop, for the end-to-end tests' look at the window's icon
+#   python3-intelhex              an Intel HEX reader of its own, for the test that reads the files
+#                                 VarnokLVP saves with a reader it did not write
 # Only what is missing is installed; run as root or through sudo.
 set -euo pipefail
 
 packages=(g++ make cmake qt6-base-dev qt6-svg-dev libgtest-dev fonts-liberation fonts-urw-base35
-          qt6-translations-l10n xvfb xauth openbox xdotool xclip libxcb1-dev x11-utils "$@")
+          qt6-translations-l10n xvfb xauth openbox xdotool xclip libxcb1-dev x11-utils
+          python3-intelhex "$@")
 
 missing=()
 for package in "${packages[@]}"; do

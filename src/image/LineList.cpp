@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/PathText.h"
 #include "platform/SystemReason.h"
 #include "platform/UserError.h"
 
@@ -15,10 +16,7 @@ namespace {
 
 TextFileOpenError cannotOpen(const std::filesystem::path& path, std::string reason,
                              std::filesystem::file_type found) {
-    std::error_code unknown;
-    const std::filesystem::path full = std::filesystem::absolute(path, unknown).lexically_normal();
-    return {"Impossible d'ouvrir le fichier " + (unknown ? path : full).string(), std::move(reason),
-            found};
+    return {"Impossible d'ouvrir le fichier " + shownPath(path), std::move(reason), found};
 }
 
 // Why a path whose status is not a regular file's cannot be opened.

@@ -27,6 +27,8 @@ std::string systemReason(int error) {
             return "erreur d'entrée-sortie";
         case ENOSPC:
             return "plus de place sur le disque";
+        case EFBIG:
+            return "fichier trop grand";
         case EROFS:
             return "système de fichiers en lecture seule";
         case EMFILE:

@@ -36,4 +36,10 @@ private:
     std::string reason_;
 };
 
+// A file to write that is already there, refused: a front end says how to replace it.
+class FileExistsError : public UserError {
+public:
+    using UserError::UserError;
+};
+
 }  // namespace varnok

@@ -23,8 +23,9 @@ constexpr const char* kHelp =
     "                       tel que marqué (PIC16F877A-I/P) ; obligatoire : il décide de\n"
     "                       l'algorithme\n"
     "  --port PORT          le port : lpt1 (0x378, par défaut), lpt2 (0x278), un nœud\n"
-    "                       /dev/parportN ou l'adresse d'une carte PCI comme 0xD010 ; les ports\n"
-    "                       de la machine : cat /proc/sys/dev/parport/parport*/base-addr\n"
+    "                       /dev/parportN ou l'adresse d'une carte PCI comme 0xD010 (ou 53264,\n"
+    "                       en décimal comme le noyau la donne) ; les ports de la machine :\n"
+    "                       cat /proc/sys/dev/parport/parport*/base-addr\n"
     "  --lpt2               comme --port lpt2\n"
     "  --slow-clock US      chaque niveau d'horloge et de données tenu US microsecondes au\n"
     "                       moins (0 par défaut ; 100 pour un câble long ou des lignes chargées)\n";

@@ -14,7 +14,7 @@ constexpr const char* kHelp =
     "\n"
     "  --listing            mode fichier : la liste des mots, sans toucher le port\n"
     "  --port PORT          le port : lpt1 (0x378, par défaut), lpt2 (0x278), /dev/parport0\n"
-    "                       (LPT1) ou /dev/parport1 (LPT2), ou une adresse comme 0xD010\n"
+    "                       (LPT1) ou /dev/parport1 (LPT2), ou une adresse comme 0xD010 ou 53264\n"
     "  --lpt2               comme --port lpt2\n"
     "  --slow-clock US      chaque niveau d'horloge et de données tenu US microsecondes au\n"
     "                       moins (0 par défaut ; 100 pour un câble long ou des lignes chargées)\n"

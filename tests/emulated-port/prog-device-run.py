@@ -24,10 +24,14 @@ Usage: prog-device-run.py CASE VARNOK_PROG PRELOAD_LIBRARY FIXTURES_DIR
   notice-4k     a file past a 4K part's EEPROM: the notice for its single byte, accepted
   notice-4k-no  the same notice declined: status 3, the port never opened
   jumper-no     the jumper prompt answered "n": status 3, nothing written after the claim
-  card-address, card-node
-                the kernel listing only a PCIe card, parport0 at 0xD010: "--port 0xD010" and
-                "--port /dev/parport0" program it exactly
+  card-address, card-node, card-decimal
+                the kernel listing only a PCIe card, parport0 at 0xD010: "--port 0xD010",
+                "--port /dev/parport0" and "--port 53264" (its base-addr) program it exactly
   card-lpt1     the same machine, no "--port": refused, naming the card and "--port 0xD010"
+  card-parport1, card-highest
+                the same machine, "--port /dev/parport1" (LPT2's usual node, which the kernel does
+                not list) and "--port 0xFFFC" (the highest base): status 2, a port refusal naming
+                the card, the port never opened
   two-ports     parport0 at 0x378 and parport1 at 0xD010: LPT1 programs parport0, "--port 0xd010"
                 parport1, nothing written to the other
   slow-clock    "--slow-clock 100": the chip exact, no two register writes closer than 100 µs
@@ -433,16 +437,25 @@ def main(case, program, preload, fixtures):
             log = read_log(work)
             expect_released(log)
             check(log["writes"] == "0", f"écrit après l'invite refusée : {log}")
-        elif case in ("card-address", "card-node", "card-lpt1"):
+        elif case in ("card-address", "card-node", "card-decimal", "card-lpt1", "card-parport1",
+                      "card-highest"):
             env["VARNOK_EMULATED_PORTS"] = "0xD010"
             env["VARNOK_EMULATED_JUMPER"] = "prgm"
             port = {"card-address": ["--port", "0xD010"], "card-node": ["--port", "/dev/parport0"],
-                    "card-lpt1": []}[case]
+                    "card-decimal": ["--port", "53264"], "card-lpt1": [],
+                    "card-parport1": ["--port", "/dev/parport1"],
+                    "card-highest": ["--port", "0xFFFC"]}[case]
             run = start(["--part", "877", "--yes", *port], "lvp_off.hex", terminal=False)
-            if case == "card-lpt1":
+            no_port_at = ("inaccessible : aucun port parallèle à cette adresse sur cette machine "
+                          "(le noyau signale")
+            refusals = {
+                "card-lpt1": f"Port LPT1 (0x0378) {no_port_at}",
+                "card-parport1": "Port /dev/parport1 inaccessible : le noyau ne signale pas "
+                                 "parport1 (il signale",
+                "card-highest": f"Port 0xFFFC {no_port_at}"}
+            if case in refusals:
                 expect_status(run.finish(), 2, run)
-                wanted = ("erreur: Port LPT1 (0x0378) inaccessible : aucun port parallèle à cette "
-                          "adresse sur cette machine (le noyau signale : parport0 (0xD010)). "
+                wanted = (f"erreur: {refusals[case]} : parport0 (0xD010)). "
                           "Choisissez-le avec --port 0xD010.")
                 check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
                 check("menu" not in run.text("err"), f"un menu nommé :\n{run.text('err')}")

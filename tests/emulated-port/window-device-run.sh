@@ -37,6 +37,7 @@
 #   card                            the kernel lists one port, a PCIe card's parport0 at 0xD010:
 #                                   chosen in the menu with the keyboard, burnt; the window started
 #                                   again is on it, and the next run burns it without a choice
+#   card-alone                      the same machine at the first start: burnt with no port chosen
 #   renamed, renamed-busy           the card chosen in the menu as parport1 at 0xD010 beside the
 #                                   motherboard's port; the window started again where the kernel
 #                                   lists the card alone, as parport0: one item for it in the menu
@@ -84,7 +85,7 @@ case $case in
         export VARNOK_EMULATED_PART=877A
         ;;
     prompt-*) ;;
-    card)
+    card | card-alone)
         export VARNOK_EMULATED_PORTS=0xD010
         card_items=1
         ;;
@@ -246,7 +247,7 @@ fi
 
 case $case in
     lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast | fast-a | no-config | remembered | argument | \
-        stale-oui | stale-non | card | renamed | slow-clock | small | scaled)
+        stale-oui | stale-non | card | card-alone | renamed | slow-clock | small | scaled)
         burn_answered
         window_quit
         diff -u "$fixtures/$image.expected.hex" "$work/$node.hex" ||

@@ -45,6 +45,9 @@ QString statusLineText(const ProgramImage& image, const RunSetup& setup) {
         // The status line wraps at spaces: the number keeps its unit.
         settings << QStringLiteral("Horloge lente (%1\u00A0µs)").arg(setup.levelHold.count());
     }
+    if (!setup.verify && !setup.listingMode) {
+        settings << QStringLiteral("Sans vérification");
+    }
     QStringList lines{settings.join(QStringLiteral(" · "))};
     if (setup.listingMode) {
         lines << QStringLiteral("Mode fichier : la puce ne sera pas programmée");

@@ -24,10 +24,12 @@ struct RunSetup {
     bool fastMode = false;
     std::chrono::microseconds levelHold{0};  // "Horloge lente"
     bool listingMode = false;                // "Programmer dans un fichier"
+    bool verify = true;                      // "Vérifier après programmation"
 };
 
 // What the next run is set to do, one fact a line: the chip family, the port (and that it is not
-// found), "Programmation rapide" and "Horloge lente" when checked; in listing mode, that the chip
+// found), "Programmation rapide" and "Horloge lente" when checked, and that the chip is not read
+// back when "Vérifier après programmation" is not (in device mode); in listing mode, that the chip
 // is left alone; the configuration word the run
 // will write, decoded for the family (or that no file is open); and, when the file's program
 // words go past 0x0FFF, the parts they need.

@@ -9,6 +9,7 @@ const QString kFastMode = QStringLiteral("Programmation/fast");
 const QString kPortName = QStringLiteral("Port/name");
 const QString kPortBase = QStringLiteral("Port/base");
 const QString kSlowClock = QStringLiteral("Port/slowClock");
+const QString kVerify = QStringLiteral("Programmation/verify");
 
 const QString kFamily87xA = QStringLiteral("PIC16F87xA");
 const QString kFamily87x = QStringLiteral("PIC16F87x");
@@ -87,6 +88,15 @@ bool UserSettings::slowClock() const {
 
 void UserSettings::setSlowClock(bool slow) {
     settings_.setValue(kSlowClock, flagText(slow));
+}
+
+// Only an explicit "false" turns the reading back off.
+bool UserSettings::verifyAfterProgramming() const {
+    return textAt(settings_, kVerify) != flagText(false);
+}
+
+void UserSettings::setVerifyAfterProgramming(bool verify) {
+    settings_.setValue(kVerify, flagText(verify));
 }
 
 }  // namespace varnok

@@ -40,6 +40,9 @@ public:
     // The check state of "Horloge lente"; unchecked when none was kept.
     bool slowClock() const;
     void setSlowClock(bool slow);
+    // The check state of "Vérifier après programmation"; checked when none was kept.
+    bool verifyAfterProgramming() const;
+    void setVerifyAfterProgramming(bool verify);
 
 private:
     QSettings settings_;

@@ -250,6 +250,14 @@ void TForm1::createMenu() {
     horlogeLente_menu->setCheckable(true);
     horlogeLente_menu->setChecked(port_.levelHold().count() > 0);
     connect(horlogeLente_menu, &QAction::triggered, this, &TForm1::horlogeLenteClick);
+    verifier_menu = addMenuAction(
+        Configuration1, QStringLiteral("Vérifier après programmation"),
+        QStringLiteral("Relit toute la puce après l'avoir programmée, sur une carte qui a la "
+                       "ligne de retour"));
+    verifier_menu->setObjectName(QStringLiteral("verifier_menu"));
+    verifier_menu->setCheckable(true);
+    verifier_menu->setChecked(verify_);
+    connect(verifier_menu, &QAction::triggered, this, &TForm1::verifier_menuClick);
     Configuration1->addSeparator()->setObjectName(QStringLiteral("N3"));
     QAction* TestLignes1 = addMenuAction(
         Configuration1, QStringLiteral("Test des lignes…"),
@@ -300,7 +308,8 @@ RunSetup TForm1::runSetup() const {
             .portFound = portFound(port_.Port_Data(), port_.portList()),
             .fastMode = fastMode_,
             .levelHold = port_.levelHold(),
-            .listingMode = listingMode_};
+            .listingMode = listingMode_,
+            .verify = verify_};
 }
 
 void TForm1::showStatus() {
@@ -398,6 +407,12 @@ void TForm1::horlogeLenteClick() {
     const bool slow = horlogeLente_menu->isChecked();
     port_.setLevelHold(slow ? kSlowClockLevel : std::chrono::microseconds(0));
     UserSettings().setSlowClock(slow);
+    showStatus();
+}
+
+void TForm1::verifier_menuClick() {
+    verify_ = verifier_menu->isChecked();
+    UserSettings().setVerifyAfterProgramming(verify_);
     showStatus();
 }
 

@@ -43,6 +43,8 @@ public:
     ChipFamily chipFamily() const { return family_; }
     // The check state of "Programmation rapide", kept between starts.
     bool fastMode() const { return fastMode_; }
+    // The check state of "Vérifier après programmation", kept between starts.
+    bool verifyAfterProgramming() const { return verify_; }
     // All the menus set for the next run, as the status line shows it.
     RunSetup runSetup() const;
 
@@ -57,6 +59,7 @@ public slots:
     void pic87xClick();
     void pic87xAClick();
     void horlogeLenteClick();
+    void verifier_menuClick();
     void TestLignes1Click();
     void proginfile_menuClick();
     void prograpide_menuClick();
@@ -112,6 +115,7 @@ private:
     bool listingMode_ = false;
     ChipFamily family_ = UserSettings().chipFamily();
     bool fastMode_ = UserSettings().fastMode();
+    bool verify_ = UserSettings().verifyAfterProgramming();
     std::string lastPath_;
     QString lastProgramming_;
     RunState* run_ = nullptr;
@@ -132,6 +136,7 @@ private:
     // The separator after the port items.
     QAction* N2 = nullptr;
     QAction* horlogeLente_menu = nullptr;
+    QAction* verifier_menu = nullptr;
     QAction* PIC87x = nullptr;
     QAction* PIC87xA = nullptr;
     QAction* proginfile_menu = nullptr;

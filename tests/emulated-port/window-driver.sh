@@ -11,6 +11,7 @@
 #   window_choose_card            "Configuration" > the first card's port, after LPT2
 #   window_choose_87xa            "Configuration" > "PIC16F87xA"
 #   window_check_slow_clock       "Configuration" > "Horloge lente"
+#   window_toggle_verify          "Configuration" > "Vérifier après programmation"
 #                                 ($card_items: how many card ports the menu lists, 0 by default)
 #   window_check_fast             "Programmation" > "Programmation rapide"
 #   window_start_device_run       "Programmation" > "Lancer programmation"
@@ -141,9 +142,13 @@ window_check_slow_clock() {
     configuration_item $((4 + ${card_items:-0}))
 }
 
-window_open_line_test() {
-    # … PIC16F87xA, "Horloge lente", then "Test des lignes…".
+window_toggle_verify() {
     configuration_item $((5 + ${card_items:-0}))
+}
+
+window_open_line_test() {
+    # … PIC16F87xA, "Horloge lente", "Vérifier après programmation", then "Test des lignes…".
+    configuration_item $((6 + ${card_items:-0}))
 }
 
 window_check_fast() {

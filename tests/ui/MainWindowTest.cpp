@@ -230,8 +230,9 @@ TEST_F(MainWindow, FamilyItemsFollowThePortItemsAndStartOnThePic16F87x) {
          form.findChild<QMenu*>(QStringLiteral("Configuration1"))->actions()) {
         items << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    EXPECT_EQ(items, (QStringList{"LPT1", "LPT2", "-", "PIC16F87x", "PIC16F87xA", "-",
-                                  "Horloge lente", "-", "Test des lignes…"}));
+    EXPECT_EQ(items,
+              (QStringList{"LPT1", "LPT2", "-", "PIC16F87x", "PIC16F87xA", "-", "Horloge lente",
+                           "Vérifier après programmation", "-", "Test des lignes…"}));
     EXPECT_EQ(
         action("PIC87x")->statusTip(),
         QStringLiteral("PIC16F873, PIC16F874, PIC16F876 et PIC16F877, sans A après le numéro"));
@@ -273,6 +274,16 @@ TEST_F(MainWindow, FastModeStartsUncheckedAndToggles) {
     action("prograpide_menu")->trigger();
     EXPECT_FALSE(form.fastMode());
     EXPECT_FALSE(action("prograpide_menu")->isChecked());
+}
+
+TEST_F(MainWindow, VerificationStartsCheckedAndToggles) {
+    EXPECT_TRUE(form.verifyAfterProgramming());
+    EXPECT_TRUE(action("verifier_menu")->isChecked());
+    action("verifier_menu")->trigger();
+    EXPECT_FALSE(form.verifyAfterProgramming());
+    EXPECT_FALSE(action("verifier_menu")->isChecked());
+    action("verifier_menu")->trigger();
+    EXPECT_TRUE(form.verifyAfterProgramming());
 }
 
 TEST_F(MainWindow, ControlsFollowTheirAnchorsWithinTheMaximumWidth) {

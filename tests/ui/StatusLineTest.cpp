@@ -85,6 +85,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, StatusLineText, ::testing::Values(
                RunSetup{ChipFamily::PIC16F87xA, kLpt1Port, true, false, {}, true},
                "PIC16F87xA · LPT1 (0x0378)\n"
                "Mode fichier : la puce ne sera pas programmée\n"
+               "Aucun fichier ouvert"},
+    StatusCase{"NoVerification", nullptr,
+               RunSetup{ChipFamily::PIC16F87x, kLpt1Port, true, false, {}, false, false},
+               "PIC16F87x · LPT1 (0x0378) · Sans vérification\n"
+               "Aucun fichier ouvert"},
+    StatusCase{"NoVerificationInListingMode", nullptr,
+               RunSetup{ChipFamily::PIC16F87x, kLpt1Port, true, false, {}, true, false},
+               "PIC16F87x · LPT1 (0x0378)\n"
+               "Mode fichier : la puce ne sera pas programmée\n"
                "Aucun fichier ouvert"}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
@@ -114,6 +123,8 @@ TEST_F(StatusLine, FollowsEveryLoadFamilyPortSpeedAndModeChangeAtOnce) {
         [&] { action("PIC87x")->trigger(); },
         [&] { action("LPT1")->trigger(); },
         [&] { action("prograpide_menu")->trigger(); },
+        [&] { action("verifier_menu")->trigger(); },
+        [&] { action("verifier_menu")->trigger(); },
         [&] { action("proginfile_menu")->trigger(); },
         [&] { action("proginfile_menu")->trigger(); },
     };
@@ -226,10 +237,10 @@ TEST_F(StatusLine, ShowsAMenuItemsHintInstead) {
 
 // --- Kept between starts --------------------------------------------------------------------
 
-TEST(KeptBetweenStarts, AreTheFamilyFastModePortAndSlowClockButNotTheListingMode) {
+TEST(KeptBetweenStarts, AreTheFamilyFastModePortSlowClockAndVerificationButNotTheListingMode) {
     auto first = std::make_unique<testing::WindowsRig>();
-    for (const char* item :
-         {"PIC87xA", "prograpide_menu", "LPT2", "horlogeLente_menu", "proginfile_menu"}) {
+    for (const char* item : {"PIC87xA", "prograpide_menu", "LPT2", "horlogeLente_menu",
+                             "verifier_menu", "proginfile_menu"}) {
         first->form.findChild<QAction*>(QString::fromLatin1(item))->trigger();
     }
     first.reset();
@@ -243,17 +254,20 @@ TEST(KeptBetweenStarts, AreTheFamilyFastModePortAndSlowClockButNotTheListingMode
     EXPECT_TRUE(again.form.findChild<QAction*>(QStringLiteral("LPT2"))->isChecked());
     EXPECT_EQ(again.form.port().levelHold(), std::chrono::microseconds(100));
     EXPECT_TRUE(again.form.findChild<QAction*>(QStringLiteral("horlogeLente_menu"))->isChecked());
+    EXPECT_FALSE(again.form.verifyAfterProgramming());
+    EXPECT_FALSE(again.form.findChild<QAction*>(QStringLiteral("verifier_menu"))->isChecked());
     EXPECT_FALSE(again.form.listingMode());
     EXPECT_TRUE(again.form.findChild<QLabel*>(QStringLiteral("StatusLine"))
                     ->text()
                     .startsWith(QStringLiteral("PIC16F87xA · LPT2 (0x0278) · Programmation rapide "
-                                               "· Horloge lente (100\u00A0µs)")));
+                                               "· Horloge lente (100\u00A0µs) · Sans "
+                                               "vérification")));
 }
 
 TEST(KeptBetweenStarts, ADamagedSettingsFileGivesTheDefaults) {
     for (const QByteArray& damaged :
          {QByteArray("\x00\xff[[[=\n\n=\x01", 10),
-          QByteArray("[Programmation]\nfamily=PIC16F88\nfast=oui\n"),
+          QByteArray("[Programmation]\nfamily=PIC16F88\nfast=oui\nverify=non\n"),
           QByteArray("[Programmation]\nfamily=@Variant(\\0\\0\\0\\x7f)\nfast=@Variant(\\0)\n")}) {
         const testing::TemporarySettings folder;
         QFile file(folder.path() + QStringLiteral("/VarnokLVP/VarnokLVP.conf"));
@@ -265,6 +279,7 @@ TEST(KeptBetweenStarts, ADamagedSettingsFileGivesTheDefaults) {
         const testing::WindowsRig start;
         EXPECT_EQ(start.form.chipFamily(), ChipFamily::PIC16F87x) << damaged.toStdString();
         EXPECT_FALSE(start.form.fastMode()) << damaged.toStdString();
+        EXPECT_TRUE(start.form.verifyAfterProgramming()) << damaged.toStdString();
     }
 }
 

@@ -10,8 +10,8 @@ namespace varnok {
 
 // A parallel port as the user chooses it. Its base is what it is: two choices at one base are
 // the same port, whatever they are called. Its name is the one texts give it ("LPT1",
-// "parport1"), and its node the ppdev node the kernel gives that base ("parport0"; empty where
-// the list read lists none there), both as the kernel's list last read says.
+// "parport1"), and its node the ppdev node that reaches it ("parport0"), both as the kernel's
+// list last read gives them (portAt); no node where no port can serve at the base (portFound).
 struct PortChoice {
     std::string name;
     PortPair pair;

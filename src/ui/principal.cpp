@@ -62,6 +62,11 @@ void makeDefaultItem(QAction* action) {
     action->setFont(bold);
 }
 
+// The hint of a port item the kernel's list lacks.
+QString notListedTip() {
+    return QStringLiteral("Le noyau ne signale aucun port à cette adresse");
+}
+
 std::string programName() {
     return QApplication::applicationName().toStdString();
 }
@@ -351,7 +356,9 @@ void TForm1::showPortItems() {
     for (auto choice = choices.begin() + 2; choice != choices.end(); ++choice) {
         auto* item = new QAction(QString::fromStdString(choice->description()), Configuration1);
         item->setObjectName(QStringLiteral("port_") + QString::fromStdString(choice->name));
-        item->setStatusTip(QStringLiteral("Port parallèle signalé par le noyau"));
+        item->setStatusTip(portFound(choice->base(), port_.portList())
+                               ? QStringLiteral("Port parallèle signalé par le noyau")
+                               : notListedTip());
         item->setCheckable(true);
         item->setData(choice->base());
         Configuration1->insertAction(N2, item);
@@ -369,8 +376,7 @@ void TForm1::markPresence(QAction& lpt) const {
     const bool found = portFound(port.base(), port_.portList());
     lpt.setText(QString::fromStdString(port.name) +
                 (found ? QString() : QStringLiteral(" (absent)")));
-    lpt.setStatusTip(found ? QString()
-                           : QStringLiteral("Le noyau ne signale aucun port à cette adresse"));
+    lpt.setStatusTip(found ? QString() : notListedTip());
 }
 
 void TForm1::choosePort(const PortChoice& choice) {

@@ -1,7 +1,8 @@
 # Desktop integration and the Debian package: `cpack -G DEB` in the build folder.
 # Installs, besides the three programs: the menu entry and its icon (SVG and PNG sizes in the hicolor
 # theme), the Intel HEX file type, the AppStream metainfo, the man pages, the modules-load file for
-# the parallel-port drivers, and in the doc folder the copyright, the changelog and the README.
+# the parallel-port drivers, and in the doc folder the copyright, the changelog, the README and its
+# example.
 # Linux only: a Windows build would be packaged its own way (docs/windows.md).
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
   return()
@@ -65,6 +66,8 @@ add_custom_command(
   VERBATIM)
 install(FILES ${changelog_gz} ${PROJECT_SOURCE_DIR}/README.md
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${VARNOK_PACKAGE_NAME})
+install(FILES ${PROJECT_SOURCE_DIR}/examples/clignotant.asm ${PROJECT_SOURCE_DIR}/examples/clignotant.hex
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${VARNOK_PACKAGE_NAME}/examples)
 
 add_custom_target(varnok_desktop_files ALL DEPENDS ${icon_pngs} ${man_pages} ${changelog_gz})
 

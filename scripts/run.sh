@@ -1,15 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds VarnokLVP and starts it.
-# Without a display (no DISPLAY or WAYLAND_DISPLAY), the window opens on a virtual X server.
+# Installs what is missing, builds the three programs and starts the window, VarnokLVP.
+# Without a display (no DISPLAY or WAYLAND_DISPLAY) no window can open: it says where the
+# programs are and shows the main job on the project's example, a dry run on a simulated chip,
+# then ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 cmake --preset default
-cmake --build --preset default --target VarnokLVP -j "$(nproc)"
+cmake --build --preset default --target VarnokLVP varnok-prog varnok-sim -j "$(nproc)"
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-    echo "Pas d'écran : la fenêtre s'ouvre sur un serveur X virtuel (xvfb-run)."
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" build/src/VarnokLVP
+    example=examples/clignotant.hex
+    cat <<TEXT
+
+Pas d'écran : la fenêtre ne peut pas s'ouvrir ici. Les trois programmes sont construits :
+  build/src/VarnokLVP                 la fenêtre, à lancer sur un bureau
+  build/src/varnok-prog/varnok-prog   la programmation depuis un terminal (README, varnok-prog)
+  build/src/varnok-sim/varnok-sim     la même programmation sur un composant simulé
+
+Sans carte ni écran, la programmation de l'exemple $example sur un PIC16F877A simulé
+(la mémoire du composant programmé en Intel HEX, puis les messages de la programmation) :
+$ build/src/varnok-sim/varnok-sim --part 877A $example
+TEXT
+    exec build/src/varnok-sim/varnok-sim --part 877A "$example"
 fi
 exec build/src/VarnokLVP

@@ -36,6 +36,7 @@ cleanup() {
 }
 trap cleanup EXIT
 export VARNOK_EMULATION_DIR="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work/config" LC_ALL=C.UTF-8 VARNOK_EMULATED_PORTS=0x378
+driver_keep_family
 
 # 1,024 words in 128 records of 8 words, each word different, then the configuration word.
 hex="$work/words1024.hex"

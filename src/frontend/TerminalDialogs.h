@@ -35,6 +35,12 @@ public:
     Answer question(const std::string& text) override;
     // "question: TEXT" on `err`, then "[o/N] " on the terminal, yes only for "o" or "oui".
     bool confirmGoOn(const std::string& text, const std::string& goText) override;
+    // Asked of no terminal tool either, whose command line names what the window asks for (the
+    // part): answered Annuler.
+    std::optional<std::size_t> choose(const std::string&,
+                                      const std::vector<std::string>&) override {
+        return std::nullopt;
+    }
     void error(const std::string& text) override;
     std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
     std::optional<std::string> chooseListingFile(const std::string&) override {

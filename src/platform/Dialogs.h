@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/LineText.h"
 
@@ -35,6 +37,12 @@ public:
     // goText and "Annuler" (the default); Escape and the close box answer Annuler. True when the
     // user goes on.
     virtual bool confirmGoOn(const std::string& text, const std::string& goText) = 0;
+    // A question answered by one of a few choices: application title, question icon, a button
+    // per choice in order (its text may mark its shortcut with "&"), then "Annuler" (the
+    // default); Escape and the close box answer Annuler. The index of the choice, none on
+    // Annuler.
+    virtual std::optional<std::size_t> choose(const std::string& text,
+                                              const std::vector<std::string>& choices) = 0;
     // The application's error report: application title, stop icon, one OK button.
     // The text arrives already completed by errorReportText().
     virtual void error(const std::string& text) = 0;

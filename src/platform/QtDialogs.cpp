@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 #include "platform/WindowFrame.h"
 
@@ -88,6 +89,24 @@ Answer QtDialogs::question(const std::string& text) {
 bool QtDialogs::confirmGoOn(const std::string& text, const std::string& goText) {
     return askOkOrCancel(QMessageBox::Question, text, QString::fromStdString(goText),
                          QMessageBox::Cancel);
+}
+
+std::optional<std::size_t> QtDialogs::choose(const std::string& text,
+                                             const std::vector<std::string>& choices) {
+    CentredMessageBox box(keepClear_, QMessageBox::Question, title_, text, QMessageBox::NoButton);
+    std::vector<QAbstractButton*> buttons;
+    for (const std::string& choice : choices) {
+        buttons.push_back(box.addButton(QString::fromStdString(choice), QMessageBox::AcceptRole));
+    }
+    QPushButton* cancel = box.addButton(QStringLiteral("&Annuler"), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    const auto chosen = std::ranges::find(buttons, box.clickedButton());
+    if (chosen == buttons.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(chosen - buttons.begin());
 }
 
 void QtDialogs::error(const std::string& text) {

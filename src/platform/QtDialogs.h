@@ -27,6 +27,8 @@ public:
     bool acceptNotice(const std::string& text) override;
     Answer question(const std::string& text) override;
     bool confirmGoOn(const std::string& text, const std::string& goText) override;
+    std::optional<std::size_t> choose(const std::string& text,
+                                      const std::vector<std::string>& choices) override;
     void error(const std::string& text) override;
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override;
     std::optional<std::string> chooseListingFile(const std::string& lastPath) override;

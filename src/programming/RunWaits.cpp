@@ -26,6 +26,10 @@ public:
     bool acceptNotice(const std::string&) override { return true; }
     Answer question(const std::string&) override { return Answer::Yes; }
     bool confirmGoOn(const std::string&, const std::string&) override { return true; }
+    std::optional<std::size_t> choose(const std::string&,
+                                      const std::vector<std::string>&) override {
+        return 0;
+    }
     void error(const std::string&) override {}
     std::optional<std::string> chooseHexFile(const std::string&) override { return {}; }
     std::optional<std::string> chooseListingFile(const std::string&) override { return {}; }

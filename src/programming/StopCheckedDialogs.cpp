@@ -44,6 +44,11 @@ bool StopCheckedDialogs::confirmGoOn(const std::string& text, const std::string&
     return unlessStopped([&] { return dialogs_.confirmGoOn(text, goText); });
 }
 
+std::optional<std::size_t> StopCheckedDialogs::choose(const std::string& text,
+                                                      const std::vector<std::string>& choices) {
+    return unlessStopped([&] { return dialogs_.choose(text, choices); });
+}
+
 void StopCheckedDialogs::error(const std::string& text) {
     unlessStopped([&] {
         dialogs_.error(text);

@@ -100,6 +100,12 @@ public:
         dialogOnThreadOf(window_, [&] { goOn = dialogs_.confirmGoOn(text, goText); });
         return goOn;
     }
+    std::optional<std::size_t> choose(const std::string& text,
+                                      const std::vector<std::string>& choices) override {
+        std::optional<std::size_t> chosen;
+        dialogOnThreadOf(window_, [&] { chosen = dialogs_.choose(text, choices); });
+        return chosen;
+    }
     void error(const std::string& text) override {
         dialogOnThreadOf(window_, [&] { dialogs_.error(text); });
     }

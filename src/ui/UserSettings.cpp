@@ -39,10 +39,15 @@ void UserSettings::setLastFolder(const QString& folder) {
     settings_.setValue(kLastFolder, folder);
 }
 
-// Anything but the A family's own name is the family every start had before.
-ChipFamily UserSettings::chipFamily() const {
-    return textAt(settings_, kChipFamily) == kFamily87xA ? ChipFamily::PIC16F87xA
-                                                         : ChipFamily::PIC16F87x;
+std::optional<ChipFamily> UserSettings::chipFamily() const {
+    const QString family = textAt(settings_, kChipFamily);
+    if (family == kFamily87xA) {
+        return ChipFamily::PIC16F87xA;
+    }
+    if (family == kFamily87x) {
+        return ChipFamily::PIC16F87x;
+    }
+    return std::nullopt;
 }
 
 void UserSettings::setChipFamily(ChipFamily family) {

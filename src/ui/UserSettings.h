@@ -24,8 +24,8 @@ public:
     // The folder of the last HEX file opened; empty when none was.
     QString lastFolder() const;
     void setLastFolder(const QString& folder);
-    // The family chosen in "&Configuration"; PIC16F87x when none was.
-    ChipFamily chipFamily() const;
+    // The family chosen in "&Configuration", or at the first device run; none while neither was.
+    std::optional<ChipFamily> chipFamily() const;
     void setChipFamily(ChipFamily family);
     // The check state of "Programmation rapide"; unchecked when none was kept.
     bool fastMode() const;

@@ -25,6 +25,7 @@
 #include "programming/ProgrammingRun.h"
 #include "programming/RunWaits.h"
 #include "programming/StopCheckedDialogs.h"
+#include "ui/FamilyQuestion.h"
 #include "ui/Fonts.h"
 #include "ui/Geometry.h"
 #include "ui/HexFileDrop.h"
@@ -241,7 +242,7 @@ void TForm1::createMenu() {
         family->setCheckable(true);
         families->addAction(family);
     }
-    (family_ == ChipFamily::PIC16F87xA ? PIC87xA : PIC87x)->setChecked(true);
+    (chipFamily() == ChipFamily::PIC16F87xA ? PIC87xA : PIC87x)->setChecked(true);
     connect(PIC87x, &QAction::triggered, this, &TForm1::pic87xClick);
     connect(PIC87xA, &QAction::triggered, this, &TForm1::pic87xAClick);
     Configuration1->addSeparator()->setObjectName(QStringLiteral("N4"));
@@ -308,7 +309,7 @@ void TForm1::showGrid() {
 }
 
 RunSetup TForm1::runSetup() const {
-    return {.family = family_,
+    return {.family = chipFamily(),
             .port = port_.choice(),
             .portFound = portFound(port_.Port_Data(), port_.portList()),
             .fastMode = fastMode_,
@@ -423,17 +424,30 @@ void TForm1::verifier_menuClick() {
 }
 
 void TForm1::pic87xClick() {
-    family_ = ChipFamily::PIC16F87x;
-    PIC87x->setChecked(true);
-    UserSettings().setChipFamily(family_);
-    showStatus();
+    chooseFamily(ChipFamily::PIC16F87x);
 }
 
 void TForm1::pic87xAClick() {
-    family_ = ChipFamily::PIC16F87xA;
-    PIC87xA->setChecked(true);
-    UserSettings().setChipFamily(family_);
+    chooseFamily(ChipFamily::PIC16F87xA);
+}
+
+void TForm1::chooseFamily(ChipFamily family) {
+    chosenFamily_ = family;
+    (family == ChipFamily::PIC16F87xA ? PIC87xA : PIC87x)->setChecked(true);
+    UserSettings().setChipFamily(family);
     showStatus();
+}
+
+bool TForm1::familyChosenOrAsked() {
+    // It matters once there is something to program on the chip.
+    if (chosenFamily_ || listingMode_ || !image_.fileLoaded()) {
+        return true;
+    }
+    const std::optional<ChipFamily> family = askChipFamily(dialogs_);
+    if (family) {
+        chooseFamily(*family);
+    }
+    return family.has_value();
 }
 
 // Disabled during a run, like every item but "&QUITTER" (InputLock).
@@ -494,7 +508,7 @@ void TForm1::prog_btnClick() {
                     const std::filesystem::path path = image_.sourcePath();
                     showFile(path, std::move(text));
                 });
-            if (!file) {
+            if (!file || !familyChosenOrAsked()) {
                 return;
             }
             if (!listingMode_) {
@@ -516,9 +530,10 @@ void TForm1::runOnItsThread(RunMode mode, RunSpeed speed, SourceFileState file) 
     try {
         runOffWindowThread(*this, windowDialogs, *this, [&](Dialogs& dialogs, RunView& view) {
             if (mode == RunMode::Device) {
-                run.countdown.plan(askedWaits(image_, mode, speed, family_, port_.levelHold()));
+                run.countdown.plan(
+                    askedWaits(image_, mode, speed, chipFamily(), port_.levelHold()));
             }
-            runProgramming(image_, port_, dialogs, view, mode, speed, family_, &run.end);
+            runProgramming(image_, port_, dialogs, view, mode, speed, chipFamily(), &run.end);
         });
     } catch (const std::exception& failure) {
         // After a stop signal nothing is shown: the program ends.

@@ -39,8 +39,9 @@ public:
     const ProgramImage& image() const { return image_; }
     // Listing mode: the check state of "Programmer dans un fichier".
     bool listingMode() const { return listingMode_; }
-    // The family chosen in "&Configuration", kept between starts (PIC16F87x at the first).
-    ChipFamily chipFamily() const { return family_; }
+    // The family chosen in "&Configuration" or at the first device run, kept between starts;
+    // PIC16F87x until one is.
+    ChipFamily chipFamily() const { return chosenFamily_.value_or(ChipFamily::PIC16F87x); }
     // The check state of "Programmation rapide", kept between starts.
     bool fastMode() const { return fastMode_; }
     // The check state of "Vérifier après programmation", kept between starts.
@@ -90,6 +91,10 @@ private:
     void showPortItems();
     void markPresence(QAction& lpt) const;
     void choosePort(const PortChoice& choice);
+    void chooseFamily(ChipFamily family);
+    // Before a device run on a file with no family chosen yet, asks which one is on the board;
+    // false on Annuler.
+    bool familyChosenOrAsked();
     void checkPortItems();
     // After a device run: what it programmed (the file's image, or the image shown of a file
     // that has changed since), or that the chip no longer holds it.
@@ -113,7 +118,7 @@ private:
     ParallelPort& port_;
     ProgramImage& image_;
     bool listingMode_ = false;
-    ChipFamily family_ = UserSettings().chipFamily();
+    std::optional<ChipFamily> chosenFamily_ = UserSettings().chipFamily();
     bool fastMode_ = UserSettings().fastMode();
     bool verify_ = UserSettings().verifyAfterProgramming();
     std::string lastPath_;

@@ -24,6 +24,10 @@ public:
     bool confirmGoOn(const std::string& text, const std::string& goText) override {
         return shown_.confirmGoOn(text, goText);
     }
+    std::optional<std::size_t> choose(const std::string& text,
+                                      const std::vector<std::string>& choices) override {
+        return shown_.choose(text, choices);
+    }
     void error(const std::string& text) override { shown_.error(text); }
     std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
     std::optional<std::string> chooseListingFile(const std::string&) override {

@@ -52,6 +52,11 @@
 #   scaled                          the same at scale 2 (QT_SCALE_FACTOR) on a 1600 x 1200 screen
 #   stale-annuler, stale-escape,    the same question answered "Annuler", Escape or the close box
 #   stale-close                     (sent by CLOSE_TOOL): no run, the port never opened
+#   first-start                     no family kept: the run asks which is on the board, answered
+#                                   "PIC16F87xA" from the keyboard; the A run burns a PIC16F877A,
+#                                   and the window started again runs it without asking
+#   first-start-annuler             the same question answered by Return, its default "Annuler":
+#                                   no run, the port never opened, nothing kept
 # With SCREENSHOTS=FOLDER, the main window is captured there once its file is shown.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
@@ -103,6 +108,10 @@ case $case in
         source="$work/mon programme.hex"
         image=id_eeprom
         ;;
+    first-start*)
+        driver_keep_family ""
+        export VARNOK_EMULATED_PART=877A
+        ;;
     *) VARNOK_EMULATED_FAULT=$case ;;
 esac
 
@@ -153,6 +162,7 @@ burn_answered() {
     dialog_answer
 }
 
+family_question="Quel PIC est sur la carte ? Lisez son boîtier : un A juste après le numéro (« PIC16F877A-I/P ») désigne un PIC16F87xA ; sans A (« PIC16F877-20/P »), un PIC16F87x. Les deux se programment différemment. Le choix est gardé ; il se change dans « Configuration »."
 no_config_notice="Le fichier ne contient pas de mot de configuration : la puce recevra 0x3FFF (oscillateur RC, chien de garde actif). Programmer quand même ?"
 prompt_words="Placer le cavalier en mode PRGM et appuyez sur OK !"
 prompt="$prompt_words (PIC16F87x)"
@@ -244,10 +254,21 @@ if [[ $case == stale-* ]]; then
     esac
     [[ $case == stale-oui || $case == stale-non ]] && dialog_wait "$caption"
 fi
+if [[ $case == first-start* ]]; then
+    # Read with its no-break spaces as spaces.
+    [[ "${dialog_text//$'\u00a0'/ }" == "$family_question" ]] ||
+        driver_fail "question de la famille attendue, lu : $dialog_text"
+    [[ -z "${SCREENSHOTS:-}" ]] || import -window root "$SCREENSHOTS/window-$case-question.png"
+    if [[ $case == first-start ]]; then
+        dialog_answer alt+x
+        prompt="$prompt_words (PIC16F87xA)"
+        dialog_wait "$caption"
+    fi
+fi
 
 case $case in
     lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast | fast-a | no-config | remembered | argument | \
-        stale-oui | stale-non | card | card-alone | renamed | slow-clock | small | scaled)
+        stale-oui | stale-non | card | card-alone | renamed | slow-clock | small | scaled | first-start)
         burn_answered
         window_quit
         diff -u "$fixtures/$image.expected.hex" "$work/$node.hex" ||
@@ -272,11 +293,26 @@ case $case in
             ((closest >= 100)) || driver_fail "deux écritures à $closest µs l'une de l'autre"
         fi
         grep -x 'write_span_ms=.*' "$work/$node.log"
+        if [[ $case == first-start ]]; then
+            # Started again: the family kept, the jumper prompt comes first.
+            window_start "$binary" "$preload"
+            window_open_hex "$source"
+            window_start_device_run
+            dialog_wait "$caption"
+            [[ "$dialog_text" == "$prompt" ]] ||
+                driver_fail "invite du cavalier attendue au démarrage suivant, lu : $dialog_text"
+            dialog_answer Escape
+            window_quit
+        fi
         ;;
-    stale-annuler | stale-escape | stale-close)
+    stale-annuler | stale-escape | stale-close | first-start-annuler)
+        [[ $case != first-start-annuler ]] || dialog_answer
         # No other box comes: the window takes the menu again, the port never opened.
         window_quit
         [[ ! -e "$work/$node.log" ]] || driver_fail "$node ouvert après la question annulée"
+        [[ $case != first-start-annuler ]] ||
+            ! grep -q family "$XDG_CONFIG_HOME/VarnokLVP/VarnokLVP.conf" 2>/dev/null ||
+            driver_fail "famille gardée après Annuler"
         ;;
     notice-a)
         [[ "$dialog_text" == "Le mot de configuration 0x1FD2 protège toute la mémoire d'un PIC16F87xA. Programmer quand même ?" ]] ||

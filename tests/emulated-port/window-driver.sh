@@ -4,7 +4,10 @@
 # scripts/package-test.sh; needs xdotool and xclip. Every wait polls, with a time limit.
 #   driver_workspace              a scratch folder ($work) for the emulated port, the runtime
 #                                 files and the settings; on exit the program ($app) and the
-#                                 processes in $also_kill are ended and the folder removed
+#                                 processes in $also_kill are ended and the folder removed. The
+#                                 settings keep the family PIC16F87x, as a user's who chose it
+#   driver_keep_family [FAMILY]   the settings keep FAMILY (PIC16F87x), or none when it is empty:
+#                                 the first device run then asks which family is on the board
 #   window_start BINARY PRELOAD [ARG]  starts the program (its process: $app, its window: $main)
 #   window_open_hex FILE          "Ouvrir Fichier", types the path, waits for it in the caption
 #   window_choose_lpt2            "Configuration" > "LPT2"
@@ -30,6 +33,18 @@ driver_workspace() {
     also_kill=()
     trap driver_cleanup EXIT
     export VARNOK_EMULATION_DIR="$work" XDG_RUNTIME_DIR="$work" XDG_CONFIG_HOME="$work" LC_ALL=C.UTF-8
+    driver_keep_family
+}
+
+# shellcheck disable=SC2120  # the scripts that source this file pass the family
+driver_keep_family() {
+    local family=${1-PIC16F87x} settings=$XDG_CONFIG_HOME/VarnokLVP/VarnokLVP.conf
+    mkdir -p "$(dirname "$settings")"
+    if [[ -n $family ]]; then
+        printf '[Programmation]\nfamily=%s\n' "$family" >"$settings"
+    else
+        rm -f "$settings"
+    fi
 }
 
 # Waits for what it ends: an X server still going down when the next test starts its own can

@@ -41,6 +41,12 @@ public:
         show({Shown::Kind::Question, text + " [" + goText + "]"});
         return goesOn;
     }
+    // Kept apart from `shown`: the family a first run asks for comes before what the run shows.
+    std::optional<std::size_t> choose(const std::string& text,
+                                      const std::vector<std::string>& choices) override {
+        choicesAsked.push_back({text, choices});
+        return choice;
+    }
     void error(const std::string& text) override { show({Shown::Kind::Error, text}); }
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
         lastPathOffered = lastPath;
@@ -62,6 +68,12 @@ public:
     bool acceptsPrompts = true;                  // OK, or Annuler (Escape, the close box)
     Answer answer = Answer::Yes;                 // Oui, Non or Annuler
     bool goesOn = true;                          // the button that goes on, or Annuler
+    struct Choice {
+        std::string text;
+        std::vector<std::string> choices;
+    };
+    std::vector<Choice> choicesAsked;
+    std::optional<std::size_t> choice = 0;  // the choice's index, or Annuler
     std::string lastPathOffered;
     std::function<void(const Shown&)> onShown;
 

@@ -276,6 +276,10 @@ public:
     bool confirmGoOn(const std::string& text, const std::string& goText) override {
         return boxes_.confirmGoOn(text, goText);
     }
+    std::optional<std::size_t> choose(const std::string& text,
+                                      const std::vector<std::string>& choices) override {
+        return boxes_.choose(text, choices);
+    }
     void error(const std::string& text) override { boxes_.error(text); }
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override {
         return files_.chooseHexFile(lastPath);

@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "programming/ProgrammingRun.h"
+#include "support/Fixtures.h"
 #include "support/TemporarySettings.h"
 #include "support/WindowsRig.h"
 #include "ui/MainWindowTitle.h"
+#include "ui/UserSettings.h"
 
 namespace varnok {
 namespace {
@@ -252,6 +255,75 @@ TEST_F(MainWindow, FamilyItemsFollowThePortItemsAndStartOnThePic16F87x) {
     }
     EXPECT_TRUE(action("LPT1")->isChecked());
     EXPECT_TRUE(recording.events().empty()) << "choosing a family touched the port";
+}
+
+QAction* actionOf(testing::WindowsRig& rig, const char* name) {
+    return rig.form.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+// A device run on a file, its jumper prompt answered Annuler: the family the prompt names.
+void startDeviceRun(testing::WindowsRig& rig) {
+    rig.dialogs.acceptsPrompts = false;
+    rig.dialogs.nextFile = testing::fixture("two_rows.hex");
+    actionOf(rig, "OuvrirFichier1")->trigger();
+    actionOf(rig, "Programmation_PIC")->trigger();
+}
+
+// Until a family is chosen, a device run asks which one is on the board, and keeps the answer;
+// Annuler runs nothing and asks again the next time.
+TEST(FirstDeviceRun, AsksTheFamilyOnTheBoardAndKeepsTheAnswer) {
+    const struct {
+        const char* answer;
+        std::optional<std::size_t> choice;
+        std::optional<ChipFamily> kept;
+        std::vector<std::string> prompts;
+    } cases[] = {
+        {"PIC16F87x", 0, ChipFamily::PIC16F87x, {std::string(kJumperPrompt87x)}},
+        {"PIC16F87xA", 1, ChipFamily::PIC16F87xA, {std::string(kJumperPromptA)}},
+        {"Annuler", std::nullopt, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        const testing::TemporarySettings settings;
+        testing::WindowsRig rig;
+        rig.dialogs.choice = c.choice;
+        startDeviceRun(rig);
+        ASSERT_EQ(rig.dialogs.choicesAsked.size(), 1U) << c.answer;
+        const testing::FakeDialogs::Choice& asked = rig.dialogs.choicesAsked.front();
+        EXPECT_NE(asked.text.find("(«\u00A0PIC16F877A-I/P\u00A0») désigne un PIC16F87xA"),
+                  std::string::npos)
+            << asked.text;
+        EXPECT_EQ(asked.choices, (std::vector<std::string>{"&PIC16F87x", "PIC16F87&xA"}));
+        EXPECT_EQ(rig.dialogs.messages(), c.prompts) << c.answer;
+        EXPECT_EQ(rig.recording.events().empty(), !c.kept) << c.answer << ": the port opened";
+        EXPECT_EQ(UserSettings().chipFamily(), c.kept) << c.answer;
+        EXPECT_EQ(actionOf(rig, "PIC87xA")->isChecked(), c.kept == ChipFamily::PIC16F87xA);
+
+        actionOf(rig, "Programmation_PIC")->trigger();
+        EXPECT_EQ(rig.dialogs.choicesAsked.size(), c.kept ? 1U : 2U) << c.answer;
+    }
+}
+
+// Nothing to ask when the menu chose the family, in listing mode, or before a file is open.
+TEST(FirstDeviceRun, AsksNothingWhenTheFamilyCannotMatter) {
+    const struct {
+        const char* before;
+        std::function<void(testing::WindowsRig&)> set;
+    } cases[] = {
+        {"PIC16F87x chosen", [](testing::WindowsRig& rig) { actionOf(rig, "PIC87x")->trigger(); }},
+        {"listing mode",
+         [](testing::WindowsRig& rig) { actionOf(rig, "proginfile_menu")->trigger(); }},
+    };
+    for (const auto& c : cases) {
+        const testing::TemporarySettings settings;
+        testing::WindowsRig rig;
+        c.set(rig);
+        startDeviceRun(rig);
+        EXPECT_TRUE(rig.dialogs.choicesAsked.empty()) << c.before;
+    }
+    const testing::TemporarySettings settings;
+    testing::WindowsRig rig;
+    actionOf(rig, "Programmation_PIC")->trigger();
+    EXPECT_TRUE(rig.dialogs.choicesAsked.empty()) << "no file open";
 }
 
 TEST_F(MainWindow, ListingModeToggles) {

@@ -267,6 +267,38 @@ TEST_F(RealDialogs, AGoOnQuestionGoesOnOnlyOnItsOwnButton) {
     }
 }
 
+// One button per choice and Annuler, the default: Enter, Escape and the close box choose nothing.
+TEST_F(RealDialogs, AChoiceIsOneOfItsButtonsOrNoneOnAnnuler) {
+    const std::vector<std::string> choices{"&PIC16F87x", "PIC16F87&xA"};
+    const auto choiceButton = [](QMessageBox* box, const QString& text) {
+        for (QAbstractButton* button : box->buttons()) {
+            if (withoutMnemonic(button->text()) == text) {
+                button->click();
+            }
+        }
+    };
+    const struct {
+        const char* way;
+        std::function<void(QMessageBox*)> give;
+        std::optional<std::size_t> chosen;
+    } ways[] = {
+        {"first", [&](QMessageBox* box) { choiceButton(box, "PIC16F87x"); }, 0},
+        {"second", [&](QMessageBox* box) { choiceButton(box, "PIC16F87xA"); }, 1},
+        {"Annuler", [&](QMessageBox* box) { choiceButton(box, "Annuler"); }, std::nullopt},
+        {"Enter", [](QMessageBox* box) { pressKey(box, Qt::Key_Return); }, std::nullopt},
+        {"Escape", [](QMessageBox* box) { pressKey(box, Qt::Key_Escape); }, std::nullopt},
+        {"close box", [](QMessageBox* box) { box->close(); }, std::nullopt},
+    };
+    for (const auto& w : ways) {
+        std::optional<std::size_t> chosen = 7;
+        const QStringList buttons = answered(dialogs, w.give, [&](QtDialogs& d) {
+            chosen = d.choose("Quel PIC est sur la carte ?", choices);
+        });
+        EXPECT_EQ(chosen, w.chosen) << w.way;
+        EXPECT_EQ(buttons, (QStringList{"Annuler", "PIC16F87x", "PIC16F87xA"}));
+    }
+}
+
 TEST_F(RealDialogs, TypedMissingFileEndsInTheErrorReport) {
     RecordingPort port;
     VirtualTickClock clock;

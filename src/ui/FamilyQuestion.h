@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/Dialogs.h"
+#include "programming/ChipParts.h"
+
+namespace varnok {
+
+// The question of a first device run, before any family was chosen: which one is on the board,
+// read from the package's marking. None on Annuler, the default.
+std::optional<ChipFamily> askChipFamily(Dialogs& dialogs);
+
+}  // namespace varnok

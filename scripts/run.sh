@@ -16,11 +16,11 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
 
 Pas d'écran : la fenêtre ne peut pas s'ouvrir ici. Les trois programmes sont construits :
   build/src/VarnokLVP                 la fenêtre, à lancer sur un bureau
-  build/src/varnok-prog/varnok-prog   la programmation depuis un terminal (README, varnok-prog)
+  build/src/varnok-prog/varnok-prog   la programmation depuis un terminal ou un Makefile
   build/src/varnok-sim/varnok-sim     la même programmation sur un composant simulé
 
 Sans carte ni écran, la programmation de l'exemple $example sur un PIC16F877A simulé
-(la mémoire du composant programmé en Intel HEX, puis les messages de la programmation) :
+(ses messages, et la mémoire du composant programmé en Intel HEX) :
 $ build/src/varnok-sim/varnok-sim --part 877A $example
 TEXT
     exec build/src/varnok-sim/varnok-sim --part 877A "$example"

@@ -76,10 +76,6 @@ void placeByFrame(QWidget& window, const std::function<void(const QMargins& fram
     }
 }
 
-namespace {
-
-// The frame centred on the screen, or moved off `keepClear`: centred in the room below it, else
-// in the room beside it, where the frame fits there.
 QRect framePlaced(QRect framed, const QRect& screen, const QRect& keepClear) {
     framed.moveCenter(screen.center());
     if (!framed.intersects(keepClear)) {
@@ -97,8 +93,6 @@ QRect framePlaced(QRect framed, const QRect& screen, const QRect& keepClear) {
     }
     return framed;
 }
-
-}  // namespace
 
 void centreFrameOnScreen(QWidget& window, const QRect& keepClear) {
     placeByFrame(window, [&window, keepClear](const QMargins& frame) {

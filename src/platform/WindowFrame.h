@@ -18,6 +18,11 @@ QMargins expectedFrameMargins(const QWidget& window);
 // handle), and again whenever that frame changes in the seconds after.
 void placeByFrame(QWidget& window, const std::function<void(const QMargins& frame)>& place);
 
+// Where a frame of `framed`'s size goes on `screen`: centred, or where that would cover
+// `keepClear`, centred in the room below it, else in the room beside it, where the frame fits
+// there; centred on the screen when it fits in neither.
+QRect framePlaced(QRect framed, const QRect& screen, const QRect& keepClear);
+
 // Places a shown top-level window, at its present size, so that its frame as a user sees it is
 // centred on its screen; where that frame would cover `keepClear` (a picture the window speaks
 // of), below it, or beside it where the screen has no room below.

@@ -1,6 +1,7 @@
 // The file an image was loaded from, checked again before a run.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -171,7 +172,7 @@ TEST_F(SourceFileTest, AFileTooLongToLoadIsModifiedAndItsReloadRefused) {
     EXPECT_EQ(confirm(), SourceFileState::Modified);
 }
 
-enum class Change { Removed, Folder, Fifo };
+enum class Change { Removed, Folder, Fifo, ReadPermissionLost };
 
 struct NoFileCase {
     const char* name;
@@ -183,6 +184,10 @@ struct NoFileCase {
 class NoFileToReload : public SourceFileTest, public ::testing::WithParamInterface<NoFileCase> {
 protected:
     void replaceTheFile() {
+        if (GetParam().change == Change::ReadPermissionLost) {
+            std::filesystem::permissions(file, std::filesystem::perms::owner_write);
+            return;
+        }
         std::filesystem::remove(file);
         if (GetParam().change == Change::Folder) {
             std::filesystem::create_directory(file);
@@ -195,6 +200,9 @@ protected:
 };
 
 TEST_P(NoFileToReload, AsksWhetherToProgramTheImageShownAnnulerTheDefault) {
+    if (GetParam().change == Change::ReadPermissionLost && ::geteuid() == 0) {
+        GTEST_SKIP() << "root reads a file whatever its permissions";
+    }
     replaceTheFile();
     for (const bool goesOn : {true, false}) {
         dialogs.goesOn = goesOn;
@@ -213,7 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NoFileCase{"Gone", Change::Removed, SourceFileState::Missing, "n'existe plus"},
         NoFileCase{"Folder", Change::Folder, SourceFileState::Folder, "est maintenant un dossier"},
-        NoFileCase{"Fifo", Change::Fifo, SourceFileState::Unreadable, "ne peut plus être lu"}),
+        NoFileCase{"Fifo", Change::Fifo, SourceFileState::Unreadable, "ne peut plus être lu"},
+        NoFileCase{"ReadPermissionLost", Change::ReadPermissionLost, SourceFileState::Unreadable,
+                   "ne peut plus être lu"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

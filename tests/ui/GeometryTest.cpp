@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/WindowFrame.h"
 #include "ui/Geometry.h"
 
 namespace varnok {
@@ -54,6 +55,29 @@ TEST(StartGeometry, IsWhereTheWindowShowsWithThePlatformsFrame) {
     const QMargins frame = window.windowHandle()->frameMargins();
     EXPECT_EQ(window.geometry(), startGeometry(screen, 471, frame));
     EXPECT_EQ(window.frameGeometry().height(), startHeight(screen.height()));
+}
+
+// A box beside the jumper picture (400 x 300 at the top left) on an 800 x 600 screen.
+TEST(FramePlaced, IsCentredOffThePictureBelowItFirstThenBesideIt) {
+    const QRect screen(0, 0, 800, 600);
+    const QRect picture(0, 0, 400, 300);
+    const struct {
+        const char* where;
+        QSize box;
+        QRect keepClear;
+        QRect placed;
+    } cases[] = {
+        {"nothing to keep clear", {300, 150}, {}, {250, 225, 300, 150}},
+        {"centred, clear of a small picture", {300, 150}, {0, 0, 100, 100}, {250, 225, 300, 150}},
+        {"below", {300, 150}, picture, {250, 375, 300, 150}},
+        {"below, the whole room", {800, 300}, picture, {0, 300, 800, 300}},
+        {"beside, too tall for below", {300, 350}, picture, {450, 125, 300, 350}},
+        {"centred, too wide beside", {500, 350}, picture, {150, 125, 500, 350}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(framePlaced(QRect(QPoint(0, 0), c.box), screen, c.keepClear), c.placed)
+            << c.where;
+    }
 }
 
 TEST(ApplicationTitle, IsTheProgramNameWithLaterLettersInLowerCase) {

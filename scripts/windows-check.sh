@@ -11,7 +11,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
 objects=()
-for source in src/platform/WindowsPortIo.cpp src/platform/PortBackend.cpp; do
+for source in src/platform/WindowsPortIo.cpp src/platform/PortBackend.cpp src/platform/PortChoice.cpp; do
     object="$out/$(basename "$source" .cpp).o"
     x86_64-w64-mingw32-g++ -std=c++20 -Wall -Wextra -Wpedantic -Werror -Isrc -c "$source" \
         -o "$object"

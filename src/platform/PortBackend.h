@@ -73,6 +73,11 @@ struct ListedPort {
     friend bool operator==(const ListedPort&, const ListedPort&) = default;
 };
 
+// The control register at the claim, as the kernel's claim sets it for ppdev and as every backend
+// that reaches the registers itself sets it: direction out (bit 5 clear, so that a PS/2 port drives
+// its data lines), interrupts off, the strobe (MCLR) released.
+inline constexpr std::uint8_t kClaimedControl = 0x0C;
+
 // Byte access to parallel-port registers, one implementation per way of reaching them.
 class PortBackend {
 public:

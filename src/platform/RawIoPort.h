@@ -16,11 +16,6 @@ bool kernelListsParallelPortAt(const std::filesystem::path& ioports, std::uint16
 // second range from the kernel): at its second range + 2, which on a PCI card is not base + 0x402.
 std::optional<std::uint16_t> extendedControlRegister(const ListedPort& port);
 
-// The control register at the claim, as the kernel's claim sets it for ppdev: direction out
-// (bit 5 clear, so that a PS/2 port drives its data lines), interrupts off, the strobe (MCLR)
-// released.
-inline constexpr std::uint8_t kClaimedControl = 0x0C;
-
 // The extended control register's mode while the port is claimed: PS/2 (byte) mode with its
 // interrupts and DMA off, the value the kernel's claim writes. Both ways of reaching a port then
 // leave it in the same mode, and the cleared direction bit makes the data lines drive the pins

@@ -63,6 +63,7 @@ void WindowsPortIo::open(const PortChoice& port, const std::vector<ListedPort>&)
     }
     open_ = true;
     base_ = port.base();
+    out32_(static_cast<short>(port.base() + 2), static_cast<short>(kClaimedControl));
 }
 
 void WindowsPortIo::load(const std::string& port) {

@@ -8,6 +8,7 @@ constexpr std::uint8_t kBoardLines = 0xC0;
 constexpr std::uint8_t kResetLine = 0x01;
 constexpr int kCommandBits = 6;
 constexpr int kDataBits = 14;
+constexpr std::int32_t kEepromByteMask = 0xFF;
 
 // The data line set to the bit with the clock high, then the clock falls: the device takes the
 // bit on that falling edge and the lines rest with the clock low.
@@ -28,6 +29,24 @@ void sendFrame(ParallelPort& port, std::uint16_t dataPort, std::int32_t data) {
     sendBit(port, dataPort, 0);
     sendBits(port, dataPort, static_cast<std::uint32_t>(data), kDataBits);
     sendBit(port, dataPort, 0);
+}
+
+// The chip drives PGD from the 2nd rising edge of a read's frame to the 15th, bit 0 first.
+constexpr int kReadClocks = 16;
+constexpr int kFirstDataEdge = 2;
+constexpr std::uint8_t kDataLineHigh = 0x02;
+
+std::int32_t readFrame(ParallelPort& port, std::uint16_t dataPort, const StatusInput& line) {
+    std::uint32_t word = 0;
+    for (int edge = 1; edge <= kReadClocks; ++edge) {
+        port.Port_Out(dataPort, kDataLineHigh | kClockLine);
+        const int bit = edge - kFirstDataEdge;
+        if (bit >= 0 && bit < kDataBits && pinHigh(line, port.Port_In(port.Port_Status()))) {
+            word |= 1u << bit;
+        }
+        port.Port_Out(dataPort, kDataLineHigh);
+    }
+    return static_cast<std::int32_t>(word);
 }
 
 std::int32_t sendDeviceCommand(ParallelPort& port, const Pacing& pacing, std::int32_t code,
@@ -94,6 +113,20 @@ private:
 };
 
 }  // namespace
+
+std::int32_t readData(ParallelPort& port, const Pacing& pacing, std::int32_t code,
+                      const StatusInput& line) {
+    if (port.stopRequested()) {
+        throw RunStopped();
+    }
+    const std::uint16_t dataPort = port.Port_Data();
+    pacing.beforeCommand(port);
+    sendBits(port, dataPort, static_cast<std::uint32_t>(code), kCommandBits);
+    pacing.beforeFrame(port);
+    const std::int32_t word = readFrame(port, dataPort, line);
+    pacing.afterCommand(port, code);
+    return code == kReadDataData ? word & kEepromByteMask : word;
+}
 
 void holdResetAfterCycle(ParallelPort& port) {
     const StopFlagSetAside fullWaits(port);

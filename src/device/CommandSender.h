@@ -5,6 +5,7 @@
 #include "device/CommandCodes.h"
 #include "device/Pacing.h"
 #include "device/ParallelPort.h"
+#include "device/StatusInputs.h"
 
 namespace varnok {
 
@@ -22,6 +23,15 @@ std::int32_t Send_Command(ParallelPort& port, std::int32_t code, std::int32_t da
 // The same with the waits of `pacing` around a command.
 std::int32_t Send_Command(ParallelPort& port, const Pacing& pacing, std::int32_t code,
                           std::int32_t data = 0);
+
+// Read Data from Program Memory or from Data Memory (`code` 4 or 5) at the chip's current
+// address, at `pacing`: the six bits of the command, then the 16 clocks of the frame with D1 kept
+// high, so that the chip's output wins over it through the board's resistor; the status register
+// is read while the clock is high on the 2nd to the 15th rising edge, each reading one bit of the
+// answer on `line`, bit 0 first. The word's 14 bits, or the EEPROM byte's 8.
+// A stop request raises RunStopped before anything is written.
+std::int32_t readData(ParallelPort& port, const Pacing& pacing, std::int32_t code,
+                      const StatusInput& line);
 
 // The end of a device run that did not finish, whatever ended it: once the self-timed cycle the
 // chip may be in is over (a cycle cut short leaves its word unwritten or half-written), and a

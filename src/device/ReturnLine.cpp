@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "device/CommandSender.h"
+
 namespace varnok {
 namespace {
+
+constexpr std::uint8_t kPgdLine = 0x02;  // D1
 
 struct Agreement {
     bool always = true;
@@ -65,6 +69,18 @@ ReturnLineFinding findReturnLine(std::span<const PgdReading> readings) {
         return {Verdict::Found, followers};
     }
     return {Verdict::None, {}};
+}
+
+ReturnLineFinding probeReturnLine(ParallelPort& port) {
+    Send_Command(port, kHoldReset);
+    std::vector<PgdReading> readings{{false, port.Port_In(port.Port_Status())}};
+    for (int pulse = 0; pulse < kProbePulses; ++pulse) {
+        for (const bool high : {true, false}) {
+            port.Port_Out(port.Port_Data(), high ? kPgdLine : 0x00);
+            readings.push_back({high, port.Port_In(port.Port_Status())});
+        }
+    }
+    return findReturnLine(readings);
 }
 
 std::string describe(const ReturnLineFinding& finding) {

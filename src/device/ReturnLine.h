@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "device/ParallelPort.h"
 #include "device/StatusInputs.h"
 
 namespace varnok {
@@ -33,6 +34,15 @@ struct ReturnLineFinding {
 };
 
 ReturnLineFinding findReturnLine(std::span<const PgdReading> readings);
+
+// How often a run sets PGD high and back low to find its return line.
+inline constexpr int kProbePulses = 3;
+
+// A run's search for its return line, on the claimed port: the chip held in reset (line
+// operation 64: nothing drives PGD but D1), then D1 set high and low kProbePulses times, the
+// status register read once before and after each change. Leaves the chip in reset, every data
+// line low.
+ReturnLineFinding probeReturnLine(ParallelPort& port);
 
 // "Ligne de retour : broche 10 (ACK) suit PGD", "Ligne de retour instable : broche 10 ne suit
 // pas PGD à chaque fois", …: the finding as the user reads it; empty while undecided.

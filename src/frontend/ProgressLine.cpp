@@ -56,6 +56,9 @@ void ProgressLine::draw(int done, int percent) {
     const bool terminal = display_ == ProgressDisplay::Redrawn;
     std::string line = terminal ? "\r" + bar(done, steps_) + ' ' : "progression : ";
     line += std::to_string(percent) + " %";
+    if (!phase_.empty() && done != steps_) {
+        line += " (" + phase_ + ")";
+    }
     if (done == steps_) {
         const auto took =
             std::chrono::duration_cast<std::chrono::microseconds>(clock_.now() - *start_);

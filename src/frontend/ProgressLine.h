@@ -3,6 +3,8 @@
 #include <chrono>
 #include <iosfwd>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/TickClock.h"
 #include "programming/ProgrammingRun.h"
@@ -32,6 +34,8 @@ public:
     void setProgressPosition(int position) override;
     void addListingLines(std::vector<std::string> lines) override;
     void showListing() override {}
+    // Named on each line drawn from then on, but the last.
+    void phaseBegun(std::string_view phase) override { phase_ = phase; }
 
     // Ends a line left open by a run that stopped before its end, so that what follows starts a
     // line of its own.
@@ -51,6 +55,7 @@ private:
     int done_ = 0;
     int tenthsShown_ = 0;
     bool lineOpen_ = false;
+    std::string phase_;
 };
 
 }  // namespace varnok

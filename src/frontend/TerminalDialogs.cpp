@@ -86,6 +86,15 @@ bool TerminalDialogs::confirmGoOn(const std::string& text, const std::string& /*
     return answer && isYes(*answer);
 }
 
+bool TerminalDialogs::offerRetry(const std::string& text) {
+    if (terminal_ == nullptr) {
+        return false;
+    }
+    printError(err_, text);
+    const std::optional<std::string> answer = terminal_->ask(kRetryQuestion);
+    return answer && isYes(*answer);
+}
+
 void TerminalDialogs::error(const std::string& text) {
     printError(err_, text);
 }

@@ -13,6 +13,7 @@ namespace varnok {
 inline constexpr const char* kGoOnQuestion = "Continuer ? [o/N] ";
 // For a notice that asks its own question ("… Programmer quand même ?"): only the choices.
 inline constexpr const char* kAnswerChoices = "[o/N] ";
+inline constexpr const char* kRetryQuestion = "Réessayer ? [o/N] ";
 
 // The run's dialogs at a terminal: notices, errors and messages as lines on `err` ("avis: …",
 // "erreur: …", "message: …"), the questions on `terminal`: a notice asks kGoOnQuestion, or
@@ -41,6 +42,9 @@ public:
                                       const std::vector<std::string>&) override {
         return std::nullopt;
     }
+    // "erreur: TEXT" on `err`, then "Réessayer ? [o/N] " on the terminal, yes only for "o" or
+    // "oui". Without a terminal, no second try: nobody is there to mend anything.
+    bool offerRetry(const std::string& text) override;
     void error(const std::string& text) override;
     std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
     std::optional<std::string> chooseListingFile(const std::string&) override {

@@ -16,6 +16,7 @@ ToolOptions readToolOptions(const std::vector<std::string>& arguments,
     options.fast = read.has("--fast");
     options.listing = read.has("--listing");
     options.yes = read.has("--yes");
+    options.verify = !read.has("--no-verify");
     options.traceFile = read.value("--trace");
     options.realTime = read.has("--real-time");
     if (const std::optional<std::string> chip = read.value("--chip")) {

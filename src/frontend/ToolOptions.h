@@ -20,6 +20,7 @@ struct ToolOptions {
     bool fast = false;                       // "Programmation rapide"
     bool listing = false;                    // the listing on stdout, no port
     bool yes = false;                        // every question answered yes, none asked
+    bool verify = true;                      // every word read back, unless --no-verify
     std::optional<std::string> traceFile;    // each port access and wait, in a file
     bool realTime = false;                   // real waits instead of virtual time
     std::optional<ChipPart> chip;            // --chip: a simulated board's chip, not the part

@@ -43,6 +43,13 @@ public:
     // Annuler.
     virtual std::optional<std::size_t> choose(const std::string& text,
                                               const std::vector<std::string>& choices) = 0;
+    // A failure the user may mend and try again (a jumper left on NORMAL): application title,
+    // stop icon, "Réessayer" and "Annuler" (the default). True to try again. Where a front end
+    // offers no second try, the error report alone.
+    virtual bool offerRetry(const std::string& text) {
+        error(text);
+        return false;
+    }
     // The application's error report: application title, stop icon, one OK button.
     // The text arrives already completed by errorReportText().
     virtual void error(const std::string& text) = 0;

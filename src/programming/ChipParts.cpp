@@ -18,11 +18,13 @@ bool isLargePart(ChipPart part) {
 struct PartNumber {
     std::string_view number;
     ChipPart part;
+    std::int32_t deviceId;
 };
 constexpr PartNumber kPartNumbers[] = {
-    {"873", ChipPart::PIC16F873},   {"874", ChipPart::PIC16F874},   {"876", ChipPart::PIC16F876},
-    {"877", ChipPart::PIC16F877},   {"873A", ChipPart::PIC16F873A}, {"874A", ChipPart::PIC16F874A},
-    {"876A", ChipPart::PIC16F876A}, {"877A", ChipPart::PIC16F877A}};
+    {"873", ChipPart::PIC16F873, 0x0960},   {"874", ChipPart::PIC16F874, 0x0920},
+    {"876", ChipPart::PIC16F876, 0x09E0},   {"877", ChipPart::PIC16F877, 0x09A0},
+    {"873A", ChipPart::PIC16F873A, 0x0E40}, {"874A", ChipPart::PIC16F874A, 0x0E60},
+    {"876A", ChipPart::PIC16F876A, 0x0E00}, {"877A", ChipPart::PIC16F877A, 0x0E20}};
 
 }  // namespace
 
@@ -36,6 +38,15 @@ std::size_t programWords(ChipPart part) {
 
 std::size_t eepromBytes(ChipPart part) {
     return isLargePart(part) ? 256 : 128;
+}
+
+std::int32_t deviceId(ChipPart part) {
+    return std::ranges::find(kPartNumbers, part, &PartNumber::part)->deviceId;
+}
+
+std::optional<ChipPart> partWithDeviceId(std::int32_t word) {
+    const auto found = std::ranges::find(kPartNumbers, word & kDeviceIdBits, &PartNumber::deviceId);
+    return found == std::end(kPartNumbers) ? std::nullopt : std::optional(found->part);
 }
 
 std::optional<ChipPart> chipPartNamed(std::string_view number) {

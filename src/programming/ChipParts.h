@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,13 @@ ChipFamily familyOf(ChipPart part);
 
 std::size_t programWords(ChipPart part);
 std::size_t eepromBytes(ChipPart part);
+
+// The word a part reads at 0x2006: its device ID in bits 13:5, its silicon revision in bits 4:0.
+inline constexpr std::int32_t kDeviceIdBits = 0x3FE0;
+inline constexpr std::int32_t kRevisionBits = 0x001F;
+std::int32_t deviceId(ChipPart part);
+// The part whose device ID `word` holds, whatever its revision; none for an ID of no part here.
+std::optional<ChipPart> partWithDeviceId(std::int32_t word);
 
 // A part's number as the package reads after "PIC16F": "873" ... "877", "873A" ... "877A".
 std::optional<ChipPart> chipPartNamed(std::string_view number);

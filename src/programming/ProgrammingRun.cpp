@@ -6,13 +6,16 @@
 #include <utility>
 
 #include "device/CommandSender.h"
+#include "device/ReturnLine.h"
 #include "image/Rounding.h"
 #include "platform/UserError.h"
+#include "programming/ChipIdentity.h"
 #include "programming/ConfigWordSummary.h"
 #include "programming/DeviceSequences.h"
 #include "programming/DeviceSequencesA.h"
 #include "programming/ProtectionNotice.h"
 #include "programming/StopCheckedDialogs.h"
+#include "programming/Verification.h"
 
 namespace varnok {
 namespace {
@@ -160,46 +163,98 @@ bool jumperInPlace(Dialogs& dialogs, RunView& view, ChipFamily family) {
     return goOn;
 }
 
-// Everything the file gives reaches the chip before the configuration word, which may protect
-// program memory or the EEPROM from any later write.
-// False when the user cancels the run at the jumper prompt, before anything is written.
-bool programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                   ChipFamily family, const DevicePace& pace, RunEnd& end) {
-    if (!jumperInPlace(dialogs, view, family)) {
-        return false;
+// The status input that brings PGD back, found at the claim with the chip in reset; none on a
+// board without one. A line that follows PGD only sometimes, or two, is a wiring fault: the run is
+// refused before the jumper prompt.
+const StatusInput* returnLineOf(ParallelPort& port, ChipChecks::Rehearsal rehearsal) {
+    const ReturnLineFinding finding = probeReturnLine(port);
+    if (rehearsal != ChipChecks::Rehearsal::None) {
+        return rehearsal == ChipChecks::Rehearsal::WithReturnLine ? &kStatusInputs.front()
+                                                                  : nullptr;
     }
+    using Verdict = ReturnLineFinding::Verdict;
+    if (finding.verdict == Verdict::Unstable || finding.verdict == Verdict::Several) {
+        throw UserError(describe(finding));
+    }
+    return finding.line();
+}
+
+void eraseChip(ParallelPort& port, ChipFamily family, const DevicePace& pace) {
     if (family == ChipFamily::PIC16F87xA) {
         Chip_Erase(port);
     } else {
         Erase_PIC(port, pace.pacing);
     }
+}
+
+// The configuration word written; a stop in the wait after its cycle leaves a chip that then
+// holds everything.
+void writeConfigurationWord(const ProgramImage& image, ParallelPort& port, ChipFamily family,
+                            const DevicePace& pace, RunEnd& end) {
+    const std::size_t cyclesBefore = port.cyclesBegun();
+    try {
+        writeConfiguration(image, port, family, pace);
+    } catch (const RunStopped&) {
+        // The run's end waits the cycle out.
+        if (port.cyclesBegun() > cyclesBefore) {
+            end.reached = RunEnd::Reached::Done;
+        }
+        throw;
+    }
+    end.reached = RunEnd::Reached::Done;
+}
+
+// Everything the file gives reaches the chip before the configuration word, which may protect
+// program memory or the EEPROM from any later write; so does their verification, since a
+// protected chip reads its memory as zeros. Where the board has a return line, the chip's device
+// ID is checked before the erase.
+// False when the user cancels the run at the jumper prompt, before anything is written.
+bool programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
+                   ChipFamily family, const DevicePace& pace, const ChipChecks& checks,
+                   RunEnd& end) {
+    const StatusInput* line = returnLineOf(port, checks.rehearsal);
+    const bool rehearsal = checks.rehearsal != ChipChecks::Rehearsal::None;
+    if (!jumperInPlace(dialogs, view, family)) {
+        return false;
+    }
+    if (line != nullptr) {
+        end.chip = identifyChip(port, *line, {family, checks.part}, dialogs, rehearsal);
+    }
+    eraseChip(port, family, pace);
 
     const IdEepromImage& data = image.idEeprom();
     const int rows = rowsToProgram(image.End_Address());
     const bool hasIdWords = !data.idWords().empty();
-    Progress progress(view, eepromRows(data) + (hasIdWords ? 1 : 0) + rows + 1);
+    std::optional<ExpectedMemories> expected;
+    if (end.chip && checks.verify) {
+        expected = ExpectedMemories::of(image, rows, end.chip->part);
+    }
+    Progress progress(view, eepromRows(data) + (hasIdWords ? 1 : 0) + rows + 1 +
+                                (expected ? expected->steps() + 1 : 0));
     programEeprom(data, port, pace, progress);
     if (hasIdWords) {
         programIds(data.idWords(), port, family, pace);
         progress.stepDone();
     }
     programRows(image.grid(), rows, port, family, pace, progress);
-    const std::size_t cyclesBefore = port.cyclesBegun();
-    try {
-        writeConfiguration(image, port, family, pace);
-    } catch (const RunStopped&) {
-        // Stopped in the wait after the configuration word's cycle: the run's end waits it out,
-        // and the chip then holds everything.
-        if (port.cyclesBegun() > cyclesBefore) {
-            end.reached = RunEnd::Reached::Done;
-        }
-        throw;
+    std::optional<Verifier> verifier;
+    if (expected) {
+        view.phaseBegun(kVerificationPhase);
+        verifier.emplace(port, *line, rehearsal);
+        verifier->readMemories(*expected, [&progress] { progress.stepDone(); });
     }
+    writeConfigurationWord(image, port, family, pace, end);
     progress.stepDone();
-    end.reached = RunEnd::Reached::Done;
+    if (verifier) {
+        verifier->readConfiguration(writtenConfigWord(image.Config_Word()), family);
+        progress.stepDone();
+        end.verified = true;
+    }
 
     progress.complete();
-    withJumperPicture(view, [&] { dialogs.confirmation(std::string(kDeviceRunDone)); });
+    const std::string done = expected ? verifiedText(*expected) + " " + std::string(kRemoveJumper)
+                                      : std::string(kDeviceRunDone);
+    withJumperPicture(view, [&] { dialogs.confirmation(done); });
     return true;
 }
 
@@ -241,7 +296,7 @@ void settleUnfinished(ParallelPort& port, std::optional<PortClaim>& claim, RunEn
 // False when the user cancelled the run at a notice, before the port; one cancelled at the jumper
 // prompt gives the port back with nothing written.
 bool runDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-               RunSpeed speed, ChipFamily family, RunEnd& end) {
+               RunSpeed speed, ChipFamily family, const ChipChecks& checks, RunEnd& end) {
     std::optional<PortClaim> claim;
     try {
         // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
@@ -254,7 +309,8 @@ bool runDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, 
             // written.
             claim.emplace(port);
             end.reached = RunEnd::Reached::Port;
-            if (programDevice(image, port, dialogs, view, family, devicePace(speed, family), end)) {
+            if (programDevice(image, port, dialogs, view, family, devicePace(speed, family), checks,
+                              end)) {
                 end.reached = RunEnd::Reached::Finished;
             }
         }
@@ -294,14 +350,15 @@ std::string listingLine(std::string_view rowText, int cell) {
 }
 
 void runProgramming(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                    RunMode mode, RunSpeed speed, ChipFamily family, RunEnd* end) {
+                    RunMode mode, RunSpeed speed, ChipFamily family, RunEnd* end,
+                    const ChipChecks& checks) {
     if (image.End_Address() == 0) {
         throw UserError(std::string(image.fileLoaded() ? kNoProgramWords : kNothingToProgram));
     }
     if (mode == RunMode::Device) {
         StopCheckedDialogs runDialogs(dialogs, port);
         RunEnd unread;
-        if (!runDevice(image, port, runDialogs, view, speed, family,
+        if (!runDevice(image, port, runDialogs, view, speed, family, checks,
                        end != nullptr ? *end : unread)) {
             return;
         }

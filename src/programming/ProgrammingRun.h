@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,13 @@ inline constexpr std::string_view kJumperPromptA =
     "Placer le cavalier en mode PRGM et appuyez sur OK ! (PIC16F87xA)";
 inline constexpr std::string_view kDeviceRunDone =
     "Programmation terminée ... Enlever le cavalier PRGM et le placer en mode NORMAL.";
+// The final message of a run that read the chip back begins with what it read back.
+inline constexpr std::string_view kRemoveJumper =
+    "Enlever le cavalier PRGM et le placer en mode NORMAL.";
+// What a run on a board that does not bring PGD back leaves unchecked.
+inline constexpr std::string_view kNoReturnLine = "non vérifiée (aucune ligne de retour)";
+// The second phase of a run that reads the chip back, as the progress names it.
+inline constexpr std::string_view kVerificationPhase = "Vérification";
 inline constexpr std::string_view kListingRunDone = "Programmation terminée.";
 inline constexpr std::string_view kNothingToProgram =
     "Aucun mot à programmer : ouvrez d'abord un fichier HEX";
@@ -50,6 +58,22 @@ public:
     // The listing lines of a listing run, all of them once the rows are done.
     virtual void addListingLines(std::vector<std::string> lines) = 0;
     virtual void showListing() = 0;
+    // The run goes into a phase after the programming ("Vérification"): the progress goes on
+    // through it.
+    virtual void phaseBegun(std::string_view /*phase*/) {}
+};
+
+// What a device run checks on the chip where its board brings PGD back to the port.
+struct ChipChecks {
+    // The part the user named; none: any part of the run's family.
+    std::optional<ChipPart> part;
+    // Every word read back after the programming; off, the device ID alone is checked.
+    bool verify = true;
+    // The run only played for the plan of its waits (askedWaits) on a board with a return line
+    // or without: the line taken as found, or as missing, and every reading as the run expects
+    // it.
+    enum class Rehearsal { None, WithReturnLine, WithoutReturnLine };
+    Rehearsal rehearsal = Rehearsal::None;
 };
 
 enum class RunMode { Device, Listing };
@@ -91,6 +115,7 @@ std::string listingLine(std::string_view rowText, int cell);
 // instead of opening.
 void runProgramming(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                     RunMode mode, RunSpeed speed = RunSpeed::Standard,
-                    ChipFamily family = ChipFamily::PIC16F87x, RunEnd* end = nullptr);
+                    ChipFamily family = ChipFamily::PIC16F87x, RunEnd* end = nullptr,
+                    const ChipChecks& checks = {});
 
 }  // namespace varnok

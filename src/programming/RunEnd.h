@@ -1,8 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "programming/ChipIdentity.h"
 
 namespace varnok {
 
@@ -20,6 +23,9 @@ struct RunEnd {
 
     Reached reached = Reached::Nothing;
     bool resetHeld = false;
+    // The chip's device ID, where the board brings PGD back; every word read back identical.
+    std::optional<ChipIdentity> chip;
+    bool verified = false;
     std::atomic<bool> settled = false;
 };
 

@@ -48,7 +48,8 @@ public:
 }  // namespace
 
 std::chrono::microseconds askedWaits(const ProgramImage& image, RunMode mode, RunSpeed speed,
-                                     ChipFamily family, std::chrono::microseconds levelHold) {
+                                     ChipFamily family, std::chrono::microseconds levelHold,
+                                     const ChipChecks& checks, bool returnLine) {
     NowherePort nowhere;
     VirtualTickClock clock;
     ParallelPort port(nowhere, clock);
@@ -57,7 +58,10 @@ std::chrono::microseconds askedWaits(const ProgramImage& image, RunMode mode, Ru
     port.setWaitListener(&tally);
     SilentDialogs dialogs;
     UnseenRunView view;
-    runProgramming(image, port, dialogs, view, mode, speed, family);
+    ChipChecks rehearsed = checks;
+    rehearsed.rehearsal = returnLine ? ChipChecks::Rehearsal::WithReturnLine
+                                     : ChipChecks::Rehearsal::WithoutReturnLine;
+    runProgramming(image, port, dialogs, view, mode, speed, family, nullptr, rehearsed);
     return tally.asked();
 }
 

@@ -13,9 +13,12 @@ namespace varnok {
 // The waits a run of the image asks for, from its first command to its last, the level hold after
 // each port write included (ParallelPort::setLevelHold): the run itself, played on a port that
 // goes nowhere in virtual time. An image the run refuses is refused here in the same words.
+// The board is taken to bring PGD back unless told otherwise (`returnLine`): its run is planned
+// as one that reads the chip back as `checks` say, every word identical.
 std::chrono::microseconds askedWaits(const ProgramImage& image, RunMode mode, RunSpeed speed,
                                      ChipFamily family = ChipFamily::PIC16F87x,
-                                     std::chrono::microseconds levelHold = {});
+                                     std::chrono::microseconds levelHold = {},
+                                     const ChipChecks& checks = {}, bool returnLine = true);
 
 // Counts down a run's waits as the port asks for them: what is left is exactly the waits still
 // to come. The run's thread reports the waits, and they go on to `next` if any; any thread may

@@ -49,6 +49,10 @@ std::optional<std::size_t> StopCheckedDialogs::choose(const std::string& text,
     return unlessStopped([&] { return dialogs_.choose(text, choices); });
 }
 
+bool StopCheckedDialogs::offerRetry(const std::string& text) {
+    return unlessStopped([&] { return dialogs_.offerRetry(text); });
+}
+
 void StopCheckedDialogs::error(const std::string& text) {
     unlessStopped([&] {
         dialogs_.error(text);

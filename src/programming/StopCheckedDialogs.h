@@ -21,6 +21,7 @@ public:
     bool confirmGoOn(const std::string& text, const std::string& goText) override;
     std::optional<std::size_t> choose(const std::string& text,
                                       const std::vector<std::string>& choices) override;
+    bool offerRetry(const std::string& text) override;
     void error(const std::string& text) override;
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override;
     std::optional<std::string> chooseListingFile(const std::string& lastPath) override;

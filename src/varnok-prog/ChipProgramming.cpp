@@ -1,5 +1,6 @@
 #include "varnok-prog/ChipProgramming.h"
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 
@@ -14,6 +15,7 @@
 #include "platform/StopSignals.h"
 #include "programming/RunEnd.h"
 #include "programming/RunWaits.h"
+#include "programming/Verification.h"
 
 namespace varnok {
 namespace {
@@ -34,14 +36,50 @@ int endedRun(std::ostream& err, const std::string& declined, const RunEnd& end) 
     return signal != 0 ? kSignalBase + signal : kDeclined;
 }
 
+// How many differences are listed one to a line before their count.
+constexpr std::size_t kDifferencesListed = 20;
+
 // A run that failed: its reason, and once the port was claimed, what the run left.
-int failedRun(std::ostream& err, const std::string& failure, const RunEnd& end) {
+int failedRun(std::ostream& err, const std::string& failure, const RunEnd& end, int status) {
     if (end.reached == RunEnd::Reached::Nothing) {
         printError(err, failure);
     } else {
         err << runEndLine(kProgram, terminalText(failure), end) << '\n';
     }
-    return kPortFailed;
+    return status;
+}
+
+// Each difference on a line of its own, the first ones, then how many more.
+void listDifferences(std::ostream& err, const std::vector<Difference>& differences) {
+    const std::size_t listed = std::min(differences.size(), kDifferencesListed);
+    for (std::size_t i = 0; i < listed; ++i) {
+        err << "différence: " << differenceLine(differences[i]) << '\n';
+    }
+    if (differences.size() > listed) {
+        err << "… et " << differences.size() - listed << " autres différences\n";
+    }
+}
+
+// "la puce est un PIC16F877A (…), pas un PIC16F877 : relancez avec --part 877A".
+std::string otherPartAdvice(const OtherPart& other) {
+    std::string text = other.what();
+    if (other.found()) {
+        text += " : relancez avec --part " + std::string(chipPartNumber(*other.found()));
+    }
+    return text;
+}
+
+// The run's failure and the status it ends with.
+int failedRun(std::ostream& err, const std::exception& failure, const RunEnd& end) {
+    if (const auto* different = dynamic_cast<const VerificationFailed*>(&failure)) {
+        listDifferences(err, different->differences());
+        return failedRun(err, different->what(), end, kNotVerified);
+    }
+    if (const auto* other = dynamic_cast<const OtherPart*>(&failure)) {
+        return failedRun(err, otherPartAdvice(*other), end, kWrongChip);
+    }
+    const bool silent = dynamic_cast<const ChipNotAnswering*>(&failure) != nullptr;
+    return failedRun(err, failure.what(), end, silent ? kWrongChip : kPortFailed);
 }
 
 int listingRun(ProgramImage& image, ProgServices& services, TerminalDialogs& dialogs) {
@@ -73,6 +111,7 @@ bool partFitAccepted(const ProgramImage& image, ChipPart part, Dialogs& dialogs)
 int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& services,
               TerminalDialogs& dialogs) {
     const ChipPart part = *options.part;
+    const ChipChecks checks{part, options.verify};
     RunPlan plan{options.hexFile, part, kLpt1Port,
                  options.fast ? RunSpeed::Fast : RunSpeed::Standard, options.levelHold};
     // The kernel's list read once: the port's name in the texts and its node at the claim.
@@ -84,7 +123,7 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
         return kPortFailed;
     }
     const std::chrono::microseconds asked =
-        askedWaits(image, RunMode::Device, plan.speed, familyOf(part), plan.levelHold);
+        askedWaits(image, RunMode::Device, plan.speed, familyOf(part), plan.levelHold, checks);
     for (const std::string& line : runSummary(image, plan, asked)) {
         services.err << line << '\n';
     }
@@ -103,21 +142,21 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
     ProgressLine view(services.out, services.err,
                       services.errIsTerminal ? ProgressDisplay::Redrawn : ProgressDisplay::Tenths,
                       services.clock, countdown);
-    std::optional<std::string> failure;
     try {
         runProgramming(image, port, dialogs, view, RunMode::Device, plan.speed, familyOf(part),
-                       &end);
+                       &end, checks);
     } catch (const RunStopped&) {
         // A stop signal: told below, as one that came after the last command.
     } catch (const std::exception& failed) {
-        failure = failed.what();
+        view.endLine();
+        return failedRun(services.err, failed, end);
     }
     view.endLine();
-    if (failure) {
-        return failedRun(services.err, *failure, end);
-    }
     if (StopSignals::caught() != 0 || !dialogs.declined().empty()) {
         return endedRun(services.err, dialogs.declined(), end);
+    }
+    if (!end.chip) {
+        services.err << kProgram << " : programmation " << kNoReturnLine << '\n';
     }
     return kProgrammed;
 }
@@ -130,6 +169,7 @@ ProgOptions parseProgArguments(const std::vector<std::string>& arguments) {
                                                             {"--lpt2"},
                                                             {"--slow-clock", true},
                                                             {"--fast"},
+                                                            {"--no-verify"},
                                                             {"--yes"},
                                                             {"--listing"}});
     if (!options.part && !options.listing && !options.help && !options.version) {

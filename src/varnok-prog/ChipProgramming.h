@@ -17,7 +17,7 @@ using ProgOptions = ToolOptions;
 
 inline constexpr const char* kProgUsage =
     "usage : varnok-prog --part 873|874|876|877|873A|874A|876A|877A [--port PORT] "
-    "[--slow-clock MICROSECONDES] [--fast] [--yes] [--] FICHIER.hex\n"
+    "[--slow-clock MICROSECONDES] [--fast] [--no-verify] [--yes] [--] FICHIER.hex\n"
     "        varnok-prog --listing [--] FICHIER.hex\n"
     "        varnok-prog --help | --version";
 
@@ -27,6 +27,8 @@ enum ProgStatus : int {
     kRefused = 1,      // a file or an option refused
     kPortFailed = 2,   // the port refused, or lost during the run
     kDeclined = 3,     // a notice or a prompt declined: nothing written after the claim
+    kNotVerified = 4,  // the chip did not read back as written
+    kWrongChip = 5,    // no chip answers, or it is another part than asked
     kSignalBase = 128  // + the signal that stopped the run
 };
 

@@ -32,6 +32,9 @@ constexpr const char* kHelp =
 
 // After "--fast", which every program words alike (fastOptionHelp).
 constexpr const char* kHelpAfterFast =
+    "  --no-verify          sans relecture : la puce n'est pas relue après la programmation\n"
+    "                       (son identifiant l'est toujours, là où la carte a une ligne de\n"
+    "                       retour)\n"
     "  --yes                répond oui à tout, sans rien demander (cavalier tenu par un\n"
     "                       interrupteur ou un montage de test)\n"
     "  --listing            mode fichier : la liste des mots sur la sortie standard, sans port\n"
@@ -40,7 +43,8 @@ constexpr const char* kHelpAfterFast =
     "  --                   fin des options : ce qui suit est le nom du fichier\n"
     "\n"
     "Codes de retour : 0 programmé ; 1 fichier ou option refusé ; 2 port refusé ou perdu ;\n"
-    "3 avis ou invite refusé ; 128 + N après le signal N.\n";
+    "3 avis ou invite refusé ; 4 puce relue différente ; 5 puce qui ne répond pas ou d'un\n"
+    "autre composant ; 128 + N après le signal N.\n";
 
 int programOnThisMachine(const varnok::ProgOptions& options) {
     // Caught from here on, so that a stop at a question or during the run ends it safely.

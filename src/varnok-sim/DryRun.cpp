@@ -181,8 +181,10 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
         const ChipFamily family = familyOf(part);
         const RunMode mode = options.listing ? RunMode::Listing : RunMode::Device;
         const RunSpeed speed = options.fast ? RunSpeed::Fast : RunSpeed::Standard;
+        const ChipChecks checks{part};
         if (progressShown) {
-            countdown.plan(askedWaits(image, mode, speed, family, options.levelHold));
+            countdown.plan(askedWaits(image, mode, speed, family, options.levelHold, checks,
+                                      options.returnLine));
         }
         if (!options.listing) {
             for (const std::string& warning : dataPastThePart(image, part)) {
@@ -198,7 +200,7 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
             err << describeConfigWord(image.Config_Word(), family) << '\n';
         }
         const auto start = std::chrono::steady_clock::now();
-        runProgramming(image, port, dialogs, view, mode, speed, family);
+        runProgramming(image, port, dialogs, view, mode, speed, family, nullptr, checks);
         elapsed = std::chrono::steady_clock::now() - start;
         if (trace) {
             trace->write(recording);

@@ -58,7 +58,10 @@ import termios
 import time
 
 JUMPER_PROMPT = "Placer le cavalier en mode PRGM et appuyez sur Entrée"
-FINAL_PROMPT = "Programmation terminée ... Enlever le cavalier PRGM et le placer en mode NORMAL."
+# Every board here brings PGD back on pin 10: the run reads the chip back.
+FINAL_PROMPT = (r"Programmation terminée et vérifiée : \d+ mots, \d+ octets d'EEPROM, 4 mots ID et la "
+                r"configuration relus identiques\. Enlever le cavalier PRGM et le placer en mode "
+                r"NORMAL\.")
 GO_ON = "Continuer ? [o/N] "
 # After a notice that ends with its own question ("… Programmer quand même ?").
 CHOICES = "[o/N] "
@@ -191,7 +194,7 @@ def burn(run, jumper_pid, answer_notices=()):
     run.expect("tty", re.escape(JUMPER_PROMPT))
     os.kill(jumper_pid, signal.SIGUSR1)
     run.answer("")
-    run.expect("tty", re.escape(FINAL_PROMPT))
+    run.expect("tty", FINAL_PROMPT)
     os.kill(jumper_pid, signal.SIGUSR2)
     run.answer("")
 
@@ -243,7 +246,8 @@ def clear_reports(work):
 def progress_lines(err):
     lines = [line for line in err.splitlines() if line.startswith("progression : ")]
     check(lines, f"aucune ligne de progression :\n{err}")
-    check(all(re.fullmatch(r"progression : \d+ %(, .*)?", line) for line in lines),
+    check(all(re.fullmatch(r"progression : \d+ %( \(Vérification\))?(, .*)?", line)
+              for line in lines),
           f"ligne de progression mal formée :\n{err}")
     check(re.fullmatch(r"progression : 100 %, durée : (\d+ ms|\d+,\d s)", lines[-1]),
           f"dernière ligne sans la durée : {lines[-1]}")
@@ -273,8 +277,14 @@ def main(case, program, preload, fixtures):
             log = read_log(work)
             expect_chip(work, fixtures, image, log)
             if case == "fast":
-                # Erase 297, configuration 144, restart 3, then 68 per word but 12 for the blank one.
-                check(log["writes"] == str(297 + 144 + 3 + 15 * 68 + 12), f"écritures : {log}")
+                # The search for the return line 8, the device ID 163, erase 297, configuration
+                # 144, restart 3, then 68 per word but 12 for the blank one. Read back: restart 3,
+                # 16 addresses of a word and an EEPROM byte (44 writes each, the increment 12),
+                # 240 of a byte alone, restart and Load Configuration 47, the four ID words and
+                # the configuration word (its 131 writes to reach it, 44, 1 for D6 and D7).
+                programmed = 8 + 163 + 297 + 144 + 3 + 15 * 68 + 12
+                read_back = 3 + 16 * (44 + 44 + 12) + 240 * (44 + 12) + 47 + 4 * (44 + 12) + 176
+                check(log["writes"] == str(programmed + read_back), f"écritures : {log}")
                 tty = run.text("tty")
                 last = re.search(r"100 %, durée : (\d+ ms|\d+,\d s)\x1b\[K\r?\n", tty)
                 check("\r[" in tty and last,
@@ -436,7 +446,9 @@ def main(case, program, preload, fixtures):
                   "été écrit, port libéré." in run.text("err"), f"fin attendue :\n{run.text('err')}")
             log = read_log(work)
             expect_released(log)
-            check(log["writes"] == "0", f"écrit après l'invite refusée : {log}")
+            # Only the search for the return line, the chip held in reset: 64, PGD high and low
+            # three times.
+            check(log["writes"] == "8", f"écrit après l'invite refusée : {log}")
         elif case in ("card-address", "card-node", "card-decimal", "card-lpt1", "card-parport1",
                       "card-highest"):
             env["VARNOK_EMULATED_PORTS"] = "0xD010"
@@ -527,7 +539,7 @@ def main(case, program, preload, fixtures):
             check(int(log["control"], 16) & 1 and log["data"] == "0x00", f"pas en reset : {log}")
         elif case == "sigterm-fast-a":
             env.update(VARNOK_EMULATED_PART="877A", VARNOK_EMULATED_JUMPER="prgm",
-                       VARNOK_EMULATED_SIGNAL_AT="TERM@4760")
+                       VARNOK_EMULATED_SIGNAL_AT="TERM@4931")
             run = start(["--part", "877A", "--fast", "--yes"], "words_256.hex", terminal=False)
             expect_status(run.finish(), 143, run)
             log = read_log(work)

@@ -28,7 +28,8 @@
 #   orphan-no-list                  the same where the kernel's list cannot be read: both causes
 #   vanish                          the port disappears mid-run: the system's reason, port released
 #   vanish-read                     the port is gone at the run's first access, a read of the
-#                                   control register: the system's reason, port released
+#                                   control register as the search for the return line begins,
+#                                   before the jumper prompt: the system's reason, port released
 #   argument                        the file given on the command line: its caption and grid
 #                                   with no dialog typed, then burnt as lpt1
 #   stale-oui, stale-non            the file opened is rewritten before the run: the question,
@@ -156,7 +157,8 @@ burn_answered() {
     dialog_answer
     dialog_wait "($caption|Confirmation)"
     picture_in_sight
-    [[ "$dialog_text" == "Programmation terminée ... Enlever le cavalier PRGM et le placer en mode NORMAL." ]] ||
+    # The emulated board brings PGD back on pin 10: the run reads the chip back.
+    [[ "$dialog_text" =~ ^"Programmation terminée et vérifiée : "[0-9]+" mots, "[0-9]+" octets d'EEPROM, 4 mots ID et la configuration relus identiques. Enlever le cavalier PRGM et le placer en mode NORMAL."$ ]] ||
         driver_fail "fin de programmation attendue, lu : $dialog_text"
     jumper_to normal
     dialog_answer
@@ -274,10 +276,14 @@ case $case in
         diff -u "$fixtures/$image.expected.hex" "$work/$node.hex" ||
             driver_fail "mémoire du composant inattendue"
         expect_log violations=0
-        # Erase 297, configuration 144, restart 3, then 68 per word but 12 for the blank one.
-        [[ $case != fast ]] || expect_log writes=$((297 + 144 + 3 + 15 * 68 + 12))
-        # The default A run's 2026, and End Programming (12) after the two blocks and the ID words.
-        [[ $case != fast-a ]] || expect_log writes=$((2026 + 3 * 12))
+        # The search for the return line 8, the device ID 163, erase 297, configuration 144,
+        # restart 3, then 68 per word but 12 for the blank one; their read back (as in
+        # prog-device-run.py's fast case).
+        read_back=$((3 + 16 * (44 + 44 + 12) + 240 * (44 + 12) + 47 + 4 * (44 + 12) + 176))
+        [[ $case != fast ]] || expect_log writes=$((8 + 163 + 297 + 144 + 3 + 15 * 68 + 12 + read_back))
+        # The default A run's 2026, End Programming (12) after the two blocks and the ID words,
+        # and the same read back.
+        [[ $case != fast-a ]] || expect_log writes=$((8 + 163 + 2026 + 3 * 12 + read_back))
         expect_log releases=1
         expect_log claimed=0
         # The run cancelled at the notice never claimed the port.
@@ -331,7 +337,8 @@ case $case in
         expect_log claims=1
         expect_log releases=1
         expect_log claimed=0
-        expect_log writes=0
+        # The search for the return line alone, the chip held in reset.
+        expect_log writes=8
         ;;
     vanish)
         jumper_to prgm
@@ -352,9 +359,7 @@ case $case in
             driver_fail "ligne de fin attendue sur stderr : $(cat "$work/stderr")"
         ;;
     vanish-read)
-        jumper_to prgm
-        dialog_answer
-        dialog_wait "($caption|Confirmation)"
+        # The search for the return line reads first, before the jumper prompt.
         [[ "$dialog_text" == "Lecture impossible sur le port LPT1 (0x0378) : périphérique absent." ]] ||
             driver_fail "échec de lecture attendu, lu : $dialog_text"
         expect_log releases=1

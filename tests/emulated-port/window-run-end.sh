@@ -30,11 +30,15 @@ source "$(dirname "$0")/window-driver.sh"
 case=$1 binary=$2 preload=$3 fixtures=$4
 driver_workspace
 export VARNOK_EMULATED_PORTS=0x378 VARNOK_EMULATED_FAULT=""
-# words_256.hex in the default run: the erase writes 297 times, the restart 3, then each word 68
-# (its Begin Erase/Programming ends with the 56th), and the configuration word's Begin ends with
-# its 143rd write.
-word_begun() { echo $((297 + 3 + 68 * $1 + 56)); }
-configuration_begun=$((297 + 3 + 68 * 256 + 143))
+# words_256.hex in the default run: the search for the return line writes 8 times and the read of
+# the device ID 163, the erase 297, the restart 3, then each word 68 (its Begin Erase/Programming
+# ends with the 56th); their read back: the restart, at each of 256 addresses a program word and
+# an EEPROM byte (44 writes each) and the increment (12), the restart, Load Configuration and the
+# four ID words with their increments; the configuration word's Begin ends with its 143rd write.
+before_erase=$((8 + 163))
+read_back=$((3 + 256 * (44 + 44 + 12) + 3 + 44 + 4 * (44 + 12)))
+word_begun() { echo $((before_erase + 297 + 3 + 68 * $1 + 56)); }
+configuration_begun=$((before_erase + 297 + 3 + 68 * 256 + read_back + 143))
 line="Varnoklvp : signal SIGTERM reçu, "
 case $case in
     x-killed | x-killed-a | window-killed)
@@ -57,7 +61,7 @@ case $case in
         line+="programmation terminée, puce maintenue en reset, port libéré."
         ;;
     term-mid-block-a)
-        export VARNOK_EMULATED_SIGNAL_AT=TERM@4760 VARNOK_EMULATED_PART=877A
+        export VARNOK_EMULATED_SIGNAL_AT=TERM@4931 VARNOK_EMULATED_PART=877A
         line+="programmation arrêtée, puce partiellement programmée et maintenue en reset, port libéré."
         ;;
     line-test-x-killed)
@@ -157,7 +161,8 @@ fi
 # Nothing after the stop but the reset: the control register, then the data register.
 stopped_after=""
 [[ -z ${VARNOK_EMULATED_SIGNAL_AT:-} ]] || stopped_after=${VARNOK_EMULATED_SIGNAL_AT#*@}
-[[ $case != x-killed-at-prompt ]] || stopped_after=0
+# At the prompt, only the search for the return line has written.
+[[ $case != x-killed-at-prompt ]] || stopped_after=8
 # In a block's Begin Programming Only, End Programming (12 writes) comes before the reset.
 [[ $case != term-mid-block-a ]] || stopped_after=$((stopped_after + 12))
 if [[ -n $stopped_after ]]; then

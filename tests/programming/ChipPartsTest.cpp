@@ -15,15 +15,16 @@ TEST(ChipParts, EachNameGivesItsPartFamilyAndMemories) {
         ChipFamily family;
         std::size_t words;
         std::size_t eeprom;
+        std::int32_t deviceId;
     } parts[] = {
-        {"873", ChipPart::PIC16F873, ChipFamily::PIC16F87x, 4096, 128},
-        {"874", ChipPart::PIC16F874, ChipFamily::PIC16F87x, 4096, 128},
-        {"876", ChipPart::PIC16F876, ChipFamily::PIC16F87x, 8192, 256},
-        {"877", ChipPart::PIC16F877, ChipFamily::PIC16F87x, 8192, 256},
-        {"873A", ChipPart::PIC16F873A, ChipFamily::PIC16F87xA, 4096, 128},
-        {"874A", ChipPart::PIC16F874A, ChipFamily::PIC16F87xA, 4096, 128},
-        {"876A", ChipPart::PIC16F876A, ChipFamily::PIC16F87xA, 8192, 256},
-        {"877A", ChipPart::PIC16F877A, ChipFamily::PIC16F87xA, 8192, 256},
+        {"873", ChipPart::PIC16F873, ChipFamily::PIC16F87x, 4096, 128, 0x0960},
+        {"874", ChipPart::PIC16F874, ChipFamily::PIC16F87x, 4096, 128, 0x0920},
+        {"876", ChipPart::PIC16F876, ChipFamily::PIC16F87x, 8192, 256, 0x09E0},
+        {"877", ChipPart::PIC16F877, ChipFamily::PIC16F87x, 8192, 256, 0x09A0},
+        {"873A", ChipPart::PIC16F873A, ChipFamily::PIC16F87xA, 4096, 128, 0x0E40},
+        {"874A", ChipPart::PIC16F874A, ChipFamily::PIC16F87xA, 4096, 128, 0x0E60},
+        {"876A", ChipPart::PIC16F876A, ChipFamily::PIC16F87xA, 8192, 256, 0x0E00},
+        {"877A", ChipPart::PIC16F877A, ChipFamily::PIC16F87xA, 8192, 256, 0x0E20},
     };
     for (const auto& p : parts) {
         EXPECT_EQ(partNamed(p.number), p.part) << p.number;
@@ -32,6 +33,17 @@ TEST(ChipParts, EachNameGivesItsPartFamilyAndMemories) {
         EXPECT_EQ(familyOf(p.part), p.family) << p.number;
         EXPECT_EQ(programWords(p.part), p.words) << p.number;
         EXPECT_EQ(eepromBytes(p.part), p.eeprom) << p.number;
+        EXPECT_EQ(deviceId(p.part), p.deviceId) << p.number;
+        // Whatever the silicon revision in the low five bits.
+        for (const std::int32_t revision : {0x00, 0x08, 0x1F}) {
+            EXPECT_EQ(partWithDeviceId(p.deviceId | revision), p.part) << p.number;
+        }
+    }
+}
+
+TEST(ChipParts, ADeviceIdOfNoPartHereNamesNone) {
+    for (const std::int32_t word : {0x3FFF, 0x0000, 0x0D00, 0x09C0, 0x2E20}) {
+        EXPECT_EQ(partWithDeviceId(word), std::nullopt) << std::hex << word;
     }
 }
 

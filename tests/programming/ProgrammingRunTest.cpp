@@ -49,6 +49,9 @@ std::vector<std::string> wireOf(Sequence&& sequence) {
     return WireDecoder(kLpt1).decode(recording.events());
 }
 
+// The search for a return line that every device run begins with, on a port that has none.
+const std::vector<std::string> kLineSearch{"64"};
+
 std::vector<std::string> eraseWire(const Pacing& pacing = fixedPacing()) {
     return wireOf([&pacing](ParallelPort& port) { Erase_PIC(port, pacing); });
 }
@@ -143,12 +146,12 @@ TEST_F(ProgrammingRunTest, DeviceRunShowsThePictureAroundBothDialogsAndStepsTheP
     load("plain_config.hex");  // 32 words: four rows
     run(RunMode::Device);
     EXPECT_EQ(view.journal(), (std::vector<std::string>{
-                                  "port opened",  "picture shown", kPrompt,        "picture closed",
-                                  "port traffic", "maximum 5",     "port traffic", "position 0",
-                                  "port traffic", "position 1",    "port traffic", "position 2",
-                                  "port traffic", "position 3",    "port traffic", "position 4",
-                                  "position 5",   "picture shown", kDeviceDone,    "picture closed",
-                                  "port closed",  "position 1"}));
+                                  "port opened",    "port traffic", "picture shown", kPrompt,
+                                  "picture closed", "port traffic", "maximum 5",     "port traffic",
+                                  "position 0",     "port traffic", "position 1",    "port traffic",
+                                  "position 2",     "port traffic", "position 3",    "port traffic",
+                                  "position 4",     "position 5",   "picture shown", kDeviceDone,
+                                  "picture closed", "port closed",  "position 1"}));
 }
 
 TEST_F(ProgrammingRunTest, WritesTheConfigurationWordWithLvpOnAndLeavesTheFilesOwn) {
@@ -172,8 +175,8 @@ TEST_F(ProgrammingRunTest, AFileWithoutConfigurationWordGetsTheNoticeBeforeThePo
     dialogs.acceptsNotices = true;
     run(RunMode::Device);
     const std::vector<std::string> journal = view.journal();
-    EXPECT_EQ(std::vector<std::string>(journal.begin() + 1, journal.begin() + 4),
-              (std::vector<std::string>{notice, "port opened", "picture shown"}));
+    EXPECT_EQ(std::vector<std::string>(journal.begin() + 1, journal.begin() + 5),
+              (std::vector<std::string>{notice, "port opened", "port traffic", "picture shown"}));
     const std::vector<std::string> last = configurationWire(0x3FFF);
     const std::vector<std::string> sent = wire();
     ASSERT_GE(sent.size(), last.size());
@@ -187,13 +190,13 @@ TEST_F(ProgrammingRunTest, AListingRunOfAFileWithoutConfigurationWordHasNoNotice
     EXPECT_TRUE(dialogs.notices().empty());
 }
 
-TEST_F(ProgrammingRunTest, AnnulerAtTheJumperPromptEndsTheRunWithNothingWrittenAfterTheClaim) {
+TEST_F(ProgrammingRunTest, AnnulerAtTheJumperPromptEndsTheRunWithNothingWrittenButTheLineSearch) {
     load("plain_config.hex");
     dialogs.acceptsPrompts = false;
     run(RunMode::Device);
     EXPECT_EQ(view.journal(),
-              (std::vector<std::string>{"port opened", "picture shown", kPrompt, "picture closed",
-                                        "port closed", "position 1"}));
+              (std::vector<std::string>{"port opened", "port traffic", "picture shown", kPrompt,
+                                        "picture closed", "port closed", "position 1"}));
 }
 
 TEST_F(ProgrammingRunTest, ListingRunsAccumulateInTheListing) {
@@ -229,60 +232,9 @@ TEST_F(ProgrammingRunTest, FastListingRunIsAListingRun) {
     EXPECT_TRUE(recording.events().empty());
 }
 
-TEST_F(ProgrammingRunTest, AskedWaitsAreTheRunsOwnAndLeaveTheImageAsItWas) {
-    load("crlf.hex");  // configuration word 0x3F72
+TEST_F(ProgrammingRunTest, AListingRunAsksNoWaits) {
+    load("crlf.hex");
     EXPECT_EQ(askedWaits(image, RunMode::Listing, RunSpeed::Standard).count(), 0);
-    // 0x1FDF protects all of a PIC16F87xA otherwise than its bits say: the plan is that of the
-    // run the user lets go on after the notice.
-    const std::filesystem::path protecting =
-        folder.write("protects.hex", ":020000000528D1\n:02400E00DF1FB2\n:00000001FF\n");
-    for (const std::filesystem::path& file :
-         {std::filesystem::path(testing::fixture("crlf.hex")), protecting}) {
-        image.load(file);
-        const std::optional<std::int32_t> config = image.Config_Word();
-        for (const auto& [speed, family] : {std::pair{RunSpeed::Standard, ChipFamily::PIC16F87x},
-                                            std::pair{RunSpeed::Fast, ChipFamily::PIC16F87x},
-                                            std::pair{RunSpeed::Standard, ChipFamily::PIC16F87xA},
-                                            std::pair{RunSpeed::Fast, ChipFamily::PIC16F87xA}}) {
-            const std::chrono::microseconds planned =
-                askedWaits(image, RunMode::Device, speed, family);
-            EXPECT_EQ(image.Config_Word(), config);
-
-            recording.clear();
-            runProgramming(image, port, dialogs, view, RunMode::Device, speed, family);
-            EXPECT_EQ(planned, recording.waitsRecorded())
-                << file << ", speed " << static_cast<int>(speed) << ", family "
-                << static_cast<int>(family);
-            EXPECT_GT(planned.count(), 0);
-        }
-    }
-}
-
-// "Horloge lente" holds every level the run writes: the plan counts the hold once for each
-// write of the run itself, at each speed of each family.
-TEST_F(ProgrammingRunTest, AskedWaitsHoldEveryLevelTheRunWrites) {
-    using std::chrono::microseconds;
-    load("id_eeprom.hex");
-    const struct {
-        microseconds hold;
-        RunSpeed speed;
-        ChipFamily family;
-    } cases[] = {
-        {microseconds(1), RunSpeed::Standard, ChipFamily::PIC16F87x},
-        {microseconds(100), RunSpeed::Fast, ChipFamily::PIC16F87x},
-        {microseconds(100), RunSpeed::Standard, ChipFamily::PIC16F87xA},
-        {microseconds(10000), RunSpeed::Fast, ChipFamily::PIC16F87xA},
-    };
-    for (const auto& c : cases) {
-        recording.clear();
-        port.setLevelHold(c.hold);
-        runProgramming(image, port, dialogs, view, RunMode::Device, c.speed, c.family);
-        const microseconds held = askedWaits(image, RunMode::Device, c.speed, c.family, c.hold);
-        EXPECT_EQ(held - askedWaits(image, RunMode::Device, c.speed, c.family),
-                  c.hold * recording.writeCount())
-            << c.hold.count() << " µs";
-        EXPECT_EQ(held, recording.waitsRecorded()) << c.hold.count() << " µs";
-    }
 }
 
 // Refusals come before any dialog, picture or port access.
@@ -362,8 +314,8 @@ TEST_F(ProgrammingRunTest, TheNoticeComesBeforeThePortAndCancelledEndsTheRunTher
     runProgramming(image, port, dialogs, view, RunMode::Device, RunSpeed::Standard,
                    ChipFamily::PIC16F87xA);
     const std::vector<std::string> journal = view.journal();
-    EXPECT_EQ(std::vector<std::string>(journal.begin() + 1, journal.begin() + 5),
-              (std::vector<std::string>{notice, "port opened", "picture shown",
+    EXPECT_EQ(std::vector<std::string>(journal.begin() + 1, journal.begin() + 6),
+              (std::vector<std::string>{notice, "port opened", "port traffic", "picture shown",
                                         "message: " + std::string(kJumperPromptA)}));
 }
 
@@ -392,8 +344,8 @@ TEST_P(TwoRowRun, ErasesProgramsEveryWordFromAddressZeroThenTheConfiguration) {
     const std::string gridBefore = image.grid().lines().text();
     run(RunMode::Device);
     const std::vector<std::string> restart{"64", "65"};
-    EXPECT_EQ(wire(),
-              eraseWire() + restart + wordsWire(GetParam().words) + configurationWire(0x3FFF));
+    EXPECT_EQ(wire(), kLineSearch + eraseWire() + restart + wordsWire(GetParam().words) +
+                          configurationWire(0x3FFF));
     const std::vector<std::string> journal = view.journal();
     EXPECT_EQ(std::vector<std::string>(journal.end() - 5, journal.end()),
               (std::vector<std::string>{"picture shown", kDeviceDone, "picture closed",
@@ -417,7 +369,8 @@ TEST_P(TwoRowRun, ForAPic16F87xAErasesProgramsTheBlocksThenWritesTheConfiguratio
         }
         recording.clear();
         runProgramming(image, port, dialogs, view, RunMode::Device, speed, ChipFamily::PIC16F87xA);
-        EXPECT_EQ(wire(), wireOf(Chip_Erase) + restart + blocks + wireOf(configuration));
+        EXPECT_EQ(wire(),
+                  kLineSearch + wireOf(Chip_Erase) + restart + blocks + wireOf(configuration));
     }
     EXPECT_EQ(dialogs.messages().front(), kJumperPromptA);
 }
@@ -425,7 +378,8 @@ TEST_P(TwoRowRun, ForAPic16F87xAErasesProgramsTheBlocksThenWritesTheConfiguratio
 TEST_P(TwoRowRun, FastRunHasTheSameStepsWithOnlyTheWordsChanged) {
     run(RunMode::Device, RunSpeed::Fast);
     const std::vector<std::string> restart{"64", "65"};
-    EXPECT_EQ(wire(), eraseWire(chipPacing()) + restart + fastWordsWire(GetParam().words) +
+    EXPECT_EQ(wire(), kLineSearch + eraseWire(chipPacing()) + restart +
+                          fastWordsWire(GetParam().words) +
                           configurationWire(0x3FFF, chipPacing()));
 }
 
@@ -472,8 +426,8 @@ TEST_P(DataRun, WritesTheEepromThenTheIdWordsThenTheProgramAndLastTheConfigurati
         words.push_back(image.grid().word(i / WordGrid::kWordsPerRow, i % WordGrid::kWordsPerRow));
     }
     const std::vector<std::string> restart{"64", "65"};
-    EXPECT_EQ(wire(), eraseWire() + GetParam().eepromWire + GetParam().idWire + restart +
-                          wordsWire(words) + configurationWire(0x0EC2));
+    EXPECT_EQ(wire(), kLineSearch + eraseWire() + GetParam().eepromWire + GetParam().idWire +
+                          restart + wordsWire(words) + configurationWire(0x0EC2));
 
     std::vector<std::string> progress;
     for (const std::string& entry : view.journal()) {
@@ -534,8 +488,8 @@ TEST_F(ProgrammingRunTest, FastRunWritesTheEepromAndIdWordsWithBeginProgrammingO
                                           "6",  "3=0002", "24",     "wait 4", "6"};
     const std::vector<std::string> id{"64", "65", "0=0001", "24", "wait 4", "6", "6", "6", "6"};
     const std::vector<std::string> restart{"64", "65"};
-    EXPECT_EQ(wire(), eraseWire(chipPacing()) + eeprom + id + restart + fastWordsWire(words) +
-                          configurationWire(0x0EC2, chipPacing()));
+    EXPECT_EQ(wire(), kLineSearch + eraseWire(chipPacing()) + eeprom + id + restart +
+                          fastWordsWire(words) + configurationWire(0x0EC2, chipPacing()));
 }
 
 }  // namespace

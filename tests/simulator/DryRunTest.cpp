@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -86,35 +87,45 @@ TEST_P(DeviceDryRun, PrintsTheChipAfterwardsAndTheDialogs) {
 INSTANTIATE_TEST_SUITE_P(
     DryRun, DeviceDryRun,
     ::testing::Values(ChipCase{"TwoRows",
-                               {fixture("two_rows.hex")},
+                               {"--no-return-line", fixture("two_rows.hex")},
                                "two_rows.expected.hex",
                                deviceDialogs(fixture("two_rows.hex"))},
                       ChipCase{"ConfigurationWithLvpBitOn876",
-                               {"--part", "876", fixture("crlf.hex")},
+                               {"--no-return-line", "--part", "876", fixture("crlf.hex")},
                                "crlf.expected.hex",
                                deviceDialogs(fixture("crlf.hex"))},
                       ChipCase{"TwoRowsOn877A",
-                               {"--part", "877A", fixture("two_rows.hex")},
+                               {"--no-return-line", "--part", "877A", fixture("two_rows.hex")},
                                "two_rows.expected.hex",
                                deviceDialogs(fixture("two_rows.hex"), ChipFamily::PIC16F87xA)},
                       ChipCase{"RowPastTheGridOnLpt2",
-                               {"--lpt2", fixture("one_record.hex")},
+                               {"--no-return-line", "--lpt2", fixture("one_record.hex")},
                                "one_record.expected.hex",
                                deviceDialogs(fixture("one_record.hex"))},
                       ChipCase{"IdWordsAndEepromData",
-                               {fixture("eeprom_id_after_config.hex")},
+                               {"--no-return-line", fixture("eeprom_id_after_config.hex")},
                                "eeprom_id_after_config.expected.hex",
                                deviceDialogs(fixture("eeprom_id_after_config.hex"))}),
     [](const ::testing::TestParamInfo<ChipCase>& info) { return info.param.name; });
 
-// The user chose a PIC16F877 and put a PIC16F877A on the board: its algorithm's commands the A
-// part does not know, and its configuration word written from a latch no load filled.
+// The user chose a PIC16F877 and put a PIC16F877A on the board. Without the return line: its
+// algorithm's commands the A part does not know, and its configuration word written from a latch
+// no load filled. With it, the device ID refuses the run before the erase.
 TEST(DryRunBoard, TakesAChipOfAnotherPartThanTheOneChosen) {
-    const Outcome outcome = dryRunOf({"--part", "877", "--chip", "877A", fixture("two_rows.hex")});
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.out, ":02400E000000B0\n:00000001FF\n");
-    EXPECT_NE(outcome.err.find("\nviolation: commande inconnue 1 ignorée\n"), std::string::npos)
-        << outcome.err;
+    const Outcome unread =
+        dryRunOf({"--part", "877", "--chip", "877A", "--no-return-line", fixture("two_rows.hex")});
+    EXPECT_EQ(unread.status, 2);
+    EXPECT_EQ(unread.out, ":02400E000000B0\n:00000001FF\n");
+    EXPECT_NE(unread.err.find("\nviolation: commande inconnue 1 ignorée\n"), std::string::npos)
+        << unread.err;
+
+    const Outcome read = dryRunOf({"--part", "877", "--chip", "877A", fixture("two_rows.hex")});
+    EXPECT_EQ(read.status, 1);
+    EXPECT_TRUE(read.out.empty()) << read.out;
+    EXPECT_NE(read.err.find("\nerreur: la puce est un PIC16F877A (identifiant 0x0E28, révision 8), "
+                            "pas un PIC16F877.\n"),
+              std::string::npos)
+        << read.err;
 }
 
 TEST(ListingDryRun, PrintsOneLinePerWord) {
@@ -241,38 +252,48 @@ INSTANTIATE_TEST_SUITE_P(
     DryRun, PartSize,
     ::testing::Values(
         PartCase{"EightKWordsOn873",
-                 {"--part", "873", fixture("high_code_8k.hex")},
+                 {"--no-return-line", "--part", "873", fixture("high_code_8k.hex")},
                  "avertissement: les mots du fichier vont jusqu'à 0x1FFF, au-delà des 4096 mots "
                  "du PIC16F873 (0x0000 à 0x0FFF) : la programmation écrit ses mots 0x1000 à "
                  "0x1FFF par-dessus 0x0000 à 0x0FFF"},
         // Blank cells of the last row are programmed too.
         PartCase{"TwoWordsPastThe874",
-                 {"--part=874", fixture("top_of_4k.hex")},
+                 {"--no-return-line", "--part=874", fixture("top_of_4k.hex")},
                  "avertissement: les mots du fichier vont jusqu'à 0x1001, au-delà des 4096 mots "
                  "du PIC16F874 (0x0000 à 0x0FFF) : la programmation écrit ses mots 0x1000 à "
                  "0x1007 par-dessus 0x0000 à 0x0007"},
         PartCase{"EepromByteAfterThe128Of873",
-                 {"--part", "873", fixture("eeprom_past_128.hex")},
+                 {"--no-return-line", "--part", "873", fixture("eeprom_past_128.hex")},
                  "avertissement: les octets EEPROM du fichier vont jusqu'à 0x0080, au-delà des 128 "
                  "octets EEPROM du PIC16F873 (0x0000 à 0x007F) : la programmation écrit son "
                  "octet EEPROM 0x0080 par-dessus 0x0000"},
-        PartCase{"EepromOn876", {"--part", "876", fixture("eeprom_past_128.hex")}, ""},
-        PartCase{"EightKWordsOn876", {"--part", "876", fixture("high_code_8k.hex")}, ""},
-        PartCase{"SmallFileOn873", {"--part", "873", fixture("two_rows.hex")}, ""}),
+        PartCase{"EepromOn876",
+                 {"--no-return-line", "--part", "876", fixture("eeprom_past_128.hex")},
+                 ""},
+        PartCase{"EightKWordsOn876",
+                 {"--no-return-line", "--part", "876", fixture("high_code_8k.hex")},
+                 ""},
+        PartCase{
+            "SmallFileOn873", {"--no-return-line", "--part", "873", fixture("two_rows.hex")}, ""}),
     [](const ::testing::TestParamInfo<PartCase>& info) { return info.param.name; });
 
-// The run of one_record.hex walks its eight words and the eight erased words of the row it
-// adds: the default run writes all sixteen, the fast one only passes the erased ones.
-constexpr std::size_t kOneRecordWrites = 297 + 144 + 3 + 16 * 68;  // erase, config, 64 65, words
-constexpr std::size_t kOneRecordFastWrites = 297 + 144 + 3 + 8 * 68 + 8 * 12;
-constexpr int kOneRecordWaitsMs = 217 + 1071 + 3 + 16 * 27;
-constexpr int kOneRecordFastWaitsUs = 21'021 + 16'010 + 3'000 + 8 * 4'004 + 8 * 1;
+// The run of one_record.hex on a board without a return line walks its eight words and the
+// eight erased words of the row it adds: the default run writes all sixteen, the fast one only
+// passes the erased ones. Every run first searches for the line: 64, then PGD set high and low
+// three times.
+constexpr std::size_t kLineSearchWrites = 2 + 6;
+constexpr std::size_t kOneRecordWrites =
+    kLineSearchWrites + 297 + 144 + 3 + 16 * 68;  // erase, config, 64 65, words
+constexpr std::size_t kOneRecordFastWrites = kLineSearchWrites + 297 + 144 + 3 + 8 * 68 + 8 * 12;
+constexpr int kOneRecordWaitsMs = 2 + 217 + 1071 + 3 + 16 * 27;
+constexpr int kOneRecordFastWaitsUs = 2'000 + 21'021 + 16'010 + 3'000 + 8 * 4'004 + 8 * 1;
 
 struct TraceCase {
     const char* name;
     std::vector<std::string> options;
-    std::string data;  // the pair's registers as the trace shows them
+    std::string data;  // the port's registers as the trace shows them
     std::string ctrl;
+    std::string status;
     std::string firstCommandWait;
     std::size_t writes;
     int waitedUs;
@@ -286,7 +307,8 @@ TEST_P(TracedDryRun, WritesEveryPortAccessAndWaitOfTheRun) {
     const TempFolder temp;
     const std::string tracePath = (temp.path() / "trace.txt").string();
     std::vector<std::string> arguments = GetParam().options;
-    arguments.insert(arguments.end(), {"--trace", tracePath, fixture("one_record.hex")});
+    arguments.insert(arguments.end(),
+                     {"--no-return-line", "--trace", tracePath, fixture("one_record.hex")});
     const Outcome outcome = dryRunOf(arguments);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, contentsOf(fixture("one_record.expected.hex")));
@@ -294,23 +316,34 @@ TEST_P(TracedDryRun, WritesEveryPortAccessAndWaitOfTheRun) {
     const std::vector<std::string> trace = linesOf(contentsOf(tracePath));
     const std::string& data = GetParam().data;
     const std::string& ctrl = GetParam().ctrl;
-    // Line operations 64 and 65, then Load Configuration's wait and first clock pulse.
-    const std::vector<std::string> opening{"R " + ctrl + " 0C",
-                                           "W " + ctrl + " 0D",
-                                           "D 1",
-                                           "W " + data + " 00",
-                                           "D 1",
-                                           "R " + ctrl + " 0D",
-                                           "W " + ctrl + " 0C",
-                                           "D 1",
-                                           GetParam().firstCommandWait,
-                                           "W " + data + " 08",
-                                           "W " + data + " 00"};
+    // Line operation 64 and the first change of PGD, the status inputs read before and after
+    // it, all high; line operations 64 and 65 of the erase, then Load Configuration's wait and
+    // first clock pulse.
+    const std::string status = "R " + GetParam().status;
+    const std::vector<std::string> opening{
+        "R " + ctrl + " 0C", "W " + ctrl + " 0D", "D 1",         "W " + data + " 00", "D 1",
+        status + " 7F",      "W " + data + " 02", status + " 7F"};
     ASSERT_GE(trace.size(), opening.size());
     EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + std::ssize(opening)),
               opening);
+    const std::vector<std::string> eraseOpening{"R " + ctrl + " 0D",
+                                                "W " + ctrl + " 0D",
+                                                "D 1",
+                                                "W " + data + " 00",
+                                                "D 1",
+                                                "R " + ctrl + " 0D",
+                                                "W " + ctrl + " 0C",
+                                                "D 1",
+                                                GetParam().firstCommandWait,
+                                                "W " + data + " 08",
+                                                "W " + data + " 00"};
+    const auto erase =
+        std::search(trace.begin(), trace.end(), eraseOpening.begin(), eraseOpening.begin() + 2);
+    ASSERT_GE(trace.end() - erase, std::ssize(eraseOpening));
+    EXPECT_EQ(std::vector<std::string>(erase, erase + std::ssize(eraseOpening)), eraseOpening);
 
-    const std::regex access("([WR]) (" + data + "|" + ctrl + ") [0-9A-F]{2}");
+    const std::regex access("([WR]) (" + data + "|" + ctrl + "|" + GetParam().status +
+                            ") [0-9A-F]{2}");
     const std::regex wait("([DU]) ([0-9]+)");
     std::size_t writes = 0;
     int waitedUs = 0;
@@ -331,13 +364,21 @@ TEST_P(TracedDryRun, WritesEveryPortAccessAndWaitOfTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     DryRun, TracedDryRun,
     ::testing::Values(
-        TraceCase{"Lpt1", {}, "0378", "037A", "D 5", kOneRecordWrites, kOneRecordWaitsMs * 1000},
         TraceCase{
-            "Lpt2", {"--lpt2"}, "0278", "027A", "D 5", kOneRecordWrites, kOneRecordWaitsMs * 1000},
+            "Lpt1", {}, "0378", "037A", "0379", "D 5", kOneRecordWrites, kOneRecordWaitsMs * 1000},
+        TraceCase{"Lpt2",
+                  {"--lpt2"},
+                  "0278",
+                  "027A",
+                  "0279",
+                  "D 5",
+                  kOneRecordWrites,
+                  kOneRecordWaitsMs * 1000},
         TraceCase{"Fast",
                   {"--fast"},
                   "0378",
                   "037A",
+                  "0379",
                   "U 1",
                   kOneRecordFastWrites,
                   kOneRecordFastWaitsUs}),
@@ -347,8 +388,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TracedDryRun, TheSlowClockHoldsEveryLevelOnACardsPort) {
     const TempFolder temp;
     const std::string tracePath = (temp.path() / "trace.txt").string();
-    const Outcome outcome = dryRunOf({"--port", "0xD010", "--slow-clock", "100", "--trace",
-                                      tracePath, fixture("one_record.hex")});
+    const Outcome outcome = dryRunOf({"--port", "0xD010", "--slow-clock", "100", "--no-return-line",
+                                      "--trace", tracePath, fixture("one_record.hex")});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, contentsOf(fixture("one_record.expected.hex")));
     const std::vector<std::string> trace = linesOf(contentsOf(tracePath));
@@ -426,8 +467,8 @@ TEST(RealTimeDryRun, TakesAtLeastTheWaitsItAsksAndSaysSo) {
         std::vector<std::string> options;
         const char* askedMs;
         std::size_t writes;
-    } runs[] = {{{"--real-time"}, "1723.000", kOneRecordWrites},
-                {{"--real-time", "--fast"}, "72.071", kOneRecordFastWrites}};
+    } runs[] = {{{"--real-time", "--no-return-line"}, "1725.000", kOneRecordWrites},
+                {{"--real-time", "--fast", "--no-return-line"}, "74.071", kOneRecordFastWrites}};
     for (const auto& run : runs) {
         std::vector<std::string> arguments = run.options;
         arguments.push_back(fixture("one_record.hex"));
@@ -480,7 +521,8 @@ TEST(VarnokSimProgram, PrintsTheChipOfAFixture) {
         "avis: Le fichier ne contient pas de mot de configuration : la puce recevra 0x3FFF "
         "(oscillateur RC, chien de garde actif). Programmer quand même ?\n"
         "message: Placer le cavalier en mode PRGM et appuyez sur OK ! (PIC16F87x)\n"
-        "message: Programmation terminée ... Enlever le cavalier PRGM et le placer en mode "
+        "message: Programmation terminée et vérifiée : 16 mots, 256 octets d'EEPROM, 4 mots ID "
+        "et la configuration relus identiques. Enlever le cavalier PRGM et le placer en mode "
         "NORMAL.\n");
 }
 

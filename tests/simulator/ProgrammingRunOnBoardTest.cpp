@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -13,11 +14,13 @@
 #include "programming/ConfigWordSummary.h"
 #include "programming/DeviceSequences.h"
 #include "programming/ProgrammingRun.h"
+#include "programming/RunWaits.h"
 #include "simulator/ChipImageHex.h"
 #include "simulator/SimulatedBoard.h"
 #include "support/Fixtures.h"
 #include "support/RecordingRunView.h"
 #include "support/TempFolder.h"
+#include "support/UserErrorOf.h"
 #include "varnok-sim/BoardUser.h"
 
 namespace varnok {
@@ -116,6 +119,44 @@ protected:
     TempFolder temp;
 };
 
+// The plan of a run's waits is the run itself on a board that brings PGD back and reads back
+// identical: at each speed of each family, each level the run writes held by the slow clock, the
+// image left as it was.
+TEST(PlannedWaits, AreThoseOfAVerifiedRunOnTheBoardEachWriteHeld) {
+    using std::chrono::microseconds;
+    const struct {
+        const char* fixture;
+        microseconds hold;
+        RunSpeed speed;
+        ChipPart part;
+    } cases[] = {
+        {"crlf.hex", microseconds(0), RunSpeed::Standard, ChipPart::PIC16F877},
+        {"id_eeprom.hex", microseconds(1), RunSpeed::Fast, ChipPart::PIC16F876},
+        {"crlf.hex", microseconds(100), RunSpeed::Standard, ChipPart::PIC16F877A},
+        {"id_eeprom.hex", microseconds(10000), RunSpeed::Fast, ChipPart::PIC16F873A},
+    };
+    for (const auto& c : cases) {
+        BoardAndUser b(c.part);
+        b.image.load(testing::fixture(c.fixture));
+        const std::optional<std::int32_t> config = b.image.Config_Word();
+        const ChipFamily family = familyOf(c.part);
+        const ChipChecks checks{c.part};
+        const microseconds planned =
+            askedWaits(b.image, RunMode::Device, c.speed, family, c.hold, checks);
+        EXPECT_EQ(b.image.Config_Word(), config);
+        b.port.setWaitListener(&b.recording);
+        b.port.setLevelHold(c.hold);
+        runProgramming(b.image, b.port, b.user, b.view, RunMode::Device, c.speed, family, nullptr,
+                       checks);
+        const std::string name = std::string(c.fixture) + " on a " + partName(c.part);
+        ASSERT_TRUE(b.board.violations().empty()) << name << b.board.violations().front().text;
+        EXPECT_EQ(planned, b.recording.waitsRecorded()) << name;
+        EXPECT_EQ(planned - askedWaits(b.image, RunMode::Device, c.speed, family, {}, checks),
+                  c.hold * b.recording.writeCount())
+            << name;
+    }
+}
+
 // The first address where two chip memories differ, or empty text when they are the same.
 std::string firstDifference(const ChipMemory& actual, const ChipMemory& expected) {
     char text[80];
@@ -146,6 +187,15 @@ std::string firstDifference(const ChipMemory& actual, const ChipMemory& expected
     return "";
 }
 
+// The final message of a run on an 8K part's board, which brings PGD back: every word of the
+// grid's rows read back.
+FakeDialogs::Shown verifiedDone(int rows) {
+    return {FakeDialogs::Shown::Kind::Confirmation,
+            "Programmation terminée et vérifiée : " + std::to_string(std::min(8 * rows, 8192)) +
+                " mots, 256 octets d'EEPROM, 4 mots ID et la configuration relus identiques. " +
+                std::string(kRemoveJumper)};
+}
+
 TEST_P(RunOnTheBoard, DeviceRunLeavesTheGridsWordsAndTheConfigurationWord) {
     ASSERT_EQ(rowsToProgram(image.End_Address()), GetParam().rows);
     run(RunMode::Device);
@@ -153,8 +203,7 @@ TEST_P(RunOnTheBoard, DeviceRunLeavesTheGridsWordsAndTheConfigurationWord) {
     for (const Violation& violation : board.violations()) {
         ADD_FAILURE() << "violation: " << violation.text;
     }
-    EXPECT_EQ(dialogs.shown.back(), (FakeDialogs::Shown{FakeDialogs::Shown::Kind::Confirmation,
-                                                        std::string(kDeviceRunDone)}));
+    EXPECT_EQ(dialogs.shown.back(), verifiedDone(GetParam().rows));
     EXPECT_FALSE(board.chip().inProgrammingMode());
 }
 
@@ -173,7 +222,7 @@ TEST_P(RunOnTheBoard, DeviceRunsOfThePic16F87xALeaveTheSameOnItsChip) {
             ADD_FAILURE() << run << ", violation: " << violation.text;
         }
         EXPECT_EQ(a->dialogs.messages().back(), kJumperPromptA);
-        EXPECT_EQ(a->dialogs.shown.back().text, kDeviceRunDone);
+        EXPECT_EQ(a->dialogs.shown.back(), verifiedDone(GetParam().rows)) << run;
         EXPECT_FALSE(a->board.chip().inProgrammingMode());
     }
     EXPECT_EQ(firstDifference(fast.board.chip().memory(), standard.board.chip().memory()), "");
@@ -251,24 +300,46 @@ INSTANTIATE_TEST_SUITE_P(
 // and the board says why.
 class RunOnTheOtherFamily : public RunOnTheBoard {};
 
-TEST_P(RunOnTheOtherFamily, LeavesItWrongWithViolations) {
+// Where the board brings PGD back, the device ID refuses the run before the erase, naming the
+// chip; without the line the run cannot tell, and leaves the chip wrong.
+TEST_P(RunOnTheOtherFamily, IsRefusedBeforeTheEraseOrLeftWrongWithoutAReturnLine) {
     struct Case {
         ChipPart part;
         ChipFamily family;
+        std::string refusal;
         std::string firstViolation;
     };
     for (const Case& c :
-         {Case{ChipPart::PIC16F877A, ChipFamily::PIC16F87x, "commande inconnue 1 ignorée"},
-          Case{ChipPart::PIC16F877, ChipFamily::PIC16F87xA, "commande inconnue 31 ignorée"}}) {
-        SimulatedBoard other(c.part, clock);
-        other.chip().memory().program.assign(8192, 0x0123);
-        ParallelPort otherPort(other, clock);
-        BoardUser otherUser(dialogs, other);
-        runProgramming(image, otherPort, otherUser, view, RunMode::Device, RunSpeed::Standard,
-                       c.family);
-        EXPECT_NE(firstDifference(other.chip().memory(), expectedChip()), "");
-        ASSERT_FALSE(other.violations().empty());
-        EXPECT_EQ(other.violations().front().text, c.firstViolation);
+         {Case{ChipPart::PIC16F877A, ChipFamily::PIC16F87x,
+               "la puce est un PIC16F877A (identifiant 0x0E28, révision 8), pas un PIC16F87x",
+               "commande inconnue 1 ignorée"},
+          Case{ChipPart::PIC16F877, ChipFamily::PIC16F87xA,
+               "la puce est un PIC16F877 (identifiant 0x09A8, révision 8), pas un PIC16F87xA",
+               "commande inconnue 31 ignorée"}}) {
+        for (const bool returnLine : {true, false}) {
+            SimulatedBoard other(c.part, clock);
+            if (!returnLine) {
+                other.setReturnLine(std::nullopt);
+            }
+            other.chip().memory().program.assign(8192, 0x0123);
+            ParallelPort otherPort(other, clock);
+            BoardUser otherUser(dialogs, other);
+            const auto run = [&] {
+                runProgramming(image, otherPort, otherUser, view, RunMode::Device,
+                               RunSpeed::Standard, c.family);
+            };
+            if (returnLine) {
+                EXPECT_EQ(testing::userErrorOf(run), c.refusal);
+                EXPECT_EQ(other.chip().memory().program.front(), 0x0123) << "erased";
+                EXPECT_TRUE(other.violations().empty()) << other.violations().front().text;
+                EXPECT_EQ(other.controlRegister() & 0x01, 0x01) << "not held in reset";
+            } else {
+                run();
+                EXPECT_NE(firstDifference(other.chip().memory(), expectedChip()), "");
+                ASSERT_FALSE(other.violations().empty());
+                EXPECT_EQ(other.violations().front().text, c.firstViolation);
+            }
+        }
     }
 }
 

@@ -85,7 +85,7 @@ struct BoardRun {
 
 // The number of port writes up to and with the last bit of the `nth` (from 1) command `code` of
 // a run, read from its data register as the chip reads it: a bit at each falling clock edge,
-// six for a command, then sixteen for the frame of a load.
+// six for a command, then sixteen for the frame of a load or a read.
 std::size_t writesThroughCommand(const std::vector<PortEvent>& events, std::uint16_t data, int code,
                                  int nth) {
     std::size_t writes = 0;
@@ -109,7 +109,7 @@ std::size_t writesThroughCommand(const std::vector<PortEvent>& events, std::uint
                 if (command && unit == code && --nth == 0) {
                     return writes;
                 }
-                unitBits = command && (unit == 0 || unit == 2 || unit == 3) ? 16 : 6;
+                unitBits = command && (unit == 0 || (unit >= 2 && unit <= 5)) ? 16 : 6;
                 bits = 0;
                 unit = 0;
             }
@@ -353,7 +353,8 @@ TEST(StopBeforeTheConfigurationWord, IsAStoppedRunNotAFinishedOne) {
     const CycleCase c{"", ChipFamily::PIC16F87x, RunSpeed::Standard, kLoadConfiguration, 0, 0, 0};
     CycleRun whole(c);
     whole.runUntilItEnds();
-    const int last = commandsSent(whole.recording.events(), kLoadConfiguration);
+    // The configuration word's, before the one that reads it back.
+    const int last = commandsSent(whole.recording.events(), kLoadConfiguration) - 1;
     ASSERT_GT(last, 0);
 
     CycleRun stopped(c);

@@ -13,8 +13,8 @@
 namespace varnok::testing {
 
 // Reads back from a recording what went to the target: command codes, with their frame where
-// they take one ("0=3FF2"), line operations ("64"), direct writes of 0xC0 ("C0"), and the waits
-// that no command makes itself ("wait 20"; commands wait only 1 and 5 ms).
+// they take one ("0=3FF2"; a read, "4", without it), line operations ("64"), direct writes of 0xC0
+// ("C0"), and the waits that no command makes itself ("wait 20"; commands wait only 1 and 5 ms).
 class WireDecoder {
 public:
     explicit WireDecoder(PortPair pair) : pair_(pair) {}
@@ -59,7 +59,7 @@ private:
         if (!framed_ && bits_ == 6) {
             const std::uint32_t code = std::exchange(shift_, 0);
             bits_ = 0;
-            if (code == 0 || code == 2 || code == 3) {
+            if (code == 0 || (code >= 2 && code <= 5)) {
                 framed_ = code;
             } else {
                 tokens_.push_back(std::to_string(code));
@@ -67,7 +67,8 @@ private:
         } else if (framed_ && bits_ == 16) {
             char text[16];
             std::snprintf(text, sizeof text, "%u=%04X", *framed_, (shift_ >> 1) & 0x3FFF);
-            tokens_.push_back(text);
+            // A read's frame carries the chip's answer, not the port's.
+            tokens_.push_back(*framed_ >= 4 ? std::to_string(*framed_) : std::string(text));
             framed_.reset();
             shift_ = 0;
             bits_ = 0;

@@ -233,7 +233,10 @@ TEST(LiveRun, WindowTurnsItsEventLoopTakesNoInputAndRefusesToCloseWhileTheChipIs
             << refusal.text;
     }
     EXPECT_EQ(dialogs.shown[3],
-              (FakeDialogs::Shown{Kind::Confirmation, std::string(kDeviceRunDone)}));
+              (FakeDialogs::Shown{Kind::Confirmation,
+                                  "Programmation terminée et vérifiée : 256 mots, 256 octets "
+                                  "d'EEPROM, 4 mots ID et la configuration relus identiques. " +
+                                      std::string(kRemoveJumper)}));
 
     for (int address = 0; address < 256; ++address) {
         ASSERT_EQ(w.board.chip().memory().program[address], w.gridWord(address)) << address;

@@ -462,10 +462,10 @@ TEST_F(MainWindowRun, DeviceRunShowsTheJumperPictureAroundBothDialogs) {
         EXPECT_TRUE(m.jumperVisible) << m.dialog.text;
         EXPECT_FALSE(m.jumperEnabled) << m.dialog.text;
     }
-    // The port is claimed before the prompt, and nothing is written until the user answers.
-    EXPECT_EQ(moments[0].portEvents, 1u);
+    // The port is claimed before the prompt, and nothing is written until the user answers but
+    // the search for a return line: 64, then PGD set high and low three times.
     EXPECT_EQ(recording.events().front(), (PortEvent{PortEvent::Kind::Open, 0x0378, 0}));
-    EXPECT_EQ(moments[0].portWrites, 0u);
+    EXPECT_EQ(moments[0].portWrites, 2u + 6u);
     EXPECT_GT(moments[1].portWrites, 0u);
     EXPECT_EQ(moments[1].portWrites, recording.writeCount()) << "writes after the last step";
 
@@ -633,9 +633,14 @@ TEST(MainWindowOnASimulatedBoard, ChoosingPic16F87xAProgramsItsChip) {
     trigger("OuvrirFichier1");
     trigger("Programmation_PIC");
 
-    EXPECT_EQ(dialogs.shown,
-              (std::vector<FakeDialogs::Shown>{{Kind::Message, kJumperPromptText + " (PIC16F87xA)"},
-                                               {Kind::Confirmation, kDeviceDoneText}}));
+    EXPECT_EQ(
+        dialogs.shown,
+        (std::vector<FakeDialogs::Shown>{
+            {Kind::Message, kJumperPromptText + " (PIC16F87xA)"},
+            {Kind::Confirmation,
+             "Programmation terminée et vérifiée : 32 mots, 256 octets d'EEPROM, 4 mots ID et "
+             "la configuration relus identiques. " +
+                 std::string(kRemoveJumper)}}));
     ChipMemory expected = ChipMemory::erased(ChipPart::PIC16F877A);
     for (int row = 0; row < 4; ++row) {
         for (int cell = 0; cell < WordGrid::kWordsPerRow; ++cell) {

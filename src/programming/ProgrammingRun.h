@@ -35,9 +35,6 @@ inline constexpr std::string_view kNothingToProgram =
     "Aucun mot à programmer : ouvrez d'abord un fichier HEX";
 inline constexpr std::string_view kNoProgramWords =
     "Le fichier ne contient aucun mot de mémoire programme";
-// Added to the system's reason when the port fails once the chip has changed.
-inline constexpr std::string_view kPartlyProgrammed =
-    "la puce est partiellement programmée ; relancez la programmation une fois le port rétabli";
 inline constexpr std::string_view kNoConfigWordNotice =
     "Le fichier ne contient pas de mot de configuration : la puce recevra 0x3FFF (oscillateur RC, "
     "chien de garde actif). Programmer quand même ?";

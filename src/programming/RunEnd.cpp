@@ -62,4 +62,12 @@ std::string runEndLine(std::string_view program, std::string_view cause, const R
     return std::string(program) + " : " + std::string(cause) + ", " + outcome(end) + ".";
 }
 
+std::string failureCause(std::string_view failure) {
+    const std::string advice = " : " + std::string(kPartlyProgrammed);
+    if (failure.ends_with(advice)) {
+        failure.remove_suffix(advice.size());
+    }
+    return "erreur : " + std::string(failure);
+}
+
 }  // namespace varnok

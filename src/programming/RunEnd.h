@@ -9,6 +9,10 @@
 
 namespace varnok {
 
+// Added to the system's reason when the port fails once the chip has changed.
+inline constexpr std::string_view kPartlyProgrammed =
+    "la puce est partiellement programmée ; relancez la programmation une fois le port rétabli";
+
 // What a device run left behind: how far it got and, for one that did not finish, whether its end
 // held the chip in reset. The run fills it in on its own thread; `settled` comes last, so that
 // another thread that sees it set reads the rest as the run left it.
@@ -36,5 +40,9 @@ std::string stopSignalCause(std::string_view signalName);
 // and the port: "PROGRAM : CAUSE, programmation arrêtée, puce partiellement programmée et
 // maintenue en reset, port libéré."
 std::string runEndLine(std::string_view program, std::string_view cause, const RunEnd& end);
+
+// "erreur : REASON", a failure as the cause of its run's end line: without the advice that the
+// error report adds about the chip (kPartlyProgrammed), since the line says the chip's state.
+std::string failureCause(std::string_view failure);
 
 }  // namespace varnok

@@ -37,13 +37,7 @@ void tellRunEnd(std::string_view program, std::string_view cause, const RunEnd& 
 }
 
 void tellRunFailure(std::string_view program, std::string_view failure, const RunEnd& end) {
-    // The line says in which state the chip is: the advice the error report adds would say it
-    // twice.
-    const std::string advice = " : " + std::string(kPartlyProgrammed);
-    if (failure.ends_with(advice)) {
-        failure.remove_suffix(advice.size());
-    }
-    tellRunEnd(program, "erreur : " + std::string(failure), end);
+    tellRunEnd(program, failureCause(failure), end);
 }
 
 EndOnExit::EndOnExit(std::function<void()> end)

@@ -44,7 +44,7 @@ int failedRun(std::ostream& err, const std::string& failure, const RunEnd& end, 
     if (end.reached == RunEnd::Reached::Nothing) {
         printError(err, failure);
     } else {
-        err << runEndLine(kProgram, terminalText(failure), end) << '\n';
+        err << runEndLine(kProgram, terminalText(failureCause(failure)), end) << '\n';
     }
     return status;
 }

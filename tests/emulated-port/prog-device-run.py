@@ -521,8 +521,9 @@ def main(case, program, preload, fixtures):
                        VARNOK_EMULATED_FAULT="vanish")
             run = start(["--part", "877A", "--fast", "--yes"], "words_256.hex", terminal=False)
             expect_status(run.finish(), 2, run)
-            wanted = ("varnok-prog : Écriture impossible sur le port LPT1 (0x0378) : périphérique "
-                      "absent : la puce est partiellement programmée")
+            wanted = ("varnok-prog : erreur : Écriture impossible sur le port LPT1 (0x0378) : "
+                      "périphérique absent, programmation arrêtée, puce partiellement programmée, "
+                      "pas maintenue en reset (port inaccessible), port libéré.\n")
             check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
             log = read_log(work)
             expect_released(log)

@@ -7,10 +7,7 @@
 namespace varnok {
 namespace {
 
-// Text positions of a cell (counted from 0 here).
-constexpr std::size_t cellStart(int cell) {
-    return 6 + 5 * static_cast<std::size_t>(cell);
-}
+// Text position of a cell's character (counted from 0 here).
 constexpr std::size_t characterColumn(int cell) {
     return 46 + static_cast<std::size_t>(cell);
 }
@@ -21,8 +18,9 @@ char upperDigit(char c) {
 
 // Writes one word's four digits, the space after them and its character into a row's text.
 void placeWord(std::string& text, int cell, std::string_view digits) {
-    std::transform(digits.begin(), digits.end(), text.data() + cellStart(cell), upperDigit);
-    text[cellStart(cell) + 4] = ' ';
+    std::transform(digits.begin(), digits.end(), text.data() + WordGrid::cellStart(cell),
+                   upperDigit);
+    text[WordGrid::cellStart(cell) + 4] = ' ';
     text[characterColumn(cell)] =
         gridCharacter(static_cast<std::uint8_t>(Hex_Byte(digits.substr(2))));
 }
@@ -89,7 +87,7 @@ std::int32_t WordGrid::word(int i, int cell) const {
 }
 
 std::string_view WordGrid::cellDigits(std::string_view rowText, int cell) {
-    return rowText.substr(cellStart(cell), 4);
+    return rowText.substr(WordGrid::cellStart(cell), 4);
 }
 
 std::int32_t WordGrid::cellWord(std::string_view rowText, int cell) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -20,6 +21,10 @@ class WordGrid {
 public:
     static constexpr int kWordsPerRow = 8;
     static constexpr int kRowLength = 54;
+    // Where the four digits of cell c begin in a row's text, counted from 0.
+    static constexpr std::size_t cellStart(int cell) {
+        return 6 + 5 * static_cast<std::size_t>(cell);
+    }
 
     // 128 blank rows, 0000 to 03F8, with the 0FFF fill.
     WordGrid();

@@ -11,10 +11,12 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QToolTip>
 #include <optional>
 
 #include "support/Fixtures.h"
 #include "support/WindowsRig.h"
+#include "ui/GridMarks.h"
 
 namespace varnok {
 namespace {
@@ -129,6 +131,83 @@ TEST_F(Grid, ScrollsWithTheArrowsPagesHomeAndEnd) {
     EXPECT_EQ(topRow(), last);
     press(Qt::Key_Home);
     EXPECT_EQ(topRow(), 0);
+}
+
+// The tooltip over a character of the grid, as the mouse resting there shows it.
+QString tooltipAt(QPlainTextEdit& grid, int position) {
+    QTextCursor at(grid.document());
+    at.setPosition(position);
+    const QPoint inside = grid.cursorRect(at).center() + QPoint(2, 0);
+    QHelpEvent rest(QEvent::ToolTip, inside, grid.viewport()->mapToGlobal(inside));
+    QApplication::sendEvent(grid.viewport(), &rest);
+    return QToolTip::text();
+}
+
+// The tooltip of the character after a position of the grid's text.
+QString tipOfCharacter(const QPlainTextEdit& grid, int position) {
+    QTextCursor at(grid.document());
+    at.setPosition(position + 1);
+    return at.charFormat().toolTip();
+}
+
+// Program words, the ID words' row and the EEPROM rows below them; words the grid shows no
+// digits of stay unmarked.
+TEST_F(Grid, MarksTheDigitsOfEachWordGivenWithItsTooltip) {
+    open(testing::fixture("id_eeprom.hex"));
+    form.show();
+    QPlainTextEdit& grid = *memo("Memo2");
+    const QString before = grid.toPlainText();
+    const struct {
+        std::int32_t address;
+        QString row;  // none: not marked
+        int cell;
+    } cases[] = {
+        {0x0005, QStringLiteral("0000:"), 5},
+        {0x000B, QStringLiteral("0008:"), 3},
+        {0x0012, {}, 0},  // past the program rows
+        {0x2003, QStringLiteral("2000:"), 3},
+        {0x2101, QStringLiteral("2100:"), 1},
+        {0x2109, QStringLiteral("2108:"), 1},
+        {0x210A, {}, 0},  // past the last EEPROM byte of its row
+        {0x2007, {}, 0},  // the configuration word: no cell of the ID words' row
+        {0x2180, {}, 0},  // an EEPROM byte past the file's
+    };
+    std::vector<MarkedCell> cells;
+    for (const auto& c : cases) {
+        cells.push_back({c.address, QStringLiteral("lu 0x%1").arg(c.address, 4, 16)});
+    }
+    markGridCells(grid, cells);
+
+    EXPECT_EQ(grid.toPlainText(), before) << "the marks changed the text";
+    const auto marks = [&grid] {
+        int marked = 0;
+        for (QTextBlock row = grid.document()->begin(); row.isValid(); row = row.next()) {
+            for (const QTextLayout::FormatRange& range : row.textFormats()) {
+                marked += range.format.toolTip().isEmpty() ? 0 : 1;
+            }
+        }
+        return marked;
+    };
+    int expectedMarks = 0;
+    for (const auto& c : cases) {
+        if (c.row.isEmpty()) {
+            continue;
+        }
+        ++expectedMarks;
+        const QTextBlock row = grid.document()->find(c.row).block();
+        const int start = row.position() + static_cast<int>(WordGrid::cellStart(c.cell));
+        EXPECT_EQ(tooltipAt(grid, start + 1), QStringLiteral("lu 0x%1").arg(c.address, 4, 16))
+            << c.address;
+        EXPECT_EQ(tipOfCharacter(grid, start), tipOfCharacter(grid, start + 3)) << c.address;
+        EXPECT_TRUE(tipOfCharacter(grid, start + 4).isEmpty()) << c.address << ": space marked";
+        QTextCursor digits(grid.document());
+        digits.setPosition(start + 1);
+        EXPECT_EQ(digits.charFormat().background().color(), QColor(0xD0, 0x00, 0x00)) << c.address;
+    }
+    EXPECT_EQ(marks(), expectedMarks);
+
+    open(testing::fixture("id_eeprom.hex"));
+    EXPECT_EQ(marks(), 0) << "the marks outlived the grid's text";
 }
 
 }  // namespace

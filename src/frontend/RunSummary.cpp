@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "frontend/PartFit.h"
 #include "frontend/TerminalText.h"
 #include "programming/ConfigWordSummary.h"
+#include "programming/PartFit.h"
 #include "programming/RunTimeText.h"
 
 namespace varnok {

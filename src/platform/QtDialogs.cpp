@@ -91,6 +91,11 @@ bool QtDialogs::confirmGoOn(const std::string& text, const std::string& goText) 
                          QMessageBox::Cancel);
 }
 
+bool QtDialogs::offerRetry(const std::string& text) {
+    return askOkOrCancel(QMessageBox::Critical, text, QStringLiteral("&Réessayer"),
+                         QMessageBox::Cancel);
+}
+
 std::optional<std::size_t> QtDialogs::choose(const std::string& text,
                                              const std::vector<std::string>& choices) {
     CentredMessageBox box(keepClear_, QMessageBox::Question, title_, text, QMessageBox::NoButton);

@@ -27,6 +27,7 @@ public:
     bool acceptNotice(const std::string& text) override;
     Answer question(const std::string& text) override;
     bool confirmGoOn(const std::string& text, const std::string& goText) override;
+    bool offerRetry(const std::string& text) override;
     std::optional<std::size_t> choose(const std::string& text,
                                       const std::vector<std::string>& choices) override;
     void error(const std::string& text) override;

@@ -37,6 +37,9 @@ QTextCharFormat markFormat(const QString& tip) {
 }  // namespace
 
 void markGridCells(QPlainTextEdit& grid, const std::vector<MarkedCell>& cells) {
+    QTextCursor whole(grid.document());
+    whole.select(QTextCursor::Document);
+    whole.setCharFormat(QTextCharFormat());
     const QHash<std::int32_t, QTextBlock> rows = rowsByAddress(*grid.document());
     for (const MarkedCell& cell : cells) {
         const QTextBlock row = rows.value(cell.address - cell.address % WordGrid::kWordsPerRow);

@@ -16,8 +16,9 @@ struct MarkedCell {
     QString tip;
 };
 
-// Draws the marked words' digits yellow on red in the grid view, each with its tooltip; a word
-// the grid shows no row of stays unmarked. The marks go with the grid's next text.
+// Draws the marked words' digits yellow on red in the grid view, each with its tooltip, in place
+// of the marks drawn before (none: the grid unmarked); a word the grid shows no digits of stays
+// unmarked. The marks go with the grid's next text too.
 void markGridCells(QPlainTextEdit& grid, const std::vector<MarkedCell>& cells);
 
 }  // namespace varnok

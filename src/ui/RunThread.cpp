@@ -100,6 +100,11 @@ public:
         dialogOnThreadOf(window_, [&] { goOn = dialogs_.confirmGoOn(text, goText); });
         return goOn;
     }
+    bool offerRetry(const std::string& text) override {
+        bool again = false;
+        dialogOnThreadOf(window_, [&] { again = dialogs_.offerRetry(text); });
+        return again;
+    }
     std::optional<std::size_t> choose(const std::string& text,
                                       const std::vector<std::string>& choices) override {
         std::optional<std::size_t> chosen;
@@ -142,6 +147,9 @@ public:
     }
     void setProgressPosition(int position) override {
         postToThreadOf(window_, [this, position] { view_.setProgressPosition(position); });
+    }
+    void phaseBegun(std::string_view phase) override {
+        postToThreadOf(window_, [this, phase = std::string(phase)] { view_.phaseBegun(phase); });
     }
     void addListingLines(std::vector<std::string> lines) override {
         viewCallOnThreadOf(window_, [&] { view_.addListingLines(std::move(lines)); });

@@ -9,6 +9,7 @@
 
 #include "platform/PortBackend.h"
 #include "programming/ConfigWordSummary.h"
+#include "programming/ProgrammingRun.h"
 
 namespace varnok {
 namespace {
@@ -18,18 +19,31 @@ std::int32_t smallPartWords() {
     return static_cast<std::int32_t>(programWords(ChipPart::PIC16F873));
 }
 
-QString familyName(ChipFamily family) {
-    return family == ChipFamily::PIC16F87xA ? QStringLiteral("PIC16F87xA")
-                                            : QStringLiteral("PIC16F87x");
-}
-
 QString partsNeeded(std::int32_t endAddress) {
     const auto lastWord = static_cast<std::uint16_t>(endAddress - 1);
     return QStringLiteral("Mots jusqu'à %1 : il faut un PIC16F876 ou 877 (ou 876A, 877A)")
         .arg(QString::fromStdString(hexAddress(lastWord)));
 }
 
+// "vérifiée (PIC16F877A rév. 8)", or why the chip was not read back.
+QString chipCheck(const std::optional<ChipIdentity>& chip, bool verified) {
+    if (!chip) {
+        return QString::fromUtf8(kNoReturnLine.data(),
+                                 static_cast<qsizetype>(kNoReturnLine.size()));
+    }
+    const QString part = QStringLiteral("%1 rév. %2")
+                             .arg(QString::fromStdString(partName(chip->part)))
+                             .arg(chip->revision);
+    return verified ? QStringLiteral("vérifiée (%1)").arg(part)
+                    : QStringLiteral("non vérifiée (%1, relecture désactivée)").arg(part);
+}
+
 }  // namespace
+
+QString familyName(ChipFamily family) {
+    return family == ChipFamily::PIC16F87xA ? QStringLiteral("PIC16F87xA")
+                                            : QStringLiteral("PIC16F87x");
+}
 
 QString statusLineText(const ProgramImage& image, const RunSetup& setup) {
     const ChipFamily family = setup.family;
@@ -63,7 +77,8 @@ QString statusLineText(const ProgramImage& image, const RunSetup& setup) {
     return lines.join(QLatin1Char('\n'));
 }
 
-QString lastProgrammingLine(const std::filesystem::path& file, SourceFileState state, QTime at) {
+QString lastProgrammingLine(const std::filesystem::path& file, SourceFileState state, QTime at,
+                            const std::optional<ChipIdentity>& chip, bool verified) {
     const QString name = QFile::decodeName(file.filename().c_str());
     QString programmed = name;
     if (state == SourceFileState::Modified) {
@@ -73,10 +88,8 @@ QString lastProgrammingLine(const std::filesystem::path& file, SourceFileState s
         programmed = QStringLiteral("l'image affichée de %1 (le fichier %2)")
                          .arg(name, QString::fromStdString(whatBecameOf(state)));
     }
-    return QStringLiteral(
-               "Dernière programmation : %1, %2, non vérifiée (la carte ne relit pas la "
-               "puce)")
-        .arg(programmed, at.toString(QStringLiteral("HH:mm")));
+    return QStringLiteral("Dernière programmation : %1, %2, %3")
+        .arg(programmed, at.toString(QStringLiteral("HH:mm")), chipCheck(chip, verified));
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "image/ProgramImage.h"
 #include "image/SourceFile.h"
 #include "platform/PortChoice.h"
+#include "programming/ChipIdentity.h"
 #include "programming/ChipParts.h"
 
 class QLabel;
@@ -35,10 +36,15 @@ struct RunSetup {
 // words go past 0x0FFF, the parts they need.
 QString statusLineText(const ProgramImage& image, const RunSetup& setup);
 
+// "PIC16F87x" or "PIC16F87xA".
+QString familyName(ChipFamily family);
+
 // The line a finished device run adds: the file programmed (or the image shown of it, when the
-// file had changed since its loading), when, and that nothing checked it, since the board cannot
-// read the chip back.
-QString lastProgrammingLine(const std::filesystem::path& file, SourceFileState state, QTime at);
+// file had changed since its loading), when, and what checked it: every word read back from the
+// chip found (`chip`, `verified`), its device ID alone, or nothing on a board without a return
+// line.
+QString lastProgrammingLine(const std::filesystem::path& file, SourceFileState state, QTime at,
+                            const std::optional<ChipIdentity>& chip, bool verified);
 
 // The status line at the foot of the window: it shows the menu items' hints as they are
 // pointed at, and the text set on the label the rest of the time. Its lines wrap, and it is as

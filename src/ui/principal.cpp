@@ -18,16 +18,19 @@
 #include <iostream>
 #include <optional>
 
+#include "device/ReturnLine.h"
 #include "image/LineList.h"
 #include "image/SourceFile.h"
 #include "platform/ErrorReport.h"
 #include "platform/StopSignals.h"
+#include "programming/PartFit.h"
 #include "programming/ProgrammingRun.h"
 #include "programming/RunWaits.h"
 #include "programming/StopCheckedDialogs.h"
 #include "ui/FamilyQuestion.h"
 #include "ui/Fonts.h"
 #include "ui/Geometry.h"
+#include "ui/GridMarks.h"
 #include "ui/HexFileDrop.h"
 #include "ui/InputLock.h"
 #include "ui/LineTestWindow.h"
@@ -72,6 +75,14 @@ std::string programName() {
     return QApplication::applicationName().toStdString();
 }
 
+// A text of the core, which begins in lower case, as a sentence of a box.
+std::string sentence(std::string text) {
+    if (!text.empty() && text.front() >= 'a' && text.front() <= 'z') {
+        text.front() = static_cast<char>(text.front() - 'a' + 'A');
+    }
+    return text;
+}
+
 // A stop signal came during a run, which has now ended: the program ends with status 1.
 void quitOnStopSignal(const RunEnd& end) {
     tellRunEnd(programName(), stopSignalCause(StopSignals::name(StopSignals::caught())), end);
@@ -101,6 +112,9 @@ struct TForm1::RunState {
     RunState& operator=(const RunState&) = delete;
 
     bool stopSignalCame() const { return stopSignals && StopSignals::caught() != 0; }
+
+    // The phase after the programming the run is in ("Vérification"); none until then.
+    QString phase;
 
     TForm1& form;
     InputLock lock;
@@ -327,8 +341,12 @@ void TForm1::showStatus() {
 }
 
 void TForm1::noteRunEnd(const RunEnd& end, SourceFileState file) {
+    if (end.chip && !chosenFamily_) {
+        chooseFamily(familyOf(end.chip->part));
+    }
     if (end.reached == RunEnd::Reached::Finished) {
-        lastProgramming_ = lastProgrammingLine(image_.sourcePath(), file, QTime::currentTime());
+        lastProgramming_ = lastProgrammingLine(image_.sourcePath(), file, QTime::currentTime(),
+                                               end.chip, end.verified);
     } else if (end.reached == RunEnd::Reached::Chip) {
         lastProgramming_.clear();
     }
@@ -439,8 +457,9 @@ void TForm1::chooseFamily(ChipFamily family) {
 }
 
 bool TForm1::familyChosenOrAsked() {
-    // It matters once there is something to program on the chip.
-    if (chosenFamily_ || listingMode_ || !image_.fileLoaded()) {
+    // It matters once there are words to program on the chip; the chip's device ID tells it where
+    // the board brings PGD back.
+    if (chosenFamily_ || listingMode_ || image_.End_Address() == 0 || boardBringsPgdBack()) {
         return true;
     }
     const std::optional<ChipFamily> family = askChipFamily(dialogs_);
@@ -448,6 +467,13 @@ bool TForm1::familyChosenOrAsked() {
         chooseFamily(*family);
     }
     return family.has_value();
+}
+
+bool TForm1::boardBringsPgdBack() {
+    // The port's node and name as the kernel gives them now.
+    refreshPortItems();
+    const PortClaim claim(port_);
+    return probeReturnLine(port_).line() != nullptr;
 }
 
 // Disabled during a run, like every item but "&QUITTER" (InputLock).
@@ -511,18 +537,61 @@ void TForm1::prog_btnClick() {
             if (!file || !familyChosenOrAsked()) {
                 return;
             }
-            if (!listingMode_) {
-                // The port's node and name as the kernel gives them now.
-                refreshPortItems();
+            const RunSpeed speed = fastMode_ ? RunSpeed::Fast : RunSpeed::Standard;
+            if (listingMode_) {
+                runOnItsThread(RunMode::Listing, speed, *file, {});
+            } else {
+                runDevice(speed, *file);
             }
-            runOnItsThread(listingMode_ ? RunMode::Listing : RunMode::Device,
-                           fastMode_ ? RunSpeed::Fast : RunSpeed::Standard, *file);
         });
     }
 }
 
+void TForm1::runDevice(RunSpeed speed, SourceFileState file) {
+    ChipChecks checks{.part = std::nullopt, .verify = verify_};
+    for (;;) {
+        // The port's node and name as the kernel gives them now.
+        refreshPortItems();
+        markGridCells(*Memo2, {});
+        try {
+            runOnItsThread(RunMode::Device, speed, file, checks);
+            return;
+        } catch (const ChipNotAnswering&) {
+            // The user gave up at the box that offered another try: it said it all.
+            return;
+        } catch (const OtherPart& other) {
+            if (!other.found() || familyOf(*other.found()) == chipFamily()) {
+                throw;
+            }
+            if (!familySwitched(*other.found(), other.what())) {
+                return;
+            }
+            checks.part = other.found();
+        }
+    }
+}
+
+bool TForm1::familySwitched(ChipPart found, const std::string& refusal) {
+    const ChipFamily family = familyOf(found);
+    const std::string name = familyName(family).toStdString();
+    // With no family kept yet, the chip's device ID chooses.
+    if (chosenFamily_ &&
+        !dialogs_.confirmGoOn(sentence(refusal) + ". Passer à " + name + " et programmer ?",
+                              "&Passer à " + name)) {
+        return false;
+    }
+    chooseFamily(family);
+    for (const std::string& notice : dataPastThePart(image_, found)) {
+        if (!dialogs_.acceptNotice(sentence(notice) + ". Programmer quand même ?")) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The window stays alive meanwhile: it paints and answers the desktop, but takes no input.
-void TForm1::runOnItsThread(RunMode mode, RunSpeed speed, SourceFileState file) {
+void TForm1::runOnItsThread(RunMode mode, RunSpeed speed, SourceFileState file,
+                            const ChipChecks& checks) {
     RunState run(*this, mode);
     // Checked again on this thread, where a stop closes the dialogs: one that a stop came before
     // does not open.
@@ -531,9 +600,10 @@ void TForm1::runOnItsThread(RunMode mode, RunSpeed speed, SourceFileState file) 
         runOffWindowThread(*this, windowDialogs, *this, [&](Dialogs& dialogs, RunView& view) {
             if (mode == RunMode::Device) {
                 run.countdown.plan(
-                    askedWaits(image_, mode, speed, chipFamily(), port_.levelHold()));
+                    askedWaits(image_, mode, speed, chipFamily(), port_.levelHold(), checks));
             }
-            runProgramming(image_, port_, dialogs, view, mode, speed, chipFamily(), &run.end);
+            runProgramming(image_, port_, dialogs, view, mode, speed, chipFamily(), &run.end,
+                           checks);
         });
     } catch (const std::exception& failure) {
         // After a stop signal nothing is shown: the program ends.
@@ -545,6 +615,9 @@ void TForm1::runOnItsThread(RunMode mode, RunSpeed speed, SourceFileState file) 
             tellRunFailure(programName(), failure.what(), run.end);
         }
         noteRunEnd(run.end, file);
+        if (const auto* different = dynamic_cast<const VerificationFailed*>(&failure)) {
+            showDifferences(different->differences());
+        }
         throw;
     }
     if (run.stopSignalCame()) {
@@ -552,6 +625,20 @@ void TForm1::runOnItsThread(RunMode mode, RunSpeed speed, SourceFileState file) 
         return;
     }
     noteRunEnd(run.end, file);
+}
+
+void TForm1::showDifferences(const std::vector<Difference>& differences) {
+    std::vector<MarkedCell> cells;
+    QStringList lines;
+    for (const Difference& difference : differences) {
+        const QString line = QString::fromStdString(differenceLine(difference));
+        cells.push_back({difference.address, line});
+        lines << line;
+    }
+    markGridCells(*Memo2, cells);
+    Form2.setListedFile(image_.sourcePath());
+    Form2.addLines(lines);
+    Form2.showListing();
 }
 
 void TForm1::refuseCloseDuringRun() {
@@ -573,6 +660,11 @@ void TForm1::closeJumperPicture() {
     repaint();
 }
 
+void TForm1::phaseBegun(std::string_view phase) {
+    run_->phase = QString::fromUtf8(phase.data(), static_cast<qsizetype>(phase.size()));
+    showTimeLeft();
+}
+
 void TForm1::setProgressMaximum(int rows) {
     ProgressBar1->setMaximum(rows);
     showTimeLeft();
@@ -590,7 +682,10 @@ void TForm1::showTimeLeft() {
     if (run_ == nullptr) {
         return;
     }
-    const QString left = timeLeftText(run_->countdown.remaining());
+    QString left = timeLeftText(run_->countdown.remaining());
+    if (!run_->phase.isEmpty()) {
+        left = left.isEmpty() ? run_->phase : run_->phase + QStringLiteral(" : ") + left;
+    }
     ProgressBar1->setFormat(left);
     ProgressBar1->setTextVisible(!left.isEmpty());
 }

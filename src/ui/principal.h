@@ -6,7 +6,9 @@
 #include "image/ProgramImage.h"
 #include "image/SourceFile.h"
 #include "platform/Dialogs.h"
+#include "programming/ChipIdentity.h"
 #include "programming/ProgrammingRun.h"
+#include "programming/Verification.h"
 #include "ui/StatusLine.h"
 #include "ui/UserSettings.h"
 
@@ -92,23 +94,37 @@ private:
     void markPresence(QAction& lpt) const;
     void choosePort(const PortChoice& choice);
     void chooseFamily(ChipFamily family);
-    // Before a device run on a file with no family chosen yet, asks which one is on the board;
-    // false on Annuler.
+    // Before a device run on a file with no family chosen yet, asks which one is on the board,
+    // unless the board brings PGD back; false on Annuler.
     bool familyChosenOrAsked();
+    // Claims the port for the search a run makes for its return line, the chip held in reset.
+    bool boardBringsPgdBack();
     void checkPortItems();
     // After a device run: what it programmed (the file's image, or the image shown of a file
-    // that has changed since), or that the chip no longer holds it.
+    // that has changed since), or that the chip no longer holds it; where no family was kept,
+    // that of the chip it identified.
     void noteRunEnd(const RunEnd& end, SourceFileState file);
     void loadFile(const std::string& path);
     // Loads the text just read from the file at path and shows it.
     void showFile(const std::filesystem::path& path, std::string text);
-    void runOnItsThread(RunMode mode, RunSpeed speed, SourceFileState file);
+    // A device run; a chip of the other family stops it before the erase, and it starts again for
+    // that chip's part if the user switches the family.
+    void runDevice(RunSpeed speed, SourceFileState file);
+    // Asks the user whether to switch to the family of the chip found (where one was kept), then
+    // whether to program a file with words past that part's memory; false on Annuler.
+    bool familySwitched(ChipPart found, const std::string& refusal);
+    void runOnItsThread(RunMode mode, RunSpeed speed, SourceFileState file,
+                        const ChipChecks& checks);
+    // The words the chip read back otherwise than written: marked in the grid, listed in the
+    // listing window.
+    void showDifferences(const std::vector<Difference>& differences);
     // A close request during a run: refused, with why and when the run ends.
     void refuseCloseDuringRun();
     void showTimeLeft();
 
     void showJumperPicture() override;
     void closeJumperPicture() override;
+    void phaseBegun(std::string_view phase) override;
     void setProgressMaximum(int rows) override;
     void setProgressPosition(int position) override;
     void addListingLines(std::vector<std::string> lines) override;

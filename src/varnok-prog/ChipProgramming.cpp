@@ -5,7 +5,6 @@
 #include <ostream>
 
 #include "device/ParallelPort.h"
-#include "frontend/PartFit.h"
 #include "frontend/ProgressLine.h"
 #include "frontend/RunSummary.h"
 #include "frontend/TerminalDialogs.h"
@@ -13,6 +12,7 @@
 #include "image/ProgramImage.h"
 #include "platform/ErrorReport.h"
 #include "platform/StopSignals.h"
+#include "programming/PartFit.h"
 #include "programming/RunEnd.h"
 #include "programming/RunWaits.h"
 #include "programming/Verification.h"

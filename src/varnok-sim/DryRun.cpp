@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "device/ParallelPort.h"
-#include "frontend/PartFit.h"
 #include "frontend/ProgressLine.h"
 #include "frontend/TerminalDialogs.h"
 #include "image/ProgramImage.h"
@@ -20,6 +19,7 @@
 #include "platform/UserError.h"
 #include "platform/VirtualTickClock.h"
 #include "programming/ConfigWordSummary.h"
+#include "programming/PartFit.h"
 #include "programming/ProgrammingRun.h"
 #include "programming/RunWaits.h"
 #include "simulator/ChipImageHex.h"

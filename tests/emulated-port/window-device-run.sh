@@ -53,11 +53,23 @@
 #   scaled                          the same at scale 2 (QT_SCALE_FACTOR) on a 1600 x 1200 screen
 #   stale-annuler, stale-escape,    the same question answered "Annuler", Escape or the close box
 #   stale-close                     (sent by CLOSE_TOOL): no run, the port never opened
-#   first-start                     no family kept: the run asks which is on the board, answered
-#                                   "PIC16F87xA" from the keyboard; the A run burns a PIC16F877A,
-#                                   and the window started again runs it without asking
+#   first-start                     no family kept, a board without the return line: the run
+#                                   asks which is on the board, answered "PIC16F87xA" from the
+#                                   keyboard; the A run burns a PIC16F877A, and the window started
+#                                   again runs it without asking
 #   first-start-annuler             the same question answered by Return, its default "Annuler":
-#                                   no run, the port never opened, nothing kept
+#                                   no run, the port claimed only to look for the line, nothing kept
+#   first-start-id                  no family kept, a board with the line: no question, the
+#                                   PIC16F877A's device ID chooses its family after the first
+#                                   prompt, the A run burns it and the family is kept
+#   no-line                         a board without the return line: burnt, today's final message
+#   stuck-bit                       a bit of word 0x0001 stuck at 1: the verification's failure,
+#                                   the configuration word not written, the difference in the
+#                                   listing window and its word marked in the grid
+#   retry                           the jumper left on NORMAL at the prompt: the chip does not
+#                                   answer, "Réessayer" once the jumper is on PRGM burns it
+#   other-part                      a PIC16F877A on the board, "PIC16F87x" kept: the question
+#                                   naming both, "Passer à PIC16F87xA", then the A run burns it
 # With SCREENSHOTS=FOLDER, the main window is captured there once its file is shown.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR
@@ -109,10 +121,19 @@ case $case in
         source="$work/mon programme.hex"
         image=id_eeprom
         ;;
-    first-start*)
+    first-start | first-start-annuler)
+        driver_keep_family ""
+        # Only the package's marking tells the family where the board cannot read the chip.
+        export VARNOK_EMULATED_PART=877A VARNOK_EMULATED_LINE=none
+        ;;
+    first-start-id)
         driver_keep_family ""
         export VARNOK_EMULATED_PART=877A
         ;;
+    no-line) export VARNOK_EMULATED_LINE=none ;;
+    stuck-bit) export VARNOK_EMULATED_STUCK_BIT=0x0001:0=1 ;;
+    retry) ;;
+    other-part) export VARNOK_EMULATED_PART=877A ;;
     *) VARNOK_EMULATED_FAULT=$case ;;
 esac
 
@@ -148,20 +169,55 @@ picture_in_sight() {
         driver_fail "la boîte sort de l'écran"
 }
 
-# The jumper prompt just read ($dialog_text), answered with the jumper in PRGM, then the final
-# message with the jumper back in NORMAL.
-burn_answered() {
+# The jumper prompt just read ($dialog_text), answered with the jumper in PRGM.
+prompt_answered() {
     [[ "$dialog_text" == "$prompt" ]] || driver_fail "invite du cavalier attendue, lu : $dialog_text"
     picture_in_sight
     jumper_to prgm
     dialog_answer
+}
+
+# The final message, answered with the jumper back in NORMAL.
+final_answered() {
     dialog_wait "($caption|Confirmation)"
     picture_in_sight
-    # The emulated board brings PGD back on pin 10: the run reads the chip back.
-    [[ "$dialog_text" =~ ^"Programmation terminée et vérifiée : "[0-9]+" mots, "[0-9]+" octets d'EEPROM, 4 mots ID et la configuration relus identiques. Enlever le cavalier PRGM et le placer en mode NORMAL."$ ]] ||
-        driver_fail "fin de programmation attendue, lu : $dialog_text"
+    if [[ ${VARNOK_EMULATED_LINE:-} == none ]]; then
+        [[ "$dialog_text" == "Programmation terminée ... Enlever le cavalier PRGM et le placer en mode NORMAL." ]] ||
+            driver_fail "fin de programmation attendue, lu : $dialog_text"
+    else
+        # The emulated board brings PGD back on pin 10: the run reads the chip back.
+        [[ "$dialog_text" =~ ^"Programmation terminée et vérifiée : "[0-9]+" mots, "[0-9]+" octets d'EEPROM, 4 mots ID et la configuration relus identiques. Enlever le cavalier PRGM et le placer en mode NORMAL."$ ]] ||
+            driver_fail "fin de programmation vérifiée attendue, lu : $dialog_text"
+    fi
     jumper_to normal
     dialog_answer
+}
+
+burn_answered() {
+    prompt_answered
+    final_answered
+}
+
+# How many pixels of the main window have the colour of a marked word (D0 00 00).
+marked_pixels() {
+    xdotool windowraise "$main"
+    import -window "$main" "$work/main.ppm"
+    python3 -c '
+import sys
+data = open(sys.argv[1], "rb").read()
+fields = data.split(maxsplit=4)
+pixels = fields[4]
+print(sum(1 for i in range(0, len(pixels) - 2, 3) if pixels[i:i + 3] == b"\xd0\x00\x00"))
+' "$work/main.ppm"
+}
+
+# The first line of the listing window's text, selected by a triple click.
+listing_line_selected() {
+    # shellcheck disable=SC2034  # all that getwindowgeometry sets, kept local
+    local X Y WIDTH HEIGHT SCREEN WINDOW scale=${QT_SCALE_FACTOR:-1}
+    eval "$(xdotool getwindowgeometry --shell "$listing")"
+    xdotool mousemove $((X + 30 * scale)) $((Y + 35 * scale)) click --repeat 3 --delay 50 1
+    listing_text=$(xclip -o -selection primary 2>/dev/null) && [[ "$listing_text" == 0x* ]]
 }
 
 family_question="Quel PIC est sur la carte ? Lisez son boîtier : un A juste après le numéro (« PIC16F877A-I/P ») désigne un PIC16F87xA ; sans A (« PIC16F877-20/P »), un PIC16F87x. Les deux se programment différemment. Le choix est gardé ; il se change dans « Configuration »."
@@ -256,7 +312,7 @@ if [[ $case == stale-* ]]; then
     esac
     [[ $case == stale-oui || $case == stale-non ]] && dialog_wait "$caption"
 fi
-if [[ $case == first-start* ]]; then
+if [[ $case == first-start || $case == first-start-annuler ]]; then
     # Read with its no-break spaces as spaces.
     [[ "${dialog_text//$'\u00a0'/ }" == "$family_question" ]] ||
         driver_fail "question de la famille attendue, lu : $dialog_text"
@@ -270,7 +326,8 @@ fi
 
 case $case in
     lpt1 | lpt2 | id-eeprom | id-eeprom-a | fast | fast-a | no-config | remembered | argument | \
-        stale-oui | stale-non | card | card-alone | renamed | slow-clock | small | scaled | first-start)
+        stale-oui | stale-non | card | card-alone | renamed | slow-clock | small | scaled | first-start | \
+        no-line)
         burn_answered
         window_quit
         diff -u "$fixtures/$image.expected.hex" "$work/$node.hex" ||
@@ -284,10 +341,12 @@ case $case in
         # The default A run's 2026, End Programming (12) after the two blocks and the ID words,
         # and the same read back.
         [[ $case != fast-a ]] || expect_log writes=$((8 + 163 + 2026 + 3 * 12 + read_back))
-        expect_log releases=1
+        # The run cancelled at the notice never claimed the port; with no family kept, the search for
+        # the return line claims it before the question.
+        claims=$([[ $case == first-start ]] && echo 2 || echo 1)
+        expect_log releases=$claims
         expect_log claimed=0
-        # The run cancelled at the notice never claimed the port.
-        expect_log claims=1
+        expect_log claims=$claims
         [[ $case != lpt2 || ! -e "$work/parport0.log" ]] || driver_fail "parport0 ouvert pour LPT2"
         [[ ! -e "$work/parport1.log" || $case == lpt2 ]] || driver_fail "parport1 ouvert"
         if [[ $case == slow-clock ]]; then
@@ -311,14 +370,80 @@ case $case in
             window_quit
         fi
         ;;
-    stale-annuler | stale-escape | stale-close | first-start-annuler)
-        [[ $case != first-start-annuler ]] || dialog_answer
+    stale-annuler | stale-escape | stale-close)
         # No other box comes: the window takes the menu again, the port never opened.
         window_quit
         [[ ! -e "$work/$node.log" ]] || driver_fail "$node ouvert après la question annulée"
-        [[ $case != first-start-annuler ]] ||
-            ! grep -q family "$XDG_CONFIG_HOME/VarnokLVP/VarnokLVP.conf" 2>/dev/null ||
+        ;;
+    first-start-annuler)
+        dialog_answer
+        window_quit
+        # Claimed for the search for the return line alone, which found none.
+        expect_log claims=1
+        expect_log writes=8
+        ! grep -q family "$XDG_CONFIG_HOME/VarnokLVP/VarnokLVP.conf" 2>/dev/null ||
             driver_fail "famille gardée après Annuler"
+        ;;
+    first-start-id | other-part)
+        # The run starts for the PIC16F87x, finds a PIC16F877A and stops before the erase.
+        prompt_answered
+        prompt="$prompt_words (PIC16F87xA)"
+        if [[ $case == other-part ]]; then
+            dialog_wait "$caption"
+            [[ "$dialog_text" == "La puce est un PIC16F877A (identifiant 0x0E28, révision 8), pas un PIC16F87x. Passer à PIC16F87xA et programmer ?" ]] ||
+                driver_fail "question de la famille de la puce attendue, lu : $dialog_text"
+            [[ -z "${SCREENSHOTS:-}" ]] || import -window root "$SCREENSHOTS/window-$case-question.png"
+            dialog_answer alt+p
+        fi
+        # The same words as the first prompt's but for the family.
+        dialog_wait_text "$caption" "$prompt"
+        burn_answered
+        window_quit
+        diff -u "$fixtures/$image.expected.hex" "$work/$node.hex" ||
+            driver_fail "mémoire du composant inattendue"
+        expect_log violations=0
+        # The first run's and the A run's, after the search for the line where no family is kept.
+        expect_log claims=$([[ $case == first-start-id ]] && echo 3 || echo 2)
+        expect_log claimed=0
+        grep -qx family=PIC16F87xA "$XDG_CONFIG_HOME/VarnokLVP/VarnokLVP.conf" ||
+            driver_fail "famille PIC16F87xA non gardée"
+        ;;
+    retry)
+        # The jumper left on NORMAL: nothing answers the read of the device ID.
+        [[ "$dialog_text" == "$prompt" ]] || driver_fail "invite du cavalier attendue, lu : $dialog_text"
+        dialog_answer
+        dialog_wait "$caption"
+        [[ "$dialog_text" == "La puce ne répond pas (identifiant lu 0x3FFF) : cavalier sur PRGM ? alimentation ? LVP encore actif sur cette puce ?" ]] ||
+            driver_fail "puce muette attendue, lu : $dialog_text"
+        [[ -z "${SCREENSHOTS:-}" ]] || import -window root "$SCREENSHOTS/window-$case.png"
+        jumper_to prgm
+        dialog_answer alt+r
+        final_answered
+        window_quit
+        diff -u "$fixtures/$image.expected.hex" "$work/$node.hex" ||
+            driver_fail "mémoire du composant inattendue"
+        expect_log claims=1
+        expect_log claimed=0
+        ;;
+    stuck-bit)
+        prompt_answered
+        dialog_wait "$caption"
+        [[ "$dialog_text" == "Vérification échouée : 1 mot différent, à 0x0001 : lu 0x0001, attendu 0x0000 ; mot de configuration non écrit." ]] ||
+            driver_fail "échec de la vérification attendu, lu : $dialog_text"
+        # Read while the error is still shown: the port was given back before the report.
+        expect_log releases=1
+        expect_log claimed=0
+        grep -qx ":02400E00FF3F72" "$work/$node.hex" || driver_fail "mot de configuration écrit"
+        dialog_answer
+        within 10 visible_window "^Fichier de programmation\$" || driver_fail "pas de liste des différences"
+        listing=$found
+        within 10 listing_line_selected || driver_fail "liste des différences illisible"
+        [[ "$listing_text" == "0x0001 : lu 0x0001, attendu 0x0000" ]] ||
+            driver_fail "différence attendue dans la liste, lu : $listing_text"
+        marked=$(marked_pixels)
+        ((marked > 0)) || driver_fail "aucun mot marqué dans la grille"
+        [[ -z "${SCREENSHOTS:-}" ]] || import -window "$main" "$SCREENSHOTS/window-$case.png"
+        window_quit
         ;;
     notice-a)
         [[ "$dialog_text" == "Le mot de configuration 0x1FD2 protège toute la mémoire d'un PIC16F87xA. Programmer quand même ?" ]] ||

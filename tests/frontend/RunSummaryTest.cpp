@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "frontend/PartFit.h"
 #include "frontend/RunSummary.h"
 #include "programming/ConfigWordSummary.h"
+#include "programming/PartFit.h"
 #include "support/FakeDialogs.h"
 #include "support/Fixtures.h"
 

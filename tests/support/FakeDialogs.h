@@ -15,7 +15,7 @@ namespace varnok::testing {
 class FakeDialogs final : public Dialogs {
 public:
     struct Shown {
-        enum class Kind { Message, Confirmation, Notice, Question, Error };
+        enum class Kind { Message, Confirmation, Notice, Question, Retry, Error };
         Kind kind;
         std::string text;
         friend bool operator==(const Shown&, const Shown&) = default;
@@ -40,6 +40,15 @@ public:
     bool confirmGoOn(const std::string& text, const std::string& goText) override {
         show({Shown::Kind::Question, text + " [" + goText + "]"});
         return goesOn;
+    }
+    // "Réessayer" as many times as retriesAccepted says, then Annuler.
+    bool offerRetry(const std::string& text) override {
+        show({Shown::Kind::Retry, text});
+        if (retriesAccepted == 0) {
+            return false;
+        }
+        --retriesAccepted;
+        return true;
     }
     // Kept apart from `shown`: the family a first run asks for comes before what the run shows.
     std::optional<std::size_t> choose(const std::string& text,
@@ -68,6 +77,7 @@ public:
     bool acceptsPrompts = true;                  // OK, or Annuler (Escape, the close box)
     Answer answer = Answer::Yes;                 // Oui, Non or Annuler
     bool goesOn = true;                          // the button that goes on, or Annuler
+    int retriesAccepted = 0;                     // "Réessayer" before Annuler
     struct Choice {
         std::string text;
         std::vector<std::string> choices;

@@ -71,6 +71,8 @@ private:
                 return "notice";
             case FakeDialogs::Shown::Kind::Question:
                 return "question";
+            case FakeDialogs::Shown::Kind::Retry:
+                return "retry";
             case FakeDialogs::Shown::Kind::Error:
                 return "error";
         }

@@ -206,6 +206,9 @@ TEST_F(Grid, MarksTheDigitsOfEachWordGivenWithItsTooltip) {
     }
     EXPECT_EQ(marks(), expectedMarks);
 
+    markGridCells(grid, {cells.front()});
+    EXPECT_EQ(marks(), 1) << "the earlier marks stayed";
+    markGridCells(grid, cells);
     open(testing::fixture("id_eeprom.hex"));
     EXPECT_EQ(marks(), 0) << "the marks outlived the grid's text";
 }

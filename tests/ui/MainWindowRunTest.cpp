@@ -440,6 +440,8 @@ struct DialogMoment {
 };
 
 TEST_F(MainWindowRun, DeviceRunShowsTheJumperPictureAroundBothDialogs) {
+    // Chosen, the family leaves the port to the run alone.
+    w.action("PIC87x")->trigger();
     w.open(fixture("plain_config.hex"));
     dialogs.shown.clear();
     std::vector<DialogMoment> moments;

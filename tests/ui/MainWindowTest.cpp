@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -294,7 +295,11 @@ TEST(FirstDeviceRun, AsksTheFamilyOnTheBoardAndKeepsTheAnswer) {
             << asked.text;
         EXPECT_EQ(asked.choices, (std::vector<std::string>{"&PIC16F87x", "PIC16F87&xA"}));
         EXPECT_EQ(rig.dialogs.messages(), c.prompts) << c.answer;
-        EXPECT_EQ(rig.recording.events().empty(), !c.kept) << c.answer << ": the port opened";
+        // The search for a return line, which finds none, then the run.
+        EXPECT_EQ(
+            std::ranges::count(rig.recording.events(), PortEvent::Kind::Open, &PortEvent::kind),
+            c.kept ? 2 : 1)
+            << c.answer;
         EXPECT_EQ(UserSettings().chipFamily(), c.kept) << c.answer;
         EXPECT_EQ(actionOf(rig, "PIC87xA")->isChecked(), c.kept == ChipFamily::PIC16F87xA);
 

@@ -197,13 +197,14 @@ void pressKey(QMessageBox* box, Qt::Key key) {
     QApplication::sendEvent(box, &press);
 }
 
-// How a user answers a box, and the buttons it had, sorted.
+// How a user answers a box with that icon, and the buttons it had, sorted.
 template <class Ask>
-QStringList answered(QtDialogs& dialogs, const std::function<void(QMessageBox*)>& give, Ask ask) {
+QStringList answered(QtDialogs& dialogs, const std::function<void(QMessageBox*)>& give, Ask ask,
+                     QMessageBox::Icon icon = QMessageBox::Question) {
     QStringList buttons;
     whenModal([&](QWidget* dialog) {
         auto* box = qobject_cast<QMessageBox*>(dialog);
-        EXPECT_EQ(box->icon(), QMessageBox::Question);
+        EXPECT_EQ(box->icon(), icon);
         for (const QAbstractButton* b : box->buttons()) {
             buttons << withoutMnemonic(b->text());
         }
@@ -264,6 +265,33 @@ TEST_F(RealDialogs, AGoOnQuestionGoesOnOnlyOnItsOwnButton) {
         });
         EXPECT_EQ(goesOn, w.goesOn) << w.way;
         EXPECT_EQ(buttons, (QStringList{"Annuler", QString::fromStdString(goText)}));
+    }
+}
+
+// "Réessayer" beside "Annuler", the default: every way out but its own button gives up.
+TEST_F(RealDialogs, ARetryIsOfferedOnlyByItsOwnButton) {
+    const struct {
+        const char* way;
+        std::function<void(QMessageBox*)> give;
+        bool again;
+    } ways[] = {
+        {"Réessayer", [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); }, true},
+        {"Enter", [](QMessageBox* box) { pressKey(box, Qt::Key_Return); }, false},
+        {"Escape", [](QMessageBox* box) { pressKey(box, Qt::Key_Escape); }, false},
+        {"close box", [](QMessageBox* box) { box->close(); }, false},
+    };
+    for (const auto& w : ways) {
+        bool again = !w.again;
+        const QStringList buttons = answered(
+            dialogs, w.give,
+            [&](QtDialogs& d) {
+                again = d.offerRetry(
+                    "La puce ne répond pas (identifiant lu 0x3FFF) : cavalier sur PRGM ? "
+                    "alimentation ? LVP encore actif sur cette puce ?");
+            },
+            QMessageBox::Critical);
+        EXPECT_EQ(again, w.again) << w.way;
+        EXPECT_EQ(buttons, (QStringList{"Annuler", "Réessayer"}));
     }
 }
 

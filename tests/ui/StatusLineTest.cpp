@@ -136,7 +136,7 @@ TEST_F(StatusLine, FollowsEveryLoadFamilyPortSpeedAndModeChangeAtOnce) {
     }
 }
 
-// The board cannot read the chip back: the line says what was sent, and that nothing checked it.
+// A board without a return line: the line says what was sent, and that nothing checked it.
 TEST_F(StatusLine, AfterADeviceRunSaysWhatWasProgrammedWhenAndThatItIsNotChecked) {
     open("lvp_off.hex");
     const QString before = shown();
@@ -145,7 +145,7 @@ TEST_F(StatusLine, AfterADeviceRunSaysWhatWasProgrammedWhenAndThatItIsNotChecked
     ASSERT_TRUE(dialogs.errors().empty());
     const QString line = shown().mid(before.size());
     const QRegularExpression added(QStringLiteral(
-        R"(^\nDernière programmation : lvp_off\.hex, \d\d:\d\d, non vérifiée \(la carte ne relit pas la puce\)$)"));
+        R"(^\nDernière programmation : lvp_off\.hex, \d\d:\d\d, non vérifiée \(aucune ligne de retour\)$)"));
     EXPECT_TRUE(added.match(line).hasMatch()) << line.toStdString();
 
     open("no_config.hex");
@@ -165,10 +165,31 @@ TEST(LastProgrammingLine, NamesTheFileOrTheImageShownOfItAndTheTime) {
          "l'image affichée de clignotant.hex (le fichier ne peut plus être lu)"},
     };
     for (const auto& [state, programmed] : cases) {
-        EXPECT_EQ(lastProgrammingLine("/home/marc/projets/clignotant.hex", state, QTime(9, 5)),
-                  QStringLiteral("Dernière programmation : %1, 09:05, non vérifiée (la carte ne "
-                                 "relit pas la puce)")
+        EXPECT_EQ(lastProgrammingLine("/home/marc/projets/clignotant.hex", state, QTime(9, 5),
+                                      std::nullopt, false),
+                  QStringLiteral("Dernière programmation : %1, 09:05, non vérifiée (aucune ligne "
+                                 "de retour)")
                       .arg(QString::fromUtf8(programmed)));
+    }
+}
+
+// The part whose device ID the run read, and whether it read back every word.
+TEST(LastProgrammingLine, SaysWhatTheRunReadBack) {
+    const struct {
+        std::optional<ChipIdentity> chip;
+        bool verified;
+        const char* checked;
+    } cases[] = {
+        {ChipIdentity{ChipPart::PIC16F877A, 8}, true, "vérifiée (PIC16F877A rév. 8)"},
+        {ChipIdentity{ChipPart::PIC16F873, 0}, false,
+         "non vérifiée (PIC16F873 rév. 0, relecture désactivée)"},
+        {std::nullopt, false, "non vérifiée (aucune ligne de retour)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lastProgrammingLine("/home/marc/clignotant.hex", SourceFileState::Unchanged,
+                                      QTime(9, 5), c.chip, c.verified),
+                  QStringLiteral("Dernière programmation : clignotant.hex, 09:05, %1")
+                      .arg(QString::fromUtf8(c.checked)));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "frontend/PartFit.h"
+#include "programming/PartFit.h"
 
 #include "platform/PortBackend.h"
 #include "programming/ProgrammingRun.h"

@@ -14,6 +14,7 @@ bool loadAndListing(const std::filesystem::path& folder);
 bool startUp();
 bool fastRun(const std::filesystem::path& folder);
 bool fastRunA(const std::filesystem::path& folder);
+bool verifiedRun(const std::filesystem::path& folder);
 bool largeFiles(const std::filesystem::path& folder);
 
 // The child process of largeFiles: opens the large file, then the small one, in new windows, and

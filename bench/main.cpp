@@ -1,6 +1,6 @@
 // varnok-bench: measures what VarnokLVP promises about time and memory, each figure printed
 // beside its goal. Usage: varnok-bench [wait] [realtime] [realtime-a] [slow] [load] [startup]
-// [large] [fast] [fast-a] (all by default).
+// [large] [fast] [fast-a] [verify] (all by default).
 // Exits non-zero when a goal is missed.
 
 #include <QApplication>
@@ -77,11 +77,12 @@ int main(int argc, char* argv[]) {
         {"large", [&] { return largeFiles(folder); }},
         {"fast", [&] { return fastRun(folder); }},
         {"fast-a", [&] { return fastRunA(folder); }},
+        {"verify", [&] { return verifiedRun(folder); }},
     };
     std::vector<std::string> chosen(argv + 1, argv + argc);
     if (chosen.empty()) {
-        chosen = {"wait",    "realtime", "realtime-a", "slow",  "load",
-                  "startup", "large",    "fast",       "fast-a"};
+        chosen = {"wait",    "realtime", "realtime-a", "slow",   "load",
+                  "startup", "large",    "fast",       "fast-a", "verify"};
     }
 
     for (const std::string& name : chosen) {
@@ -89,7 +90,7 @@ int main(int argc, char* argv[]) {
             std::fprintf(
                 stderr,
                 "unknown benchmark %s (wait, realtime, realtime-a, slow, load, startup, large, "
-                "fast, fast-a)\n",
+                "fast, fast-a, verify)\n",
                 name.c_str());
             return 2;
         }

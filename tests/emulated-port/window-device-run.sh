@@ -343,10 +343,11 @@ case $case in
         [[ $case != fast-a ]] || expect_log writes=$((8 + 163 + 2026 + 3 * 12 + read_back))
         # The run cancelled at the notice never claimed the port; with no family kept, the search for
         # the return line claims it before the question.
-        claims=$([[ $case == first-start ]] && echo 2 || echo 1)
-        expect_log releases=$claims
+        claims=1
+        [[ $case != first-start ]] || claims=2
+        expect_log "releases=$claims"
         expect_log claimed=0
-        expect_log claims=$claims
+        expect_log "claims=$claims"
         [[ $case != lpt2 || ! -e "$work/parport0.log" ]] || driver_fail "parport0 ouvert pour LPT2"
         [[ ! -e "$work/parport1.log" || $case == lpt2 ]] || driver_fail "parport1 ouvert"
         if [[ $case == slow-clock ]]; then
@@ -403,7 +404,9 @@ case $case in
             driver_fail "mémoire du composant inattendue"
         expect_log violations=0
         # The first run's and the A run's, after the search for the line where no family is kept.
-        expect_log claims=$([[ $case == first-start-id ]] && echo 3 || echo 2)
+        claims=2
+        [[ $case != first-start-id ]] || claims=3
+        expect_log "claims=$claims"
         expect_log claimed=0
         grep -qx family=PIC16F87xA "$XDG_CONFIG_HOME/VarnokLVP/VarnokLVP.conf" ||
             driver_fail "famille PIC16F87xA non gardée"

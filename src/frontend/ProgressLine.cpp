@@ -54,7 +54,10 @@ void ProgressLine::setProgressPosition(int position) {
 
 void ProgressLine::draw(int done, int percent) {
     const bool terminal = display_ == ProgressDisplay::Redrawn;
-    std::string line = terminal ? "\r" + bar(done, steps_) + ' ' : "progression : ";
+    std::string line = terminal ? "\r" : "progression : ";
+    if (terminal) {
+        line += bar(done, steps_) + ' ';
+    }
     line += std::to_string(percent) + " %";
     if (!phase_.empty() && done != steps_) {
         line += " (" + phase_ + ")";

@@ -28,6 +28,7 @@ public:
                                       const std::vector<std::string>& choices) override {
         return shown_.choose(text, choices);
     }
+    bool offerRetry(const std::string& text) override { return shown_.offerRetry(text); }
     void error(const std::string& text) override { shown_.error(text); }
     std::optional<std::string> chooseHexFile(const std::string&) override { return std::nullopt; }
     std::optional<std::string> chooseListingFile(const std::string&) override {

@@ -40,6 +40,12 @@ Usage: prog-device-run.py CASE VARNOK_PROG PRELOAD_LIBRARY FIXTURES_DIR
                 chip exact, no data write lost, that register given back its mode at the end
   raw-held      the same machine with the printer driver lp registered on the port: status 2,
                 the refusal naming lp and its rmmod, the port never reached
+  fast-a        "--fast" on a PIC16F877A: the chip exact and read back
+  line-busy     the board's return line on pin 11 (BUSY): found, the chip read back
+  no-line       a board without the return line: programmed as before, "non vérifiée"
+  stuck-bit     bit 0 of word 0 reads 0: status 4, the difference listed, no configuration word
+  other-part    a PIC16F877A on the board, "--part 877": status 5, refused before the erase
+  jumper-normal the jumper left on NORMAL, the second try declined: status 5, the chip unchanged
   sigterm-fast-a SIGTERM right after the tenth Begin Programming Only of a fast PIC16F877A run:
                 status 143, its block (words 72-79) written all the same, no violation
 """
@@ -185,7 +191,7 @@ def expect_question(run, question):
     run.expect("tty", r"(^|\n)" + re.escape(question) + r"$")
 
 
-def burn(run, jumper_pid, answer_notices=()):
+def burn(run, jumper_pid, answer_notices=(), final_prompt=FINAL_PROMPT):
     """Answers the notices given (their question, the answer), then the jumper prompt and the
     final message as a user does."""
     for question, answer in answer_notices:
@@ -194,7 +200,7 @@ def burn(run, jumper_pid, answer_notices=()):
     run.expect("tty", re.escape(JUMPER_PROMPT))
     os.kill(jumper_pid, signal.SIGUSR1)
     run.answer("")
-    run.expect("tty", FINAL_PROMPT)
+    run.expect("tty", final_prompt)
     os.kill(jumper_pid, signal.SIGUSR2)
     run.answer("")
 
@@ -295,6 +301,57 @@ def main(case, program, preload, fixtures):
             check(f"composant : PIC16F{part}, port LPT1 (0x0378)" in err, f"résumé :\n{err}")
             decoded = r"^(Configuration 0x[0-9A-F]{4}|Aucun mot de configuration dans le fichier : 0x3FFF) : "
             check(re.search(decoded, err, re.M), f"résumé :\n{err}")
+        elif case in ("fast-a", "line-busy", "no-line"):
+            part = "877A" if case == "fast-a" else "877"
+            env["VARNOK_EMULATED_PART"] = part
+            env["VARNOK_EMULATED_LINE"] = {"fast-a": "ack", "line-busy": "busy",
+                                           "no-line": "none"}[case]
+            options = ["--part", part] + (["--fast"] if case == "fast-a" else [])
+            run = start(options, "id_eeprom.hex")
+            burn(run, run.process.pid, final_prompt=re.escape(
+                "Programmation terminée ... Enlever le cavalier PRGM et le placer en mode NORMAL.")
+                 if case == "no-line" else FINAL_PROMPT)
+            expect_status(run.finish(), 0, run)
+            expect_chip(work, fixtures, "id_eeprom", read_log(work))
+            unverified = "varnok-prog : programmation non vérifiée (aucune ligne de retour)"
+            check((unverified in run.text("err")) == (case == "no-line"),
+                  f"fin de l'erreur standard :\n{run.text('err')}")
+        elif case in ("stuck-bit", "other-part", "jumper-normal"):
+            env["VARNOK_EMULATED_JUMPER"] = "normal" if case == "jumper-normal" else "prgm"
+            env["VARNOK_EMULATED_PART"] = "877A" if case == "other-part" else "877"
+            if case == "stuck-bit":
+                env["VARNOK_EMULATED_STUCK_BIT"] = "0:0=0"
+            terminal = case == "jumper-normal"
+            run = start(["--part", "877"] + ([] if terminal else ["--yes"]), "lvp_off.hex",
+                        terminal=terminal)
+            if terminal:
+                run.expect("tty", re.escape(JUMPER_PROMPT))
+                run.answer("")
+                expect_question(run, "Réessayer ? [o/N] ")
+                run.answer("n")
+            expect_status(run.finish(), 4 if case == "stuck-bit" else 5, run)
+            log = read_log(work)
+            expect_released(log)
+            check(log["chip_in_programming_mode"] == "0", f"puce hors reset : {log}")
+            wanted = {
+                "stuck-bit": "différence: 0x0000 : lu 0x2804, attendu 0x2805\nvarnok-prog : "
+                             "Vérification échouée : 1 mot différent, à 0x0000 : lu 0x2804, "
+                             "attendu 0x2805 ; mot de configuration non écrit., programmation "
+                             "arrêtée",
+                "other-part": "varnok-prog : la puce est un PIC16F877A (identifiant 0x0E28, "
+                              "révision 8), pas un PIC16F877 : relancez avec --part 877A, "
+                              "programmation non commencée, puce inchangée",
+                "jumper-normal": "varnok-prog : La puce ne répond pas (identifiant lu 0x3FFF) : "
+                                 "cavalier sur PRGM ? alimentation ? LVP encore actif sur cette "
+                                 "puce ?, programmation non commencée, puce inchangée",
+            }[case]
+            check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
+            if case == "stuck-bit":
+                with open(os.path.join(work, "parport0.hex")) as chip:
+                    check(":02400E00FF3F72" in chip.read(), "mot de configuration écrit")
+            else:
+                # The search for the return line and the read of the device ID, no erase.
+                expect_chip_unchanged(work)
         elif case == "yes":
             env["VARNOK_EMULATED_JUMPER"] = "prgm"
             run = start(["--part=877", "--yes"], "lvp_off.hex", terminal=False)

@@ -65,7 +65,7 @@ std::string failureText(const std::vector<Difference>& differences) {
         text += std::to_string(differences.size()) + " mots différents, le premier à " +
                 hexValue(first.address, false) + " : " + readAndExpected(first);
     }
-    return text + " ; mot de configuration non écrit.";
+    return text + " ; mot de configuration non écrit";
 }
 
 std::int32_t cellWord(const WordGrid& grid, int address) {

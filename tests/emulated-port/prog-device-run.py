@@ -334,16 +334,16 @@ def main(case, program, preload, fixtures):
             expect_released(log)
             check(log["chip_in_programming_mode"] == "0", f"puce hors reset : {log}")
             wanted = {
-                "stuck-bit": "différence: 0x0000 : lu 0x2804, attendu 0x2805\nvarnok-prog : "
-                             "Vérification échouée : 1 mot différent, à 0x0000 : lu 0x2804, "
-                             "attendu 0x2805 ; mot de configuration non écrit., programmation "
+                "stuck-bit": "différence: 0x0000 : lu 0x2804, attendu 0x2805\nvarnok-prog : erreur "
+                             ": Vérification échouée : 1 mot différent, à 0x0000 : lu 0x2804, "
+                             "attendu 0x2805 ; mot de configuration non écrit, programmation "
                              "arrêtée",
-                "other-part": "varnok-prog : la puce est un PIC16F877A (identifiant 0x0E28, "
-                              "révision 8), pas un PIC16F877 : relancez avec --part 877A, "
+                "other-part": "varnok-prog : erreur : la puce est un PIC16F877A (identifiant "
+                              "0x0E28, révision 8), pas un PIC16F877 : relancez avec --part 877A, "
                               "programmation non commencée, puce inchangée",
-                "jumper-normal": "varnok-prog : La puce ne répond pas (identifiant lu 0x3FFF) : "
-                                 "cavalier sur PRGM ? alimentation ? LVP encore actif sur cette "
-                                 "puce ?, programmation non commencée, puce inchangée",
+                "jumper-normal": "varnok-prog : erreur : La puce ne répond pas (identifiant lu "
+                                 "0x3FFF) : cavalier sur PRGM ? alimentation ? LVP encore actif "
+                                 "sur cette puce ?, programmation non commencée, puce inchangée",
             }[case]
             check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
             if case == "stuck-bit":

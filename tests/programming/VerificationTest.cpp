@@ -28,13 +28,13 @@ TEST(Verification, AFailureSaysWhereAndBlamesTheLineWhereTwoReadsDisagree) {
     } cases[] = {
         {{first, second, {0x2100, 0x00, 0x56}},
          "Vérification échouée : 3 mots différents, le premier à 0x0012 : lu 0x3FFF, attendu "
-         "0x2805 ; mot de configuration non écrit."},
+         "0x2805 ; mot de configuration non écrit"},
         {{first},
          "Vérification échouée : 1 mot différent, à 0x0012 : lu 0x3FFF, attendu 0x2805 ; mot de "
-         "configuration non écrit."},
+         "configuration non écrit"},
         {{first, {0x0040, 0x0001, 0x0000, true}},
          "Vérification échouée : lecture instable à 0x0040 : câble trop long ou niveaux trop "
-         "faibles ; essayez Horloge lente ; mot de configuration non écrit."},
+         "faibles ; essayez Horloge lente ; mot de configuration non écrit"},
         {{{0x2007, 0x3F72, 0x3FF2}},
          "Vérification échouée : mot de configuration lu 0x3F72, attendu 0x3FF2 (bit 7 "
          "différent)"},

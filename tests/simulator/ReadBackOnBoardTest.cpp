@@ -150,7 +150,7 @@ void stuckAt(BoardRun& b, std::uint16_t address, int bit) {
 
 const std::string kStuckWord =
     "Vérification échouée : 1 mot différent, à 0x0012 : lu 0x2BA0, attendu 0x0BA0 ; mot de "
-    "configuration non écrit.";
+    "configuration non écrit";
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ReadBackFault,
@@ -172,12 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
                       b.board.chip().faults().eraseDoesNothing = true;
                   },
                   "Vérification échouée : 22 mots différents, le premier à 0x0000 : lu 0x0000, "
-                  "attendu 0x2805 ; mot de configuration non écrit.",
+                  "attendu 0x2805 ; mot de configuration non écrit",
                   RunEnd::Reached::Chip, false, true},
         FaultCase{"LooseLineInTheReads", ChipPart::PIC16F877, RunSpeed::Fast,
                   [](BoardRun& b) { b.board.setUnstableLine(500); },
                   "Vérification échouée : lecture instable à 0x0011 : câble trop long ou niveaux "
-                  "trop faibles ; essayez Horloge lente ; mot de configuration non écrit.",
+                  "trop faibles ; essayez Horloge lente ; mot de configuration non écrit",
                   RunEnd::Reached::Chip, false},
         FaultCase{"LooseLineAtTheSearch", ChipPart::PIC16F877, RunSpeed::Standard,
                   [](BoardRun& b) { b.board.setUnstableLine(3); },

@@ -17,6 +17,7 @@
 #include "programming/RunWaits.h"
 #include "simulator/ChipImageHex.h"
 #include "simulator/SimulatedBoard.h"
+#include "support/BoardAndUser.h"
 #include "support/Fixtures.h"
 #include "support/RecordingRunView.h"
 #include "support/TempFolder.h"
@@ -26,6 +27,7 @@
 namespace varnok {
 namespace {
 
+using testing::BoardAndUser;
 using testing::FakeDialogs;
 using testing::RecordingRunView;
 using testing::TempFolder;
@@ -60,20 +62,6 @@ struct ImageCase {
     std::vector<std::uint8_t> eeprom = {};  // from byte 0; the rest erased
 
     friend void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
-};
-
-// A board in virtual time, every port write recorded, and the user at it.
-struct BoardAndUser {
-    explicit BoardAndUser(ChipPart part = ChipPart::PIC16F877) : board(part, clock) {}
-
-    FakeDialogs dialogs;
-    ProgramImage image{dialogs};
-    VirtualTickClock clock;
-    SimulatedBoard board;
-    RecordingPort recording{&board};
-    ParallelPort port{recording, clock};
-    BoardUser user{dialogs, board};
-    RecordingRunView view{dialogs, recording};
 };
 
 // A run of the image from a HEX file on a PIC16F877 board in virtual time.

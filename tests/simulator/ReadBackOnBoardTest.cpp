@@ -12,6 +12,7 @@
 #include "programming/ProgrammingRun.h"
 #include "programming/Verification.h"
 #include "simulator/SimulatedBoard.h"
+#include "support/BoardAndUser.h"
 #include "support/FakeDialogs.h"
 #include "support/Fixtures.h"
 #include "support/RecordingRunView.h"
@@ -34,8 +35,8 @@ std::string verifiedDone(int words) {
 
 // plain_config.hex (32 words, configuration word 0x3FF2) on a board in virtual time, the user at
 // it moving the jumper as the dialogs say.
-struct BoardRun {
-    explicit BoardRun(ChipPart part = ChipPart::PIC16F877) : board(part, clock) {
+struct BoardRun : testing::BoardAndUser {
+    explicit BoardRun(ChipPart part = ChipPart::PIC16F877) : BoardAndUser(part) {
         image.load(testing::fixture("plain_config.hex"));
     }
 
@@ -58,14 +59,6 @@ struct BoardRun {
         });
     }
 
-    FakeDialogs dialogs;
-    ProgramImage image{dialogs};
-    VirtualTickClock clock;
-    SimulatedBoard board;
-    RecordingPort recording{&board};
-    ParallelPort port{recording, clock};
-    BoardUser user{dialogs, board};
-    testing::RecordingRunView view{dialogs, recording};
     RunEnd end;
     bool movesTheJumper = true;
 };

@@ -195,14 +195,20 @@ TEST(ReadBack, AChipThatDoesNotAnswerIsOfferedASecondTry) {
     for (const bool moved : {true, false}) {
         BoardRun b;
         b.movesTheJumper = false;
-        b.dialogs.retries = moved ? 1 : 0;
+        b.dialogs.retriesAccepted = moved ? 1 : 0;
         b.dialogs.onShown = [&b, moved](const FakeDialogs::Shown& shown) {
             if (moved && shown.text == kNotAnswering) {
                 b.board.setJumper(Jumper::Prgm);
             }
         };
         const std::string ended = b.run();
-        EXPECT_EQ(b.dialogs.errors(), std::vector<std::string>{kNotAnswering});
+        EXPECT_EQ(b.dialogs.shown.back() ==
+                      (FakeDialogs::Shown{FakeDialogs::Shown::Kind::Retry, kNotAnswering}),
+                  !moved);
+        EXPECT_EQ(
+            std::ranges::count(b.dialogs.shown,
+                               FakeDialogs::Shown{FakeDialogs::Shown::Kind::Retry, kNotAnswering}),
+            1);
         if (moved) {
             EXPECT_EQ(ended, "");
             EXPECT_TRUE(b.end.verified);

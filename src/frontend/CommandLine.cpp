@@ -1,5 +1,7 @@
 #include "frontend/CommandLine.h"
 
+#include <algorithm>
+
 #include "platform/UserError.h"
 
 namespace varnok {
@@ -69,7 +71,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
             throw UserError("argument inattendu : " + argument);
         }
     }
-    if (read.hexFile.empty() && !read.help() && !read.version()) {
+    const auto withoutFile = std::ranges::find_if(options, [&read](const OptionSpec& option) {
+        return option.withoutFile && (read.has(option.name) || read.value(option.name));
+    });
+    if (withoutFile != options.end()) {
+        if (!read.hexFile.empty()) {
+            throw UserError(std::string(withoutFile->name) + " ne prend pas de fichier HEX : " +
+                            read.hexFile);
+        }
+    } else if (read.hexFile.empty() && !read.help() && !read.version()) {
         throw UserError("aucun fichier HEX donné");
     }
     return read;

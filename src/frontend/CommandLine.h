@@ -14,6 +14,7 @@ struct OptionSpec {
     std::string_view name;
     bool takesValue = false;
     std::string_view shortName = {};  // "-p" for "--part"
+    bool withoutFile = false;         // given, the command line takes no HEX file ("--read")
 };
 
 // A command line as read: the flags given, the options' values and the HEX file.
@@ -32,7 +33,8 @@ struct CommandLine {
 // "--help" and "--version" are every program's. Raises UserError on a bad one, in French. An
 // option's value follows it or is joined to it by "=" ("--part=873"), once: a second value
 // is refused rather than one of them silently taken ("--part donné deux fois"); "--" ends the
-// options; one HEX file is required unless help or the version is asked for.
+// options; one HEX file is required unless help or the version is asked for, and refused after
+// an option that takes none.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments,
                              const std::vector<OptionSpec>& options);
 

@@ -34,6 +34,16 @@ std::string speedText(const RunPlan& plan) {
     return text;
 }
 
+std::string partAndPort(const RunPlan& plan) {
+    return "composant : " + partName(plan.part) + ", port " + plan.port.description() +
+           speedText(plan);
+}
+
+std::string eepromText(const RunPlan& plan, std::int32_t bytes) {
+    return plan.keepEeprom ? "l'EEPROM de la puce conservée (les octets du fichier ignorés)"
+                           : count(bytes, "octet EEPROM", "octets EEPROM");
+}
+
 }  // namespace
 
 std::string durationText(std::chrono::microseconds duration) {
@@ -56,14 +66,23 @@ std::vector<std::string> runSummary(const ProgramImage& image, const RunPlan& pl
     const FileWords& words = image.fileWords();
     return {
         "fichier : " + terminalText(plan.hexFile),
-        "composant : " + partName(plan.part) + ", port " + plan.port.description() +
-            speedText(plan),
+        partAndPort(plan),
         "à écrire : " + programWordsText(words.program, image.End_Address()) + ", " +
             count(words.id, "mot d'identification", "mots d'identification") + ", " +
-            count(words.eeprom, "octet EEPROM", "octets EEPROM"),
+            eepromText(plan, words.eeprom),
         describeConfigWord(image.Config_Word(), familyOf(plan.part)),
         "durée : " + durationText(asked) + " (les attentes de la programmation)",
     };
+}
+
+std::vector<std::string> chipReadSummary(std::string_view task, std::string_view fileRole,
+                                         const RunPlan& plan) {
+    std::vector<std::string> lines{std::string(task) + " : rien n'est effacé ni écrit sur la puce"};
+    if (!fileRole.empty()) {
+        lines.push_back(std::string(fileRole) + " : " + terminalText(plan.hexFile));
+    }
+    lines.push_back(partAndPort(plan));
+    return lines;
 }
 
 }  // namespace varnok

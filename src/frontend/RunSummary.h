@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image/ProgramImage.h"
@@ -18,6 +19,7 @@ struct RunPlan {
     PortChoice port = kLpt1Port;
     RunSpeed speed = RunSpeed::Standard;
     std::chrono::microseconds levelHold{0};  // --slow-clock
+    bool keepEeprom = false;                 // the chip's EEPROM bytes programmed back
 };
 
 // "45 ms" under a second, "8,2 s" under a minute, "3 min 42 s" above.
@@ -29,5 +31,11 @@ std::string durationText(std::chrono::microseconds duration);
 // time the run's waits take (askedWaits).
 std::vector<std::string> runSummary(const ProgramImage& image, const RunPlan& plan,
                                     std::chrono::microseconds asked);
+
+// What a command that only reads the chip ("Lire la puce") is about to do, before the port: the
+// command and that nothing is erased or written, the file it writes or compares with
+// (`fileRole`: "sortie", "fichier"; none without a file), the part and the port.
+std::vector<std::string> chipReadSummary(std::string_view task, std::string_view fileRole,
+                                         const RunPlan& plan);
 
 }  // namespace varnok

@@ -17,6 +17,11 @@ ToolOptions readToolOptions(const std::vector<std::string>& arguments,
     options.listing = read.has("--listing");
     options.yes = read.has("--yes");
     options.verify = !read.has("--no-verify");
+    options.readFile = read.value("--read");
+    options.verifyOnly = read.has("--verify-only");
+    options.blankCheck = read.has("--blank-check");
+    options.keepEeprom = read.has("--keep-eeprom");
+    options.force = read.has("--force");
     options.traceFile = read.value("--trace");
     options.realTime = read.has("--real-time");
     if (const std::optional<std::string> chip = read.value("--chip")) {

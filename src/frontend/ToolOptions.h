@@ -21,6 +21,11 @@ struct ToolOptions {
     bool listing = false;                    // the listing on stdout, no port
     bool yes = false;                        // every question answered yes, none asked
     bool verify = true;                      // every word read back, unless --no-verify
+    std::optional<std::string> readFile;     // --read: the chip read into that HEX file
+    bool verifyOnly = false;                 // the chip compared with the file, nothing written
+    bool blankCheck = false;                 // the chip checked blank, nothing written
+    bool keepEeprom = false;                 // a run keeps the chip's EEPROM bytes
+    bool force = false;                      // --read replaces an existing file
     std::optional<std::string> traceFile;    // each port access and wait, in a file
     bool realTime = false;                   // real waits instead of virtual time
     std::optional<ChipPart> chip;            // --chip: a simulated board's chip, not the part

@@ -6,13 +6,14 @@
 #include <utility>
 
 #include "device/CommandSender.h"
-#include "device/ReturnLine.h"
 #include "image/Rounding.h"
 #include "platform/UserError.h"
 #include "programming/ChipIdentity.h"
+#include "programming/ChipReading.h"
 #include "programming/ConfigWordSummary.h"
 #include "programming/DeviceSequences.h"
 #include "programming/DeviceSequencesA.h"
+#include "programming/DeviceSession.h"
 #include "programming/ProtectionNotice.h"
 #include "programming/StopCheckedDialogs.h"
 #include "programming/Verification.h"
@@ -21,27 +22,6 @@ namespace varnok {
 namespace {
 
 static_assert(WordGrid::kWordsPerRow == kBlockWords, "a grid row is a PIC16F87xA block");
-
-// Runs `end` when the scope closes, however it closes.
-template <class End>
-class AtScopeEnd {
-public:
-    explicit AtScopeEnd(End end) : end_(std::move(end)) {}
-    ~AtScopeEnd() { end_(); }
-    AtScopeEnd(const AtScopeEnd&) = delete;
-    AtScopeEnd& operator=(const AtScopeEnd&) = delete;
-
-private:
-    End end_;
-};
-
-// Shows the jumper picture while the user answers the dialog; it closes however that ends.
-template <class Dialog>
-void withJumperPicture(RunView& view, Dialog&& dialog) {
-    view.showJumperPicture();
-    const AtScopeEnd close([&view] { view.closeJumperPicture(); });
-    dialog();
-}
 
 // The waits of a device run, how it programs a word at that pace, and the Begin cycle of its
 // EEPROM bytes and PIC16F87x ID words; how a PIC16F87xA run writes its blocks and ID words.
@@ -74,31 +54,13 @@ bool configurationAccepted(const ProgramImage& image, Dialogs& dialogs, ChipFami
     return !notice || dialogs.acceptNotice(*notice);
 }
 
-// Moves the progress bar on by one step, showing the index of the step just done.
-class Progress {
-public:
-    Progress(RunView& view, int steps) : view_(view), steps_(steps) {
-        view_.setProgressMaximum(steps);
-    }
-    void stepDone() { view_.setProgressPosition(done_++); }
-    // The bar full, for the final message.
-    void complete() { view_.setProgressPosition(steps_); }
-
-private:
-    RunView& view_;
-    int steps_;
-    int done_ = 0;
-};
-
-int eepromRows(const IdEepromImage& data) {
-    return static_cast<int>((data.eeprom().size() + WordGrid::kWordsPerRow - 1) /
-                            WordGrid::kWordsPerRow);
+int eepromRows(const std::vector<std::uint8_t>& bytes) {
+    return static_cast<int>((bytes.size() + WordGrid::kWordsPerRow - 1) / WordGrid::kWordsPerRow);
 }
 
 // The EEPROM bytes from byte 0, a step for each row of eight.
-void programEeprom(const IdEepromImage& data, ParallelPort& port, const DevicePace& pace,
-                   Progress& progress) {
-    const std::vector<std::uint8_t>& bytes = data.eeprom();
+void programEeprom(const std::vector<std::uint8_t>& bytes, ParallelPort& port,
+                   const DevicePace& pace, Progress& progress) {
     if (bytes.empty()) {
         return;
     }
@@ -153,32 +115,6 @@ void writeConfiguration(const ProgramImage& image, ParallelPort& port, ChipFamil
     }
 }
 
-// The jumper prompt: false when the user cancels the run there, before anything is written.
-bool jumperInPlace(Dialogs& dialogs, RunView& view, ChipFamily family) {
-    bool goOn = false;
-    withJumperPicture(view, [&] {
-        goOn = dialogs.promptWithCancel(
-            std::string(family == ChipFamily::PIC16F87xA ? kJumperPromptA : kJumperPrompt87x));
-    });
-    return goOn;
-}
-
-// The status input that brings PGD back, found at the claim with the chip in reset; none on a
-// board without one. A line that follows PGD only sometimes, or two, is a wiring fault: the run is
-// refused before the jumper prompt.
-const StatusInput* returnLineOf(ParallelPort& port, ChipChecks::Rehearsal rehearsal) {
-    const ReturnLineFinding finding = probeReturnLine(port);
-    if (rehearsal != ChipChecks::Rehearsal::None) {
-        return rehearsal == ChipChecks::Rehearsal::WithReturnLine ? &kStatusInputs.front()
-                                                                  : nullptr;
-    }
-    using Verdict = ReturnLineFinding::Verdict;
-    if (finding.verdict == Verdict::Unstable || finding.verdict == Verdict::Several) {
-        throw UserError(describe(finding));
-    }
-    return finding.line();
-}
-
 void eraseChip(ParallelPort& port, ChipFamily family, const DevicePace& pace) {
     if (family == ChipFamily::PIC16F87xA) {
         Chip_Erase(port);
@@ -213,6 +149,9 @@ bool programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialo
                    ChipFamily family, const DevicePace& pace, const ChipChecks& checks,
                    RunEnd& end) {
     const StatusInput* line = returnLineOf(port, checks.rehearsal);
+    if (checks.keepEeprom && line == nullptr) {
+        throw UserError(returnLineNeeded(kKeepEeprom));
+    }
     const bool rehearsal = checks.rehearsal != ChipChecks::Rehearsal::None;
     if (!jumperInPlace(dialogs, view, family)) {
         return false;
@@ -220,18 +159,23 @@ bool programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialo
     if (line != nullptr) {
         end.chip = identifyChip(port, *line, {family, checks.part}, dialogs, rehearsal);
     }
+    const IdEepromImage& data = image.idEeprom();
+    const std::vector<std::uint8_t> eeprom =
+        checks.keepEeprom ? readKeptEeprom(port, *line, end.chip->part, rehearsal) : data.eeprom();
     eraseChip(port, family, pace);
 
-    const IdEepromImage& data = image.idEeprom();
     const int rows = rowsToProgram(image.End_Address());
     const bool hasIdWords = !data.idWords().empty();
     std::optional<ExpectedMemories> expected;
     if (end.chip && checks.verify) {
         expected = ExpectedMemories::of(image, rows, end.chip->part);
+        if (checks.keepEeprom) {
+            expected->eeprom.assign(eeprom.begin(), eeprom.end());
+        }
     }
-    Progress progress(view, eepromRows(data) + (hasIdWords ? 1 : 0) + rows + 1 +
+    Progress progress(view, eepromRows(eeprom) + (hasIdWords ? 1 : 0) + rows + 1 +
                                 (expected ? expected->steps() + 1 : 0));
-    programEeprom(data, port, pace, progress);
+    programEeprom(eeprom, port, pace, progress);
     if (hasIdWords) {
         programIds(data.idWords(), port, family, pace);
         progress.stepDone();
@@ -254,7 +198,7 @@ bool programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialo
     progress.complete();
     const std::string done = expected ? verifiedText(*expected) + " " + std::string(kRemoveJumper)
                                       : std::string(kDeviceRunDone);
-    withJumperPicture(view, [&] { dialogs.confirmation(done); });
+    confirmWithJumperPicture(dialogs, view, done);
     return true;
 }
 
@@ -274,62 +218,17 @@ void listRows(const WordGrid& grid, int rows, Dialogs& dialogs, RunView& view) {
     dialogs.message(std::string(kListingRunDone));
 }
 
-// The end of a device run that did not finish: never raises, so that what ended the run is what
-// the caller gets.
-void settleUnfinished(ParallelPort& port, std::optional<PortClaim>& claim, RunEnd& end) {
-    if (claim) {
-        if (end.reached != RunEnd::Reached::Done) {
-            end.reached = port.chipChanged() ? RunEnd::Reached::Chip : RunEnd::Reached::Port;
-        }
-        try {
-            holdResetAfterCycle(port);
-            end.resetHeld = true;
-        } catch (const std::exception&) {
-            // The port failed: the line says the chip is not held.
-        }
-        claim.reset();
-    }
-    end.settled = true;
-}
-
 // Claims the port and programs the chip; whatever ends the run early, the chip is left in reset.
 // False when the user cancelled the run at a notice, before the port; one cancelled at the jumper
 // prompt gives the port back with nothing written.
 bool runDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                RunSpeed speed, ChipFamily family, const ChipChecks& checks, RunEnd& end) {
-    std::optional<PortClaim> claim;
-    try {
-        // A cancelled notice leaves even the port unclaimed: a claim sets its control lines.
-        if (configurationAccepted(image, dialogs, family)) {
-            // A stop that came before the claim leaves the port alone: a claim sets its lines.
-            if (port.stopRequested()) {
-                throw RunStopped();
-            }
-            // Claimed before the jumper prompt, so that a refusal comes before anything is
-            // written.
-            claim.emplace(port);
-            end.reached = RunEnd::Reached::Port;
-            if (programDevice(image, port, dialogs, view, family, devicePace(speed, family), checks,
-                              end)) {
-                end.reached = RunEnd::Reached::Finished;
-            }
-        }
-    } catch (const PortLost& lost) {
-        const bool changed = port.chipChanged();
-        settleUnfinished(port, claim, end);
-        if (changed) {
-            throw PortLost(std::string(lost.what()) + " : " + std::string(kPartlyProgrammed));
-        }
-        throw;
-    } catch (...) {
-        settleUnfinished(port, claim, end);
-        throw;
-    }
-    // A finished run, or one cancelled at the jumper prompt, gives the port back with its lines as
-    // the run left them.
-    claim.reset();
-    end.settled = true;
-    return end.reached != RunEnd::Reached::Nothing;
+    return onClaimedPort(
+        port, end, [&] { return configurationAccepted(image, dialogs, family); },
+        [&] {
+            return programDevice(image, port, dialogs, view, family, devicePace(speed, family),
+                                 checks, end);
+        });
 }
 
 }  // namespace

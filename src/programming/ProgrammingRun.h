@@ -30,6 +30,8 @@ inline constexpr std::string_view kRemoveJumper =
 inline constexpr std::string_view kNoReturnLine = "non vérifiée (aucune ligne de retour)";
 // The second phase of a run that reads the chip back, as the progress names it.
 inline constexpr std::string_view kVerificationPhase = "Vérification";
+// The option that keeps the chip's EEPROM, as the menu names it.
+inline constexpr std::string_view kKeepEeprom = "Conserver l'EEPROM de la puce";
 inline constexpr std::string_view kListingRunDone = "Programmation terminée.";
 inline constexpr std::string_view kNothingToProgram =
     "Aucun mot à programmer : ouvrez d'abord un fichier HEX";
@@ -66,6 +68,10 @@ struct ChipChecks {
     std::optional<ChipPart> part;
     // Every word read back after the programming; off, the device ID alone is checked.
     bool verify = true;
+    // "Conserver l'EEPROM de la puce": the chip's EEPROM bytes read before the erase and
+    // programmed back instead of the file's; refused on a board without the return line, and on
+    // a chip whose EEPROM is protected, before the erase.
+    bool keepEeprom = false;
     // The run only played for the plan of its waits (askedWaits) on a board with a return line
     // or without: the line taken as found, or as missing, and every reading as the run expects
     // it.

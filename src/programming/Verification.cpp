@@ -11,7 +11,6 @@ namespace varnok {
 namespace {
 
 constexpr std::int32_t kByteBits = 0xFF;
-constexpr int kStepAddresses = 8;
 
 bool isEepromAddress(std::int32_t address) {
     return address >= kEepromAddress;
@@ -47,7 +46,7 @@ std::string bitsText(std::int32_t bits) {
     return text + (set.size() == 1 ? " différent" : " différents");
 }
 
-std::string failureText(const std::vector<Difference>& differences) {
+std::string failureText(const std::vector<Difference>& differences, ReadBack readBack) {
     const Difference& first = differences.front();
     if (first.address == kConfigAddress) {
         return "Vérification échouée : mot de configuration " + readAndExpected(first) + " (" +
@@ -65,7 +64,7 @@ std::string failureText(const std::vector<Difference>& differences) {
         text += std::to_string(differences.size()) + " mots différents, le premier à " +
                 hexValue(first.address, false) + " : " + readAndExpected(first);
     }
-    return text + " ; mot de configuration non écrit";
+    return readBack == ReadBack::AfterRun ? text + " ; mot de configuration non écrit" : text;
 }
 
 std::int32_t cellWord(const WordGrid& grid, int address) {
@@ -81,8 +80,8 @@ std::string differenceLine(const Difference& difference) {
            (difference.unstable ? " (lecture instable)" : "");
 }
 
-VerificationFailed::VerificationFailed(std::vector<Difference> differences)
-    : UserError(failureText(differences)), differences_(std::move(differences)) {}
+VerificationFailed::VerificationFailed(std::vector<Difference> differences, ReadBack readBack)
+    : UserError(failureText(differences, readBack)), differences_(std::move(differences)) {}
 
 ExpectedMemories ExpectedMemories::of(const ProgramImage& image, int rows, ChipPart part) {
     ExpectedMemories expected;
@@ -106,7 +105,7 @@ ExpectedMemories ExpectedMemories::of(const ProgramImage& image, int rows, ChipP
 }
 
 int ExpectedMemories::steps() const {
-    return static_cast<int>((program.size() + kStepAddresses - 1) / kStepAddresses) + 1;
+    return sizes().steps();
 }
 
 std::string verifiedText(const ExpectedMemories& expected) {
@@ -117,53 +116,39 @@ std::string verifiedText(const ExpectedMemories& expected) {
 
 void Verifier::readMemories(const ExpectedMemories& expected,
                             const std::function<void()>& stepDone) {
-    restartProgrammingMode(port_);
-    const std::size_t pass = std::max(expected.program.size(), expected.eeprom.size());
-    for (std::size_t address = 0; address < pass; ++address) {
-        const auto at = static_cast<std::int32_t>(address);
-        if (address < expected.program.size()) {
-            check(kReadDataProgram, at, expected.program[address], kErasedWord);
-        }
-        if (address < expected.eeprom.size()) {
-            check(kReadDataData, kEepromAddress + at, expected.eeprom[address], kByteBits);
-        }
-        Send_Command(port_, chipPacing(), kIncrementAddress);
-        if (address < expected.program.size() &&
-            ((address + 1) % kStepAddresses == 0 || address + 1 == expected.program.size())) {
-            stepDone();
-        }
-    }
-    restartProgrammingMode(port_);
-    Send_Command(port_, chipPacing(), kLoadConfiguration, kErasedWord);
-    for (std::size_t i = 0; i < expected.id.size(); ++i) {
-        check(kReadDataProgram, kIdAddress + static_cast<std::int32_t>(i), expected.id[i],
-              kErasedWord);
-        Send_Command(port_, chipPacing(), kIncrementAddress);
-    }
-    stepDone();
+    passOverMemories(
+        port_, expected.sizes(),
+        [&](const ChipCell& cell) {
+            const std::vector<std::int32_t>& memory = cell.memory == ChipCell::Memory::Program
+                                                          ? expected.program
+                                                      : cell.memory == ChipCell::Memory::Eeprom
+                                                          ? expected.eeprom
+                                                          : expected.id;
+            check(cell, memory[cell.index], cell.bits);
+        },
+        stepDone);
     raiseOnDifferences();
 }
 
 void Verifier::readConfiguration(std::int32_t written, ChipFamily family) {
-    reachConfigWord(port_, kErasedWord, chipPacing());
-    check(kReadDataProgram, kConfigAddress, written & kErasedWord, implementedConfigBits(family));
-    parkBoardLines(port_);
+    passOverConfigWord(port_, [&](const ChipCell& cell) {
+        check(cell, written & kErasedWord, implementedConfigBits(family));
+    });
     raiseOnDifferences();
 }
 
-void Verifier::check(std::int32_t code, std::int32_t address, std::int32_t expected,
-                     std::int32_t mask) {
-    const std::int32_t first = readData(port_, chipPacing(), code, line_);
+void Verifier::check(const ChipCell& cell, std::int32_t expected, std::int32_t mask) {
+    const std::int32_t first = readData(port_, chipPacing(), cell.code, line_);
     if (rehearsal_ || (first & mask) == (expected & mask)) {
         return;
     }
-    const std::int32_t second = readData(port_, chipPacing(), code, line_);
-    differences_.push_back({address, first, expected, second != first});
+    const std::int32_t second = readData(port_, chipPacing(), cell.code, line_);
+    differences_.push_back({cell.address, first, expected, second != first});
 }
 
 void Verifier::raiseOnDifferences() {
     if (!differences_.empty()) {
-        throw VerificationFailed(std::move(differences_));
+        throw VerificationFailed(std::move(differences_), readBack_);
     }
 }
 

@@ -10,15 +10,10 @@
 #include "device/StatusInputs.h"
 #include "image/ProgramImage.h"
 #include "platform/UserError.h"
+#include "programming/ChipPass.h"
 #include "programming/ChipParts.h"
 
 namespace varnok {
-
-// Where HEX files put the data EEPROM's bytes, after the ID words (0x2000) and the configuration
-// word (0x2007).
-inline constexpr std::int32_t kEepromAddress = 0x2100;
-inline constexpr std::int32_t kIdAddress = 0x2000;
-inline constexpr std::int32_t kConfigAddress = 0x2007;
 
 // A cell that did not read back as the run wrote it, at its address as HEX files give it.
 struct Difference {
@@ -33,11 +28,16 @@ struct Difference {
 // "0x0012 : lu 0x3FFF, attendu 0x2805", "… (lecture instable)", an EEPROM byte as "0xFF".
 std::string differenceLine(const Difference& difference);
 
-// The chip did not read back as written: the run stopped, before the configuration word unless
+// What the chip is compared with: what a run has just written (the configuration word waits on
+// the comparison), or a file, the chip as it is.
+enum class ReadBack { AfterRun, ChipAsItIs };
+
+// The chip did not read back as expected: a run stopped, before the configuration word unless
 // the word itself is the only difference.
 class VerificationFailed : public UserError {
 public:
-    explicit VerificationFailed(std::vector<Difference> differences);
+    explicit VerificationFailed(std::vector<Difference> differences,
+                                ReadBack readBack = ReadBack::AfterRun);
     const std::vector<Difference>& differences() const { return differences_; }
 
 private:
@@ -53,6 +53,7 @@ struct ExpectedMemories {
     std::vector<std::int32_t> id;
 
     static ExpectedMemories of(const ProgramImage& image, int rows, ChipPart part);
+    PassSizes sizes() const { return {program.size(), eeprom.size(), id.size()}; }
     // How many steps of the progress bar reading them back takes: a step for each eight program
     // words, one for what follows them (the EEPROM bytes past them, the ID words).
     int steps() const;
@@ -67,8 +68,9 @@ std::string verifiedText(const ExpectedMemories& expected);
 // its plan, the port goes nowhere, every cell taken as read back identical.
 class Verifier {
 public:
-    Verifier(ParallelPort& port, const StatusInput& line, bool rehearsal = false)
-        : port_(port), line_(line), rehearsal_(rehearsal) {}
+    Verifier(ParallelPort& port, const StatusInput& line, bool rehearsal = false,
+             ReadBack readBack = ReadBack::AfterRun)
+        : port_(port), line_(line), rehearsal_(rehearsal), readBack_(readBack) {}
 
     // Enters programming mode, reads the program words and the EEPROM bytes in one pass of the
     // address counter they share (`stepDone` after each eight program words), then the ID words
@@ -80,13 +82,14 @@ public:
     void readConfiguration(std::int32_t written, ChipFamily family);
 
 private:
-    // One Read Data at the counter, compared under `mask`; read once more when different.
-    void check(std::int32_t code, std::int32_t address, std::int32_t expected, std::int32_t mask);
+    // One Read Data of the cell, compared under `mask`; read once more when different.
+    void check(const ChipCell& cell, std::int32_t expected, std::int32_t mask);
     void raiseOnDifferences();
 
     ParallelPort& port_;
     const StatusInput& line_;
     bool rehearsal_;
+    ReadBack readBack_;
     std::vector<Difference> differences_;
 };
 

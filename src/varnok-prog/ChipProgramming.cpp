@@ -1,6 +1,8 @@
 #include "varnok-prog/ChipProgramming.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 
@@ -9,10 +11,13 @@
 #include "frontend/RunSummary.h"
 #include "frontend/TerminalDialogs.h"
 #include "frontend/TerminalText.h"
+#include "image/ChipHexFile.h"
 #include "image/ProgramImage.h"
 #include "platform/ErrorReport.h"
 #include "platform/StopSignals.h"
 #include "programming/PartFit.h"
+#include "programming/ChipReading.h"
+#include "programming/ChipSessions.h"
 #include "programming/RunEnd.h"
 #include "programming/RunWaits.h"
 #include "programming/Verification.h"
@@ -108,31 +113,22 @@ bool partFitAccepted(const ProgramImage& image, ChipPart part, Dialogs& dialogs)
     return true;
 }
 
-int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& services,
-              TerminalDialogs& dialogs) {
-    const ChipPart part = *options.part;
-    const ChipChecks checks{part, options.verify};
-    RunPlan plan{options.hexFile, part, kLpt1Port,
-                 options.fast ? RunSpeed::Fast : RunSpeed::Standard, options.levelHold};
-    // The kernel's list read once: the port's name in the texts and its node at the claim.
-    ParallelPort port(services.port, services.clock);
+// The port the options name, among those the kernel lists; none once its refusal is reported.
+std::optional<PortChoice> chosenPort(ParallelPort& port, const ProgOptions& options,
+                                     TerminalDialogs& dialogs) {
     try {
-        plan.port = resolvePort(options.port, port.readPortList());
+        return resolvePort(options.port, port.readPortList());
     } catch (const UserError& refused) {
         dialogs.report(refused);
-        return kPortFailed;
+        return std::nullopt;
     }
-    const std::chrono::microseconds asked =
-        askedWaits(image, RunMode::Device, plan.speed, familyOf(part), plan.levelHold, checks);
-    for (const std::string& line : runSummary(image, plan, asked)) {
-        services.err << line << '\n';
-    }
-    RunEnd end;
-    if (!partFitAccepted(image, part, dialogs)) {
-        end.settled = true;
-        return endedRun(services.err, dialogs.declined(), end);
-    }
+}
 
+// Runs `session` on the chosen port with the progress on `err`, the waits it asks for counted
+// down from `asked`; the exit status of one that fails or is stopped, none otherwise.
+std::optional<int> onDevice(ParallelPort& port, const RunPlan& plan, std::chrono::microseconds asked,
+                            ProgServices& services, TerminalDialogs& dialogs, RunEnd& end,
+                            const std::function<void(RunView&)>& session) {
     port.select(plan.port);
     port.setLevelHold(plan.levelHold);
     port.setStopFlag(&StopSignals::requested());
@@ -143,8 +139,7 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
                       services.errIsTerminal ? ProgressDisplay::Redrawn : ProgressDisplay::Tenths,
                       services.clock, countdown);
     try {
-        runProgramming(image, port, dialogs, view, RunMode::Device, plan.speed, familyOf(part),
-                       &end, checks);
+        session(view);
     } catch (const RunStopped&) {
         // A stop signal: told below, as one that came after the last command.
     } catch (const std::exception& failed) {
@@ -155,10 +150,106 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
     if (StopSignals::caught() != 0 || !dialogs.declined().empty()) {
         return endedRun(services.err, dialogs.declined(), end);
     }
+    return std::nullopt;
+}
+
+RunPlan planOf(const ProgOptions& options, const std::string& file) {
+    return {file, *options.part, kLpt1Port, options.fast ? RunSpeed::Fast : RunSpeed::Standard,
+            options.levelHold, options.keepEeprom};
+}
+
+int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& services,
+              TerminalDialogs& dialogs) {
+    const ChipPart part = *options.part;
+    const ChipChecks checks{part, options.verify, options.keepEeprom};
+    RunPlan plan = planOf(options, options.hexFile);
+    // The kernel's list read once: the port's name in the texts and its node at the claim.
+    ParallelPort port(services.port, services.clock);
+    const std::optional<PortChoice> chosen = chosenPort(port, options, dialogs);
+    if (!chosen) {
+        return kPortFailed;
+    }
+    plan.port = *chosen;
+    const std::chrono::microseconds asked =
+        askedWaits(image, RunMode::Device, plan.speed, familyOf(part), plan.levelHold, checks);
+    for (const std::string& line : runSummary(image, plan, asked)) {
+        services.err << line << '\n';
+    }
+    RunEnd end;
+    if (!partFitAccepted(image, part, dialogs)) {
+        end.settled = true;
+        return endedRun(services.err, dialogs.declined(), end);
+    }
+    if (const std::optional<int> ended =
+            onDevice(port, plan, asked, services, dialogs, end, [&](RunView& view) {
+                runProgramming(image, port, dialogs, view, RunMode::Device, plan.speed,
+                               familyOf(part), &end, checks);
+            })) {
+        return *ended;
+    }
     if (!end.chip) {
         services.err << kProgram << " : programmation " << kNoReturnLine << '\n';
     }
     return kProgrammed;
+}
+
+// The chip read into the file the option names.
+int savedRead(const ChipRead& read, const ProgOptions& options, ProgServices& services) {
+    try {
+        saveChipHex(read.image, *options.readFile,
+                    options.force ? ExistingFile::Replace : ExistingFile::Refuse);
+    } catch (const std::exception& failure) {
+        printError(services.err, failure.what());
+        return kRefused;
+    }
+    services.err << kProgram << " : puce lue dans " << terminalText(*options.readFile)
+                 << (read.image.fromProtectedChip ? " (" + std::string(kProtectedChipRead) + ")"
+                                                  : std::string())
+                 << '\n';
+    return kProgrammed;
+}
+
+// "Lire la puce", "Vérifier la puce" or "Vérifier vierge": the summary, then the session on the
+// port; nothing erased or written.
+int chipReadCommand(const ProgramImage& image, const ProgOptions& options, ProgServices& services,
+                    TerminalDialogs& dialogs) {
+    const std::string_view task = options.readFile   ? kReadChip
+                                  : options.verifyOnly ? kVerifyChip
+                                                       : kBlankCheckChip;
+    const std::string_view fileRole = options.readFile   ? "sortie"
+                                      : options.verifyOnly ? "fichier"
+                                                           : "";
+    RunPlan plan = planOf(options, options.readFile.value_or(options.hexFile));
+    ParallelPort port(services.port, services.clock);
+    const std::optional<PortChoice> chosen = chosenPort(port, options, dialogs);
+    if (!chosen) {
+        return kPortFailed;
+    }
+    plan.port = *chosen;
+    for (const std::string& line : chipReadSummary(task, fileRole, plan)) {
+        services.err << line << '\n';
+    }
+    RunEnd end;
+    std::optional<ChipRead> read;
+    std::optional<BlankCheck> blank;
+    if (const std::optional<int> ended = onDevice(
+            port, plan, {}, services, dialogs, end, [&](RunView& view) {
+                const ChipSession session{port, dialogs, view, {familyOf(*options.part), options.part},
+                                          &end};
+                if (options.readFile) {
+                    read = readChip(session);
+                } else if (options.verifyOnly) {
+                    verifyChip(image, session);
+                } else {
+                    blank = blankCheckChip(session);
+                }
+            })) {
+        return *ended;
+    }
+    if (read) {
+        return savedRead(*read, options, services);
+    }
+    return blank && !blank->blank() ? kNotVerified : kProgrammed;
 }
 
 }  // namespace
@@ -171,8 +262,28 @@ ProgOptions parseProgArguments(const std::vector<std::string>& arguments) {
                                                             {"--fast"},
                                                             {"--no-verify"},
                                                             {"--yes"},
-                                                            {"--listing"}});
-    if (!options.part && !options.listing && !options.help && !options.version) {
+                                                            {"--listing"},
+                                                            {"--read", true, {}, true},
+                                                            {"--force"},
+                                                            {"--verify-only"},
+                                                            {"--blank-check", false, {}, true},
+                                                            {"--keep-eeprom"}});
+    if (options.help || options.version) {
+        return options;
+    }
+    const int commands = (options.listing ? 1 : 0) + (options.readFile ? 1 : 0) +
+                         (options.verifyOnly ? 1 : 0) + (options.blankCheck ? 1 : 0);
+    if (commands > 1) {
+        throw UserError("--listing, --read, --verify-only et --blank-check s'excluent");
+    }
+    if (options.keepEeprom && commands > 0) {
+        throw UserError("--keep-eeprom va avec une programmation, sans --listing, --read, "
+                        "--verify-only ni --blank-check");
+    }
+    if (options.force && !options.readFile) {
+        throw UserError("--force va avec --read");
+    }
+    if (!options.part && !options.listing) {
         throw UserError("l'option --part est obligatoire : " + partChoices() +
                         " ; l'algorithme dépend du composant, et un mauvais choix donne une puce "
                         "fausse sans aucune erreur");
@@ -183,17 +294,26 @@ ProgOptions parseProgArguments(const std::vector<std::string>& arguments) {
 int programChip(const ProgOptions& options, ProgServices& services) {
     Terminal* terminal = options.yes ? nullptr : services.terminal;
     TerminalDialogs dialogs(terminal, services.err);
-    dialogs.readingFile(options.hexFile);
     ProgramImage image(dialogs);
-    // The file first: what is wrong with it matters before any question could be asked.
-    try {
-        image.load(options.hexFile);
-    } catch (const std::exception& failure) {
-        dialogs.report(failure);
-        return kRefused;
+    const bool withFile = !options.readFile && !options.blankCheck;
+    if (withFile) {
+        dialogs.readingFile(options.hexFile);
+        // The file first: what is wrong with it matters before any question could be asked.
+        try {
+            image.load(options.hexFile);
+        } catch (const std::exception& failure) {
+            dialogs.report(failure);
+            return kRefused;
+        }
     }
     if (options.listing) {
         return listingRun(image, services, dialogs);
+    }
+    // Refused before the chip is read rather than after.
+    if (options.readFile && !options.force && std::filesystem::exists(*options.readFile)) {
+        dialogs.error(errorReportText("le fichier " + terminalText(*options.readFile) +
+                                      " existe déjà : relancez avec --force pour le remplacer"));
+        return kRefused;
     }
     if (terminal == nullptr && !options.yes) {
         dialogs.error(errorReportText(
@@ -201,7 +321,10 @@ int programChip(const ProgOptions& options, ProgServices& services) {
             "cavalier tenu par un interrupteur ou un montage de test, relancez avec --yes"));
         return kRefused;
     }
-    return deviceRun(image, options, services, dialogs);
+    if (withFile && !options.verifyOnly) {
+        return deviceRun(image, options, services, dialogs);
+    }
+    return chipReadCommand(image, options, services, dialogs);
 }
 
 }  // namespace varnok

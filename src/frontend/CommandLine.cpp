@@ -76,8 +76,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
     });
     if (withoutFile != options.end()) {
         if (!read.hexFile.empty()) {
-            throw UserError(std::string(withoutFile->name) + " ne prend pas de fichier HEX : " +
-                            read.hexFile);
+            throw UserError(std::string(withoutFile->name) +
+                            " ne prend pas de fichier HEX : " + read.hexFile);
         }
     } else if (read.hexFile.empty() && !read.help() && !read.version()) {
         throw UserError("aucun fichier HEX donné");

@@ -1,7 +1,6 @@
 #include "programming/ChipReading.h"
 
 #include "device/CommandSender.h"
-#include "platform/UserError.h"
 #include "programming/ChipPass.h"
 
 namespace varnok {
@@ -14,9 +13,8 @@ constexpr std::int32_t kCpBitA = 0x2000;
 
 std::int32_t readConfigWord(ParallelPort& port, const StatusInput& line) {
     std::int32_t word = 0;
-    passOverConfigWord(port, [&](const ChipCell& cell) {
-        word = readData(port, chipPacing(), cell.code, line);
-    });
+    passOverConfigWord(
+        port, [&](const ChipCell& cell) { word = readData(port, chipPacing(), cell.code, line); });
     return word;
 }
 
@@ -65,10 +63,10 @@ ChipImage readChipImage(ParallelPort& port, const StatusInput& line, ChipPart pa
     return image;
 }
 
-std::vector<std::uint8_t> readKeptEeprom(ParallelPort& port, const StatusInput& line,
-                                         ChipPart part, bool rehearsal) {
+std::vector<std::uint8_t> readKeptEeprom(ParallelPort& port, const StatusInput& line, ChipPart part,
+                                         bool rehearsal) {
     if (!rehearsal && protectsEeprom(readConfigWord(port, line))) {
-        throw UserError(std::string(kProtectedEeprom));
+        throw ReadRefused(std::string(kProtectedEeprom));
     }
     std::vector<std::uint8_t> bytes(eepromBytes(part), ChipImage::kErasedByte);
     passOverMemories(

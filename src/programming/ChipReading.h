@@ -9,6 +9,7 @@
 #include "device/ParallelPort.h"
 #include "device/StatusInputs.h"
 #include "image/ChipImage.h"
+#include "platform/UserError.h"
 #include "programming/ChipParts.h"
 
 namespace varnok {
@@ -26,6 +27,13 @@ bool protectsProgramMemory(std::int32_t configWord, ChipFamily family);
 // CPD at 0: the data EEPROM reads as zeros.
 bool protectsEeprom(std::int32_t configWord);
 
+// A command that reads the chip, refused before anything is written: the board has no return
+// line, or the EEPROM to keep reads as zeros.
+class ReadRefused : public UserError {
+public:
+    using UserError::UserError;
+};
+
 // Why a command that reads the chip is refused on a board that does not bring PGD back: `task`
 // ("Lire la puce") needs the return line, and where the README shows it.
 std::string returnLineNeeded(std::string_view task);
@@ -37,9 +45,9 @@ ChipImage readChipImage(ParallelPort& port, const StatusInput& line, ChipPart pa
                         const std::function<void()>& stepDone);
 
 // The chip's every EEPROM byte, for a run that programs them back after its erase; raises
-// UserError (kProtectedEeprom) on a chip whose configuration word protects them, which would
+// ReadRefused (kProtectedEeprom) on a chip whose configuration word protects them, which would
 // read as zeros. `rehearsal`: the port goes nowhere, the EEPROM taken as unprotected.
-std::vector<std::uint8_t> readKeptEeprom(ParallelPort& port, const StatusInput& line,
-                                         ChipPart part, bool rehearsal = false);
+std::vector<std::uint8_t> readKeptEeprom(ParallelPort& port, const StatusInput& line, ChipPart part,
+                                         bool rehearsal = false);
 
 }  // namespace varnok

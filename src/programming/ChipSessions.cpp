@@ -23,7 +23,7 @@ bool onChip(const ChipSession& session, std::string_view task, const ChipWork& w
         [&] {
             const StatusInput* line = returnLineOf(session.port, ChipChecks::Rehearsal::None);
             if (line == nullptr) {
-                throw UserError(returnLineNeeded(task));
+                throw ReadRefused(returnLineNeeded(task));
             }
             if (!jumperInPlace(dialogs, session.view, session.expected.family)) {
                 return false;

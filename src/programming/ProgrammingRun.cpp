@@ -150,7 +150,7 @@ bool programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialo
                    RunEnd& end) {
     const StatusInput* line = returnLineOf(port, checks.rehearsal);
     if (checks.keepEeprom && line == nullptr) {
-        throw UserError(returnLineNeeded(kKeepEeprom));
+        throw ReadRefused(returnLineNeeded(kKeepEeprom));
     }
     const bool rehearsal = checks.rehearsal != ChipChecks::Rehearsal::None;
     if (!jumperInPlace(dialogs, view, family)) {

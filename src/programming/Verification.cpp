@@ -119,10 +119,9 @@ void Verifier::readMemories(const ExpectedMemories& expected,
     passOverMemories(
         port_, expected.sizes(),
         [&](const ChipCell& cell) {
-            const std::vector<std::int32_t>& memory = cell.memory == ChipCell::Memory::Program
-                                                          ? expected.program
-                                                      : cell.memory == ChipCell::Memory::Eeprom
-                                                          ? expected.eeprom
+            const std::vector<std::int32_t>& memory =
+                cell.memory == ChipCell::Memory::Program  ? expected.program
+                : cell.memory == ChipCell::Memory::Eeprom ? expected.eeprom
                                                           : expected.id;
             check(cell, memory[cell.index], cell.bits);
         },

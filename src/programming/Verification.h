@@ -10,8 +10,8 @@
 #include "device/StatusInputs.h"
 #include "image/ProgramImage.h"
 #include "platform/UserError.h"
-#include "programming/ChipPass.h"
 #include "programming/ChipParts.h"
+#include "programming/ChipPass.h"
 
 namespace varnok {
 

@@ -83,6 +83,9 @@ int failedRun(std::ostream& err, const std::exception& failure, const RunEnd& en
     if (const auto* other = dynamic_cast<const OtherPart*>(&failure)) {
         return failedRun(err, otherPartAdvice(*other), end, kWrongChip);
     }
+    if (dynamic_cast<const ReadRefused*>(&failure) != nullptr) {
+        return failedRun(err, failure.what(), end, kRefused);
+    }
     const bool silent = dynamic_cast<const ChipNotAnswering*>(&failure) != nullptr;
     return failedRun(err, failure.what(), end, silent ? kWrongChip : kPortFailed);
 }
@@ -126,8 +129,9 @@ std::optional<PortChoice> chosenPort(ParallelPort& port, const ProgOptions& opti
 
 // Runs `session` on the chosen port with the progress on `err`, the waits it asks for counted
 // down from `asked`; the exit status of one that fails or is stopped, none otherwise.
-std::optional<int> onDevice(ParallelPort& port, const RunPlan& plan, std::chrono::microseconds asked,
-                            ProgServices& services, TerminalDialogs& dialogs, RunEnd& end,
+std::optional<int> onDevice(ParallelPort& port, const RunPlan& plan,
+                            std::chrono::microseconds asked, ProgServices& services,
+                            TerminalDialogs& dialogs, RunEnd& end,
                             const std::function<void(RunView&)>& session) {
     port.select(plan.port);
     port.setLevelHold(plan.levelHold);
@@ -154,8 +158,12 @@ std::optional<int> onDevice(ParallelPort& port, const RunPlan& plan, std::chrono
 }
 
 RunPlan planOf(const ProgOptions& options, const std::string& file) {
-    return {file, *options.part, kLpt1Port, options.fast ? RunSpeed::Fast : RunSpeed::Standard,
-            options.levelHold, options.keepEeprom};
+    return {file,
+            *options.part,
+            kLpt1Port,
+            options.fast ? RunSpeed::Fast : RunSpeed::Standard,
+            options.levelHold,
+            options.keepEeprom};
 }
 
 int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& services,
@@ -213,10 +221,10 @@ int savedRead(const ChipRead& read, const ProgOptions& options, ProgServices& se
 // port; nothing erased or written.
 int chipReadCommand(const ProgramImage& image, const ProgOptions& options, ProgServices& services,
                     TerminalDialogs& dialogs) {
-    const std::string_view task = options.readFile   ? kReadChip
+    const std::string_view task = options.readFile     ? kReadChip
                                   : options.verifyOnly ? kVerifyChip
                                                        : kBlankCheckChip;
-    const std::string_view fileRole = options.readFile   ? "sortie"
+    const std::string_view fileRole = options.readFile     ? "sortie"
                                       : options.verifyOnly ? "fichier"
                                                            : "";
     RunPlan plan = planOf(options, options.readFile.value_or(options.hexFile));
@@ -232,10 +240,10 @@ int chipReadCommand(const ProgramImage& image, const ProgOptions& options, ProgS
     RunEnd end;
     std::optional<ChipRead> read;
     std::optional<BlankCheck> blank;
-    if (const std::optional<int> ended = onDevice(
-            port, plan, {}, services, dialogs, end, [&](RunView& view) {
-                const ChipSession session{port, dialogs, view, {familyOf(*options.part), options.part},
-                                          &end};
+    if (const std::optional<int> ended =
+            onDevice(port, plan, {}, services, dialogs, end, [&](RunView& view) {
+                const ChipSession session{
+                    port, dialogs, view, {familyOf(*options.part), options.part}, &end};
                 if (options.readFile) {
                     read = readChip(session);
                 } else if (options.verifyOnly) {
@@ -277,8 +285,9 @@ ProgOptions parseProgArguments(const std::vector<std::string>& arguments) {
         throw UserError("--listing, --read, --verify-only et --blank-check s'excluent");
     }
     if (options.keepEeprom && commands > 0) {
-        throw UserError("--keep-eeprom va avec une programmation, sans --listing, --read, "
-                        "--verify-only ni --blank-check");
+        throw UserError(
+            "--keep-eeprom va avec une programmation, sans --listing, --read, "
+            "--verify-only ni --blank-check");
     }
     if (options.force && !options.readFile) {
         throw UserError("--force va avec --read");

@@ -17,17 +17,21 @@ using ProgOptions = ToolOptions;
 
 inline constexpr const char* kProgUsage =
     "usage : varnok-prog --part 873|874|876|877|873A|874A|876A|877A [--port PORT] "
-    "[--slow-clock MICROSECONDES] [--fast] [--no-verify] [--yes] [--] FICHIER.hex\n"
+    "[--slow-clock MICROSECONDES] [--fast] [--no-verify] [--keep-eeprom] [--yes] [--] "
+    "FICHIER.hex\n"
+    "        varnok-prog --part PART [--port PORT] [--yes] --read SORTIE.hex [--force]\n"
+    "        varnok-prog --part PART [--port PORT] [--yes] --verify-only [--] FICHIER.hex\n"
+    "        varnok-prog --part PART [--port PORT] [--yes] --blank-check\n"
     "        varnok-prog --listing [--] FICHIER.hex\n"
     "        varnok-prog --help | --version";
 
 // The program's exit statuses.
 enum ProgStatus : int {
     kProgrammed = 0,
-    kRefused = 1,      // a file or an option refused
+    kRefused = 1,      // a file or an option refused, or a read the board or chip cannot do
     kPortFailed = 2,   // the port refused, or lost during the run
     kDeclined = 3,     // a notice or a prompt declined: nothing written after the claim
-    kNotVerified = 4,  // the chip did not read back as written
+    kNotVerified = 4,  // the chip did not read back as written or as the file, or is not blank
     kWrongChip = 5,    // no chip answers, or it is another part than asked
     kSignalBase = 128  // + the signal that stopped the run
 };

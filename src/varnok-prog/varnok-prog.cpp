@@ -35,6 +35,16 @@ constexpr const char* kHelpAfterFast =
     "  --no-verify          sans relecture : la puce n'est pas relue après la programmation\n"
     "                       (son identifiant l'est toujours, là où la carte a une ligne de\n"
     "                       retour)\n"
+    "  --keep-eeprom        conserve l'EEPROM de la puce : ses octets, lus avant l'effacement,\n"
+    "                       sont reprogrammés à la place de ceux du fichier\n"
+    "  --read SORTIE.hex    lit toute la puce dans le fichier SORTIE.hex (Intel HEX), sans\n"
+    "                       rien effacer ni écrire ; un fichier existant est refusé\n"
+    "  --force              avec --read, remplace le fichier existant\n"
+    "  --verify-only        compare la puce avec FICHIER.hex comme la relecture d'une\n"
+    "                       programmation, sans rien effacer ni écrire\n"
+    "  --blank-check        vérifie que la puce est vierge, sans rien effacer ni écrire\n"
+    "                       (--read, --verify-only, --blank-check et --keep-eeprom demandent\n"
+    "                       la ligne de retour : README, section « The return line »)\n"
     "  --yes                répond oui à tout, sans rien demander (cavalier tenu par un\n"
     "                       interrupteur ou un montage de test)\n"
     "  --listing            mode fichier : la liste des mots sur la sortie standard, sans port\n"
@@ -42,9 +52,10 @@ constexpr const char* kHelpAfterFast =
     "  --version            la version\n"
     "  --                   fin des options : ce qui suit est le nom du fichier\n"
     "\n"
-    "Codes de retour : 0 programmé ; 1 fichier ou option refusé ; 2 port refusé ou perdu ;\n"
-    "3 avis ou invite refusé ; 4 puce relue différente ; 5 puce qui ne répond pas ou d'un\n"
-    "autre composant ; 128 + N après le signal N.\n";
+    "Codes de retour : 0 programmé, lu, identique ou vierge ; 1 fichier, option ou commande\n"
+    "refusé (sans ligne de retour, EEPROM protégée à conserver) ; 2 port refusé ou perdu ;\n"
+    "3 avis ou invite refusé ; 4 puce relue différente, ou non vierge ; 5 puce qui ne répond\n"
+    "pas ou d'un autre composant ; 128 + N après le signal N.\n";
 
 int programOnThisMachine(const varnok::ProgOptions& options) {
     // Caught from here on, so that a stop at a question or during the run ends it safely.

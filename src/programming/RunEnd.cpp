@@ -67,6 +67,10 @@ std::string failureCause(std::string_view failure) {
     if (failure.ends_with(advice)) {
         failure.remove_suffix(advice.size());
     }
+    // The line goes on after the cause: a sentence's full stop would end it half-way.
+    if (failure.ends_with('.')) {
+        failure.remove_suffix(1);
+    }
     return "erreur : " + std::string(failure);
 }
 

@@ -406,5 +406,15 @@ TEST(RunEndLine, SaysTheRunFinishedOrWasNotSettled) {
               "(port inaccessible), port libéré.");
 }
 
+// The cause of a failed run's line says the failure once, and lets the line go on.
+TEST(RunEndLine, TakesAFailureAsItsCause) {
+    const std::string lost = "Écriture impossible sur le port LPT1 (0x0378) : périphérique absent";
+    EXPECT_EQ(failureCause(lost + " : " + std::string(kPartlyProgrammed)), "erreur : " + lost);
+    EXPECT_EQ(
+        failureCause("Vérification échouée : 1 mot différent ; mot de configuration non écrit."),
+        "erreur : Vérification échouée : 1 mot différent ; mot de configuration non écrit");
+    EXPECT_EQ(failureCause(lost), "erreur : " + lost);
+}
+
 }  // namespace
 }  // namespace varnok

@@ -186,6 +186,7 @@ bool programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialo
         view.phaseBegun(kVerificationPhase);
         verifier.emplace(port, *line, rehearsal);
         verifier->readMemories(*expected, [&progress] { progress.stepDone(); });
+        end.memoriesReadBack = true;
     }
     writeConfigurationWord(image, port, family, pace, end);
     progress.stepDone();

@@ -17,13 +17,15 @@ std::string_view runState(RunEnd::Reached reached) {
     return {};
 }
 
-std::string_view chipState(RunEnd::Reached reached) {
-    switch (reached) {
+std::string_view chipState(const RunEnd& end) {
+    switch (end.reached) {
         case RunEnd::Reached::Nothing:
         case RunEnd::Reached::Port:
             return "puce inchangée";
         case RunEnd::Reached::Chip:
-            return "puce partiellement programmée";
+            return end.memoriesReadBack
+                       ? "puce relue identique mais sans mot de configuration (non protégée)"
+                       : "puce partiellement programmée";
         case RunEnd::Reached::Done:
         case RunEnd::Reached::Finished:
             return "puce programmée";
@@ -46,7 +48,7 @@ std::string outcome(const RunEnd& end) {
         return text + ", puce maintenue en reset, port libéré";
     }
     text += ", ";
-    text += chipState(end.reached);
+    text += chipState(end);
     text +=
         end.resetHeld ? " et maintenue en reset" : ", pas maintenue en reset (port inaccessible)";
     return text + ", port libéré";

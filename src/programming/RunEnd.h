@@ -27,8 +27,10 @@ struct RunEnd {
 
     Reached reached = Reached::Nothing;
     bool resetHeld = false;
-    // The chip's device ID, where the board brings PGD back; every word read back identical.
+    // The chip's device ID, where the board brings PGD back; its memories read back identical
+    // (the configuration word not yet written: the chip unprotected); every word so.
     std::optional<ChipIdentity> chip;
+    bool memoriesReadBack = false;
     bool verified = false;
     std::atomic<bool> settled = false;
 };

@@ -103,6 +103,25 @@ TEST(TerminalDialogs, TheEndOfInputDeclinesTheJumperPromptButNotTheFinalMessage)
     EXPECT_FALSE(dialogs.promptWithCancel(std::string(kJumperPrompt87x)));
 }
 
+// A chip that does not answer: the reason, then "Réessayer ?"; without a terminal nobody is there
+// to move the jumper, so no second try and nothing said (the run's end line says it).
+TEST(TerminalDialogs, ASecondTryIsOfferedOnTheTerminalOnly) {
+    const std::string silent = "La puce ne répond pas (identifiant lu 0x3FFF)";
+    for (const auto& [answer, again] : std::vector<std::pair<std::string, bool>>{
+             {"o", true}, {"oui", true}, {"", false}, {"n", false}}) {
+        ScriptedTerminal terminal({answer});
+        std::ostringstream err;
+        TerminalDialogs dialogs(&terminal, err);
+        EXPECT_EQ(dialogs.offerRetry(silent), again) << answer;
+        EXPECT_EQ(err.str(), "erreur: " + silent + "\n");
+        EXPECT_EQ(terminal.questions, std::vector<std::string>{kRetryQuestion});
+    }
+    std::ostringstream err;
+    TerminalDialogs unattended(nullptr, err);
+    EXPECT_FALSE(unattended.offerRetry(silent));
+    EXPECT_EQ(err.str(), "");
+}
+
 TEST(TerminalDialogs, WithoutATerminalEverythingIsAnsweredYesOnTheStandardError) {
     std::ostringstream err;
     TerminalDialogs dialogs(nullptr, err);

@@ -347,23 +347,41 @@ INSTANTIATE_TEST_SUITE_P(FamiliesAndSpeeds, StopInACycle, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
-// Stopped after the last row, before the configuration word's cycle began: not finished, since
-// the chip has no configuration word yet.
-TEST(StopBeforeTheConfigurationWord, IsAStoppedRunNotAFinishedOne) {
+// Stopped in the read back, or after it before the configuration word's write: not finished,
+// since the chip has no configuration word yet; the line says whether the memories read back.
+TEST(StopBeforeTheConfigurationWord, IsAStoppedRunThatSaysWhatReadBack) {
     const CycleCase c{"", ChipFamily::PIC16F87x, RunSpeed::Standard, kLoadConfiguration, 0, 0, 0};
     CycleRun whole(c);
     whole.runUntilItEnds();
-    // The configuration word's, before the one that reads it back.
-    const int last = commandsSent(whole.recording.events(), kLoadConfiguration) - 1;
-    ASSERT_GT(last, 0);
-
-    CycleRun stopped(c);
-    stopped.hooked.hookAt =
-        writesThroughCommand(whole.recording.events(), kLpt1.data, kLoadConfiguration, last);
-    stopped.hooked.hook = [&] { stopped.stop = true; };
-    stopped.runUntilItEnds();
-    EXPECT_EQ(stopped.end.reached, RunEnd::Reached::Chip);
-    EXPECT_EQ(stopped.board.chip().memory().config, 0x3FFF);
+    const std::vector<PortEvent>& events = whole.recording.events();
+    const struct {
+        const char* moment;
+        std::size_t hookAt;
+        const char* line;
+    } moments[] = {
+        // The device ID's read first, then the first word's.
+        {"in the read back", writesThroughCommand(events, kLpt1.data, kReadDataProgram, 2),
+         "programmation arrêtée, puce partiellement programmée et maintenue en reset, port "
+         "libéré."},
+        // The configuration word's Load Configuration, before the one that reads it back.
+        {"after it",
+         writesThroughCommand(events, kLpt1.data, kLoadConfiguration,
+                              commandsSent(events, kLoadConfiguration) - 1),
+         "programmation arrêtée, puce relue identique mais sans mot de configuration (non "
+         "protégée) et maintenue en reset, port libéré."},
+    };
+    for (const auto& m : moments) {
+        ASSERT_GT(m.hookAt, 0u) << m.moment;
+        CycleRun stopped(c);
+        stopped.hooked.hookAt = m.hookAt;
+        stopped.hooked.hook = [&] { stopped.stop = true; };
+        stopped.runUntilItEnds();
+        EXPECT_EQ(stopped.end.reached, RunEnd::Reached::Chip) << m.moment;
+        EXPECT_EQ(stopped.board.chip().memory().config, 0x3FFF) << m.moment;
+        EXPECT_EQ(runEndLine("VarnokLVP", "CAUSE", stopped.end),
+                  std::string("VarnokLVP : CAUSE, ") + m.line);
+        EXPECT_TRUE(stopped.board.violations().empty()) << m.moment;
+    }
 }
 
 // A claim starts the count of the chip's cycles afresh: a second run stopped at its prompt has

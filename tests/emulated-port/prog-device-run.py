@@ -44,6 +44,8 @@ Usage: prog-device-run.py CASE VARNOK_PROG PRELOAD_LIBRARY FIXTURES_DIR
   line-busy     the board's return line on pin 11 (BUSY): found, the chip read back
   no-line       a board without the return line: programmed as before, "non vérifiée"
   stuck-bit     bit 0 of word 0 reads 0: status 4, the difference listed, no configuration word
+  many-differences a protected chip whose erase does nothing: status 4, the first 20
+                differences listed, then their count
   other-part    a PIC16F877A on the board, "--part 877": status 5, refused before the erase
   jumper-normal the jumper left on NORMAL, the second try declined: status 5, the chip unchanged
   sigterm-fast-a SIGTERM right after the tenth Begin Programming Only of a fast PIC16F877A run:
@@ -316,6 +318,16 @@ def main(case, program, preload, fixtures):
             unverified = "varnok-prog : programmation non vérifiée (aucune ligne de retour)"
             check((unverified in run.text("err")) == (case == "no-line"),
                   f"fin de l'erreur standard :\n{run.text('err')}")
+        elif case == "many-differences":
+            env.update(VARNOK_EMULATED_JUMPER="prgm", VARNOK_EMULATED_CHIP="protected",
+                       VARNOK_EMULATED_ERASE="none")
+            run = start(["--part", "877", "--yes"], "lvp_off.hex", terminal=False)
+            expect_status(run.finish(), 4, run)
+            err = run.text("err")
+            listed = [line for line in err.splitlines() if line.startswith("différence: ")]
+            check(len(listed) == 20, f"{len(listed)} différences listées :\n{err}")
+            check(re.search(r"^… et \d+ autres différences$", err, re.M),
+                  f"nombre des autres différences attendu :\n{err}")
         elif case in ("stuck-bit", "other-part", "jumper-normal"):
             env["VARNOK_EMULATED_JUMPER"] = "normal" if case == "jumper-normal" else "prgm"
             env["VARNOK_EMULATED_PART"] = "877A" if case == "other-part" else "877"

@@ -63,6 +63,21 @@ TEST(ProgressLine, ElsewhereThanAtATerminalWritesALineAtEachTenth) {
               "progression : 100 %, durée : 4,6 s\n");
 }
 
+// The read back, a phase after the programming, named on each line but the last.
+TEST(ProgressLine, NamesThePhaseTheRunGoesInto) {
+    ProgressRig rig(ProgressDisplay::Tenths, 10, milliseconds(100));
+    rig.run(5);
+    rig.view.phaseBegun(kVerificationPhase);
+    for (int i = 5; i < 10; ++i) {
+        rig.view.setProgressPosition(i);
+    }
+    const std::string shown = rig.err.str();
+    EXPECT_NE(shown.find("progression : 50 %, 1 s restante\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("progression : 60 % (Vérification), 1 s restante\n"), std::string::npos)
+        << shown;
+    EXPECT_TRUE(shown.ends_with("progression : 100 %, durée : 0 ms\n")) << shown;
+}
+
 TEST(ProgressLine, AtATerminalRedrawsOneLineAtMostTenTimesASecond) {
     ProgressRig rig(ProgressDisplay::Redrawn, 100, milliseconds(30));
     rig.run();

@@ -30,6 +30,11 @@ std::string describe(const ToolOptions& options) {
     text += options.yes ? "yes " : "";
     text += options.traceFile ? "trace=" + *options.traceFile + " " : "";
     text += options.realTime ? "real-time " : "";
+    text += options.readFile ? "read=" + *options.readFile + " " : "";
+    text += options.force ? "force " : "";
+    text += options.verifyOnly ? "verify-only " : "";
+    text += options.blankCheck ? "blank-check " : "";
+    text += options.keepEeprom ? "keep-eeprom " : "";
     text += options.help ? "help " : "";
     text += options.version ? "version " : "";
     return text + "file=" + options.hexFile;
@@ -190,6 +195,47 @@ INSTANTIATE_TEST_SUITE_P(
                         kSim,
                         {"--", "a.hex", "--listing"},
                         "argument inattendu : --listing"},
+        // The commands that read the chip: --read and --blank-check take no file.
+        CommandLineCase{"ReadIntoItsValue",
+                        kProg,
+                        {"--part", "877", "--read", "out.hex", "--force"},
+                        "part=877 read=out.hex force file="},
+        CommandLineCase{"BlankCheckAlone",
+                        kProg,
+                        {"-p", "873A", "--blank-check"},
+                        "part=873A blank-check file="},
+        CommandLineCase{"VerifyOnlyWithItsFile",
+                        kProg,
+                        {"--part", "877", "--verify-only", "p.hex"},
+                        "part=877 verify-only file=p.hex"},
+        CommandLineCase{"KeepEepromInARun",
+                        kProg,
+                        {"--part", "877", "--keep-eeprom", "p.hex"},
+                        "part=877 keep-eeprom file=p.hex"},
+        CommandLineCase{"ReadWithAFile",
+                        kProg,
+                        {"--part", "877", "--read", "out.hex", "p.hex"},
+                        "--read ne prend pas de fichier HEX : p.hex"},
+        CommandLineCase{"BlankCheckWithAFile",
+                        kProg,
+                        {"--part", "877", "--blank-check", "p.hex"},
+                        "--blank-check ne prend pas de fichier HEX : p.hex"},
+        CommandLineCase{"ReadWithoutPart", kProg, {"--read", "out.hex"}, kPartRequired},
+        CommandLineCase{"TwoCommands",
+                        kProg,
+                        {"--part", "877", "--verify-only", "--listing", "p.hex"},
+                        "--listing, --read, --verify-only et --blank-check s'excluent"},
+        CommandLineCase{"KeepEepromWithoutARun",
+                        kProg,
+                        {"--part", "877", "--keep-eeprom", "--blank-check"},
+                        "--keep-eeprom va avec une programmation, sans --listing, --read, "
+                        "--verify-only ni --blank-check"},
+        CommandLineCase{"ForceWithoutRead",
+                        kProg,
+                        {"--part", "877", "--force", "p.hex"},
+                        "--force va avec --read"},
+        CommandLineCase{
+            "TheSimulatorReadsNoChip", kSim, {"--read", "out.hex"}, "argument inattendu : --read"},
         CommandLineCase{"ProgNoFile", kProg, {"--part", "877"}, "aucun fichier HEX donné"},
         CommandLineCase{"SimNothing", kSim, {}, "aucun fichier HEX donné"},
         CommandLineCase{

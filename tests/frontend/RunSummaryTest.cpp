@@ -50,6 +50,26 @@ TEST(RunSummary, NamesACardsPortAndTheSlowClock) {
               "composant : PIC16F876, port parport0 (0xD010), horloge lente (100 µs par niveau)");
 }
 
+TEST(RunSummary, SaysWhenTheChipKeepsItsEeprom) {
+    testing::FakeDialogs dialogs;
+    ProgramImage image(dialogs);
+    image.load(fixture("id_eeprom.hex"));
+    RunPlan plan{fixture("id_eeprom.hex")};
+    plan.keepEeprom = true;
+    EXPECT_EQ(runSummary(image, plan, std::chrono::seconds(1)).at(2),
+              "à écrire : 14 mots de programme (0x0000 à 0x000D), 4 mots d'identification, "
+              "l'EEPROM de la puce conservée (les octets du fichier ignorés)");
+}
+
+TEST(RunSummary, SaysWhatACommandThatReadsTheChipReadsAndThatItWritesNothing) {
+    const RunPlan plan{"sortie.hex", ChipPart::PIC16F873A};
+    EXPECT_EQ(chipReadSummary("Lire la puce", "sortie", plan),
+              (std::vector<std::string>{"Lire la puce : rien n'est effacé ni écrit sur la puce",
+                                        "sortie : sortie.hex",
+                                        "composant : PIC16F873A, port LPT1 (0x0378)"}));
+    EXPECT_EQ(chipReadSummary("Vérifier vierge", "", plan).size(), 2U);
+}
+
 // How many words the file gives, not the addresses the run walks, and no word for the FFFF fill.
 TEST(RunSummary, CountsTheWordsTheFileGives) {
     struct Case {

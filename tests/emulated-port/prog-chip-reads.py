@@ -21,15 +21,19 @@ Usage: prog-chip-reads.py CASE VARNOK_PROG PRELOAD_LIBRARY FIXTURES_DIR
                 a board without the return line: status 1, the README named, nothing but the
                 line's detection on the port
   read-exists   an existing output file: refused before the port, replaced with "--force"
+  read-prompts  a read at a terminal: the jumper prompt and the final message answered there
 """
 
 import importlib.util
 import os
 import re
+import signal
 import shutil
 import subprocess
 import sys
 import tempfile
+
+import intelhex
 
 _spec = importlib.util.spec_from_file_location(
     "prog_device_run", os.path.join(os.path.dirname(os.path.abspath(__file__)), "prog-device-run.py"))
@@ -73,6 +77,13 @@ def cells(path):
                 for i in range(0, data[0], 2):
                     found[address + i] = data[4 + i] | data[5 + i] << 8
     return found
+
+
+def independently_read(path):
+    """The cells of an Intel HEX file as Debian's python3-intelhex reads it."""
+    image = intelhex.IntelHex(path)
+    return {address: image[address] | image[address + 1] << 8
+            for address in image.addresses() if address % 2 == 0}
 
 
 def programmed(path):
@@ -127,6 +138,7 @@ def main(case, program, preload, fixtures):
             expect_in(err, f"Puce lue : PIC16F{part} rév. ", "varnok-prog : puce lue dans " + saved)
             check(PROTECTED_READ not in err, f"lecture marquée protégée :\n{err}")
             check(programmed(saved) == programmed(held), f"lu {programmed(saved)}")
+            check(independently_read(saved) == cells(saved), "lu autrement par intelhex")
             err = run("--fast", saved)
             expect_in(err, "Programmation terminée et vérifiée")
             copy = chip_copy("copy.hex")
@@ -200,6 +212,18 @@ def main(case, program, preload, fixtures):
             check(read_log(work) is None, "port ouvert")
             run("--read", saved, "--force", chip_holds=held)
             check(programmed(saved) == programmed(held), "fichier non remplacé")
+        elif case == "read-prompts":
+            env.pop("VARNOK_EMULATED_JUMPER")
+            env["VARNOK_EMULATED_CHIP"] = held
+            reading = device_run.Run([program, "--part", "877", "--read", saved], env, work)
+            reading.expect("tty", re.escape(device_run.JUMPER_PROMPT))
+            os.kill(reading.process.pid, signal.SIGUSR1)
+            reading.answer("")
+            reading.expect("tty", r"Puce lue : PIC16F877 rév\. 8, .* Enlever le cavalier PRGM")
+            os.kill(reading.process.pid, signal.SIGUSR2)
+            reading.answer("")
+            device_run.expect_status(reading.finish(), 0, reading)
+            check(programmed(saved) == programmed(held), f"lu {programmed(saved)}")
         else:
             raise Fault(f"cas inconnu : {case}")
         print(f"{case} : en ordre")

@@ -15,6 +15,7 @@ bool startUp();
 bool fastRun(const std::filesystem::path& folder);
 bool fastRunA(const std::filesystem::path& folder);
 bool verifiedRun(const std::filesystem::path& folder);
+bool chipRead();
 bool largeFiles(const std::filesystem::path& folder);
 
 // The child process of largeFiles: opens the large file, then the small one, in new windows, and

@@ -1,6 +1,6 @@
 // varnok-bench: measures what VarnokLVP promises about time and memory, each figure printed
 // beside its goal. Usage: varnok-bench [wait] [realtime] [realtime-a] [slow] [load] [startup]
-// [large] [fast] [fast-a] [verify] (all by default).
+// [large] [fast] [fast-a] [verify] [read] (all by default).
 // Exits non-zero when a goal is missed.
 
 #include <QApplication>
@@ -78,11 +78,12 @@ int main(int argc, char* argv[]) {
         {"fast", [&] { return fastRun(folder); }},
         {"fast-a", [&] { return fastRunA(folder); }},
         {"verify", [&] { return verifiedRun(folder); }},
+        {"read", chipRead},
     };
     std::vector<std::string> chosen(argv + 1, argv + argc);
     if (chosen.empty()) {
-        chosen = {"wait",    "realtime", "realtime-a", "slow",   "load",
-                  "startup", "large",    "fast",       "fast-a", "verify"};
+        chosen = {"wait",  "realtime", "realtime-a", "slow",   "load", "startup",
+                  "large", "fast",     "fast-a",     "verify", "read"};
     }
 
     for (const std::string& name : chosen) {
@@ -90,7 +91,7 @@ int main(int argc, char* argv[]) {
             std::fprintf(
                 stderr,
                 "unknown benchmark %s (wait, realtime, realtime-a, slow, load, startup, large, "
-                "fast, fast-a, verify)\n",
+                "fast, fast-a, verify, read)\n",
                 name.c_str());
             return 2;
         }

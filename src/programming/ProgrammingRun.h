@@ -26,8 +26,6 @@ inline constexpr std::string_view kDeviceRunDone =
 // The final message of a run that read the chip back begins with what it read back.
 inline constexpr std::string_view kRemoveJumper =
     "Enlever le cavalier PRGM et le placer en mode NORMAL.";
-// What a run on a board that does not bring PGD back leaves unchecked.
-inline constexpr std::string_view kNoReturnLine = "non vérifiée (aucune ligne de retour)";
 // The second phase of a run that reads the chip back, as the progress names it.
 inline constexpr std::string_view kVerificationPhase = "Vérification";
 // The option that keeps the chip's EEPROM, as the menu names it.

@@ -56,6 +56,15 @@ std::string outcome(const RunEnd& end) {
 
 }  // namespace
 
+std::string readBackState(const std::optional<ChipIdentity>& chip, bool verified) {
+    if (!chip) {
+        return std::string(kNoReturnLine);
+    }
+    const std::string part = partName(chip->part) + " rév. " + std::to_string(chip->revision);
+    return verified ? "vérifiée (" + part + ")"
+                    : "non vérifiée (" + part + ", relecture désactivée)";
+}
+
 std::string stopSignalCause(std::string_view signalName) {
     return "signal " + std::string(signalName) + " reçu";
 }

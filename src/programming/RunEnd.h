@@ -35,6 +35,13 @@ struct RunEnd {
     std::atomic<bool> settled = false;
 };
 
+// What a run on a board that does not bring PGD back leaves unchecked.
+inline constexpr std::string_view kNoReturnLine = "non vérifiée (aucune ligne de retour)";
+
+// What a finished run read back: "vérifiée (PIC16F877A rév. 8)", "non vérifiée (PIC16F877A
+// rév. 8, relecture désactivée)", or kNoReturnLine where the board does not bring PGD back.
+std::string readBackState(const std::optional<ChipIdentity>& chip, bool verified);
+
 // "signal SIGTERM reçu": the cause of a stop by signal, for runEndLine().
 std::string stopSignalCause(std::string_view signalName);
 

@@ -27,15 +27,7 @@ QString partsNeeded(std::int32_t endAddress) {
 
 // "vérifiée (PIC16F877A rév. 8)", or why the chip was not read back.
 QString chipCheck(const std::optional<ChipIdentity>& chip, bool verified) {
-    if (!chip) {
-        return QString::fromUtf8(kNoReturnLine.data(),
-                                 static_cast<qsizetype>(kNoReturnLine.size()));
-    }
-    const QString part = QStringLiteral("%1 rév. %2")
-                             .arg(QString::fromStdString(partName(chip->part)))
-                             .arg(chip->revision);
-    return verified ? QStringLiteral("vérifiée (%1)").arg(part)
-                    : QStringLiteral("non vérifiée (%1, relecture désactivée)").arg(part);
+    return QString::fromStdString(readBackState(chip, verified));
 }
 
 }  // namespace

@@ -195,9 +195,8 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
             })) {
         return *ended;
     }
-    if (!end.chip) {
-        services.err << kProgram << " : programmation " << kNoReturnLine << '\n';
-    }
+    services.err << kProgram << " : programmation " << readBackState(end.chip, end.verified)
+                 << '\n';
     return kProgrammed;
 }
 

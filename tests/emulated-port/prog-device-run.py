@@ -315,8 +315,9 @@ def main(case, program, preload, fixtures):
                  if case == "no-line" else FINAL_PROMPT)
             expect_status(run.finish(), 0, run)
             expect_chip(work, fixtures, "id_eeprom", read_log(work))
-            unverified = "varnok-prog : programmation non vérifiée (aucune ligne de retour)"
-            check((unverified in run.text("err")) == (case == "no-line"),
+            last = ("non vérifiée (aucune ligne de retour)" if case == "no-line" else
+                    f"vérifiée (PIC16F{part} rév. 8)")
+            check(run.text("err").endswith(f"varnok-prog : programmation {last}\n"),
                   f"fin de l'erreur standard :\n{run.text('err')}")
         elif case == "many-differences":
             env.update(VARNOK_EMULATED_JUMPER="prgm", VARNOK_EMULATED_CHIP="protected",

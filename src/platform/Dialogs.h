@@ -58,6 +58,12 @@ public:
     // Save-file dialog for a listing's text file, starting on the last path (a replaced file is
     // confirmed first); empty when cancelled.
     virtual std::optional<std::string> chooseListingFile(const std::string& lastPath) = 0;
+    // Save-file dialog for the HEX file of a chip read, starting on the proposed path (a replaced
+    // file is confirmed first); empty when cancelled. The terminal tools take the file from their
+    // command line instead, and offer none.
+    virtual std::optional<std::string> chooseChipHexFile(const std::string& /*proposedPath*/) {
+        return std::nullopt;
+    }
 };
 
 }  // namespace varnok

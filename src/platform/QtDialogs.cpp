@@ -129,6 +129,17 @@ std::optional<std::string> chosenFile(QFileDialog& dialog) {
     return QFile::encodeName(dialog.selectedFiles().front()).toStdString();
 }
 
+// A save dialog, which asks before replacing a file; a name typed without its suffix gets it.
+std::optional<std::string> chosenSaveFile(const QString& name, const std::string& path,
+                                          const QString& filter, const QString& suffix) {
+    QFileDialog dialog(nullptr, QStringLiteral("Enregistrer sous"), QFile::decodeName(path.c_str()),
+                       filter);
+    dialog.setObjectName(name);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    return chosenFile(dialog);
+}
+
 }  // namespace
 
 std::optional<std::string> QtDialogs::chooseHexFile(const std::string& lastPath) {
@@ -142,13 +153,14 @@ std::optional<std::string> QtDialogs::chooseHexFile(const std::string& lastPath)
 }
 
 std::optional<std::string> QtDialogs::chooseListingFile(const std::string& lastPath) {
-    QFileDialog dialog(nullptr, QStringLiteral("Enregistrer sous"),
-                       QFile::decodeName(lastPath.c_str()),
-                       QStringLiteral("Fichier texte (*.txt);;Tous les fichiers (*)"));
-    dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    return chosenFile(dialog);
+    return chosenSaveFile(QStringLiteral("SaveDialog1"), lastPath,
+                          QStringLiteral("Fichier texte (*.txt);;Tous les fichiers (*)"),
+                          QStringLiteral("txt"));
+}
+
+std::optional<std::string> QtDialogs::chooseChipHexFile(const std::string& proposedPath) {
+    return chosenSaveFile(QStringLiteral("SaveDialog2"), proposedPath,
+                          QStringLiteral("Fichier intel hex (*.hex)"), QStringLiteral("hex"));
 }
 
 }  // namespace varnok

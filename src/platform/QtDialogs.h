@@ -33,6 +33,7 @@ public:
     void error(const std::string& text) override;
     std::optional<std::string> chooseHexFile(const std::string& lastPath) override;
     std::optional<std::string> chooseListingFile(const std::string& lastPath) override;
+    std::optional<std::string> chooseChipHexFile(const std::string& proposedPath) override;
 
 private:
     void showBox(QMessageBox::Icon icon, const QString& caption, const std::string& text) const;

@@ -54,6 +54,9 @@ QString statusLineText(const ProgramImage& image, const RunSetup& setup) {
     if (!setup.verify && !setup.listingMode) {
         settings << QStringLiteral("Sans vérification");
     }
+    if (setup.keepEeprom && !setup.listingMode) {
+        settings << QStringLiteral("EEPROM de la puce conservée");
+    }
     QStringList lines{settings.join(QStringLiteral(" · "))};
     if (setup.listingMode) {
         lines << QStringLiteral("Mode fichier : la puce ne sera pas programmée");
@@ -71,7 +74,9 @@ QString statusLineText(const ProgramImage& image, const RunSetup& setup) {
 
 QString lastProgrammingLine(const std::filesystem::path& file, SourceFileState state, QTime at,
                             const std::optional<ChipIdentity>& chip, bool verified) {
-    const QString name = QFile::decodeName(file.filename().c_str());
+    // An image from no file is that of a chip read.
+    const QString name =
+        file.empty() ? QStringLiteral("la puce lue") : QFile::decodeName(file.filename().c_str());
     QString programmed = name;
     if (state == SourceFileState::Modified) {
         programmed =

@@ -26,6 +26,7 @@ struct RunSetup {
     std::chrono::microseconds levelHold{0};  // "Horloge lente"
     bool listingMode = false;                // "Programmer dans un fichier"
     bool verify = true;                      // "Vérifier après programmation"
+    bool keepEeprom = false;                 // "Conserver l'EEPROM de la puce"
 };
 
 // What the next run is set to do, one fact a line: the chip family, the port (and that it is not
@@ -40,7 +41,7 @@ QString statusLineText(const ProgramImage& image, const RunSetup& setup);
 QString familyName(ChipFamily family);
 
 // The line a finished device run adds: the file programmed (or the image shown of it, when the
-// file had changed since its loading), when, and what checked it: every word read back from the
+// file had changed since its loading; "la puce lue" for an image from no file), when, and what checked it: every word read back from the
 // chip found (`chip`, `verified`), its device ID alone, or nothing on a board without a return
 // line.
 QString lastProgrammingLine(const std::filesystem::path& file, SourceFileState state, QTime at,

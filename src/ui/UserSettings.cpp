@@ -10,6 +10,7 @@ const QString kPortName = QStringLiteral("Port/name");
 const QString kPortBase = QStringLiteral("Port/base");
 const QString kSlowClock = QStringLiteral("Port/slowClock");
 const QString kVerify = QStringLiteral("Programmation/verify");
+const QString kKeepEeprom = QStringLiteral("Programmation/keepEeprom");
 
 const QString kFamily87xA = QStringLiteral("PIC16F87xA");
 const QString kFamily87x = QStringLiteral("PIC16F87x");
@@ -102,6 +103,14 @@ bool UserSettings::verifyAfterProgramming() const {
 
 void UserSettings::setVerifyAfterProgramming(bool verify) {
     settings_.setValue(kVerify, flagText(verify));
+}
+
+bool UserSettings::keepEeprom() const {
+    return textAt(settings_, kKeepEeprom) == flagText(true);
+}
+
+void UserSettings::setKeepEeprom(bool keep) {
+    settings_.setValue(kKeepEeprom, flagText(keep));
 }
 
 }  // namespace varnok

@@ -43,6 +43,9 @@ public:
     // The check state of "Vérifier après programmation"; checked when none was kept.
     bool verifyAfterProgramming() const;
     void setVerifyAfterProgramming(bool verify);
+    // The check state of "Conserver l'EEPROM de la puce"; unchecked when none was kept.
+    bool keepEeprom() const;
+    void setKeepEeprom(bool keep);
 
 private:
     QSettings settings_;

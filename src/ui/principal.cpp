@@ -278,6 +278,14 @@ void TForm1::createMenu() {
     verifier_menu->setCheckable(true);
     verifier_menu->setChecked(verify_);
     connect(verifier_menu, &QAction::triggered, this, &TForm1::verifier_menuClick);
+    conserverEeprom_menu =
+        addMenuAction(Configuration1, QString::fromUtf8(kKeepEeprom.data(), kKeepEeprom.size()),
+                      QStringLiteral("Les octets d'EEPROM de la puce reprogrammés à la place de "
+                                     "ceux du fichier (ligne de retour nécessaire)"));
+    conserverEeprom_menu->setObjectName(QStringLiteral("conserverEeprom_menu"));
+    conserverEeprom_menu->setCheckable(true);
+    conserverEeprom_menu->setChecked(keepEeprom_);
+    connect(conserverEeprom_menu, &QAction::triggered, this, &TForm1::conserverEeprom_menuClick);
     Configuration1->addSeparator()->setObjectName(QStringLiteral("N3"));
     QAction* TestLignes1 = addMenuAction(
         Configuration1, QStringLiteral("Test des lignes…"),
@@ -312,6 +320,7 @@ void TForm1::createMenu() {
     Programmation_PIC->setObjectName(QStringLiteral("Programmation_PIC"));
     makeDefaultItem(Programmation_PIC);
     connect(Programmation_PIC, &QAction::triggered, this, &TForm1::prog_btnClick);
+    addChipReadItems(*Programmation1);
 
     QAction* Apropos1 = addMenuAction(MainMenu1, QStringLiteral("&A propos.."));
     Apropos1->setObjectName(QStringLiteral("Apropos1"));
@@ -329,21 +338,29 @@ RunSetup TForm1::runSetup() const {
             .fastMode = fastMode_,
             .levelHold = port_.levelHold(),
             .listingMode = listingMode_,
-            .verify = verify_};
+            .verify = verify_,
+            .keepEeprom = keepEeprom_};
 }
 
 void TForm1::showStatus() {
     QString text = statusLineText(image_, runSetup());
+    if (!imageNote_.isEmpty()) {
+        text += QLatin1Char('\n') + imageNote_;
+    }
     if (!lastProgramming_.isEmpty()) {
         text += QLatin1Char('\n') + lastProgramming_;
     }
     setStatusLineText(*StatusLine, text);
 }
 
-void TForm1::noteRunEnd(const RunEnd& end, SourceFileState file) {
+void TForm1::keepFamilyOf(const RunEnd& end) {
     if (end.chip && !chosenFamily_) {
         chooseFamily(familyOf(end.chip->part));
     }
+}
+
+void TForm1::noteRunEnd(const RunEnd& end, SourceFileState file) {
+    keepFamilyOf(end);
     if (end.reached == RunEnd::Reached::Finished) {
         lastProgramming_ = lastProgrammingLine(image_.sourcePath(), file, QTime::currentTime(),
                                                end.chip, end.verified);
@@ -441,6 +458,12 @@ void TForm1::verifier_menuClick() {
     showStatus();
 }
 
+void TForm1::conserverEeprom_menuClick() {
+    keepEeprom_ = conserverEeprom_menu->isChecked();
+    UserSettings().setKeepEeprom(keepEeprom_);
+    showStatus();
+}
+
 void TForm1::pic87xClick() {
     chooseFamily(ChipFamily::PIC16F87x);
 }
@@ -519,21 +542,29 @@ void TForm1::loadFile(const std::string& chosen) {
 void TForm1::showFile(const std::filesystem::path& path, std::string text) {
     image_.loadFileText(path, std::move(text),
                         [&] { setWindowTitle(QFile::decodeName(path.c_str())); });
+    imageNote_.clear();
+    showImage();
+}
+
+void TForm1::showImage() {
     setViewFirstLines(Memo1, image_.rawText());
     showGrid();
     showStatus();
     Memo2->setFocus();
 }
 
+std::optional<SourceFileState> TForm1::imageConfirmedCurrent() {
+    return confirmImageIsCurrent(image_, dialogs_, [this](std::string text) {
+        // A copy: the load replaces the image's own path.
+        const std::filesystem::path path = image_.sourcePath();
+        showFile(path, std::move(text));
+    });
+}
+
 void TForm1::prog_btnClick() {
     if (run_ == nullptr) {
         runHandler(dialogs_, [this] {
-            const std::optional<SourceFileState> file =
-                confirmImageIsCurrent(image_, dialogs_, [this](std::string text) {
-                    // A copy: the load replaces the image's own path.
-                    const std::filesystem::path path = image_.sourcePath();
-                    showFile(path, std::move(text));
-                });
+            const std::optional<SourceFileState> file = imageConfirmedCurrent();
             if (!file || !familyChosenOrAsked()) {
                 return;
             }
@@ -548,40 +579,53 @@ void TForm1::prog_btnClick() {
 }
 
 void TForm1::runDevice(RunSpeed speed, SourceFileState file) {
-    ChipChecks checks{.part = std::nullopt, .verify = verify_};
+    onChipOfTheFamily("programmer", [&](std::optional<ChipPart> part) {
+        if (!part || partFitAccepted(*part)) {
+            runOnItsThread(RunMode::Device, speed, file,
+                           {.part = part, .verify = verify_, .keepEeprom = keepEeprom_});
+        }
+    });
+}
+
+void TForm1::onChipOfTheFamily(std::string_view then,
+                               const std::function<void(std::optional<ChipPart>)>& attempt) {
+    std::optional<ChipPart> part;
     for (;;) {
         // The port's node and name as the kernel gives them now.
         refreshPortItems();
         markGridCells(*Memo2, {});
         try {
-            runOnItsThread(RunMode::Device, speed, file, checks);
+            attempt(part);
             return;
         } catch (const ChipNotAnswering&) {
-            // The user gave up at the box that offered another try: it said it all.
             return;
         } catch (const OtherPart& other) {
             if (!other.found() || familyOf(*other.found()) == chipFamily()) {
                 throw;
             }
-            if (!familySwitched(*other.found(), other.what())) {
+            if (!familySwitched(*other.found(), other.what(), then)) {
                 return;
             }
-            checks.part = other.found();
+            part = other.found();
         }
     }
 }
 
-bool TForm1::familySwitched(ChipPart found, const std::string& refusal) {
+bool TForm1::familySwitched(ChipPart found, const std::string& refusal, std::string_view then) {
     const ChipFamily family = familyOf(found);
     const std::string name = familyName(family).toStdString();
     // With no family kept yet, the chip's device ID chooses.
-    if (chosenFamily_ &&
-        !dialogs_.confirmGoOn(sentence(refusal) + ". Passer à " + name + " et programmer ?",
-                              "&Passer à " + name)) {
+    if (chosenFamily_ && !dialogs_.confirmGoOn(sentence(refusal) + ". Passer à " + name + " et " +
+                                                   std::string(then) + " ?",
+                                               "&Passer à " + name)) {
         return false;
     }
     chooseFamily(family);
-    for (const std::string& notice : dataPastThePart(image_, found)) {
+    return true;
+}
+
+bool TForm1::partFitAccepted(ChipPart part) {
+    for (const std::string& notice : dataPastThePart(image_, part)) {
         if (!dialogs_.acceptNotice(sentence(notice) + ". Programmer quand même ?")) {
             return false;
         }
@@ -589,24 +633,31 @@ bool TForm1::familySwitched(ChipPart found, const std::string& refusal) {
     return true;
 }
 
-// The window stays alive meanwhile: it paints and answers the desktop, but takes no input.
 void TForm1::runOnItsThread(RunMode mode, RunSpeed speed, SourceFileState file,
                             const ChipChecks& checks) {
+    onRunThread(
+        mode,
+        [&](Dialogs& dialogs, RunView& view, RunEnd& end) {
+            if (mode == RunMode::Device) {
+                run_->countdown.plan(
+                    askedWaits(image_, mode, speed, chipFamily(), port_.levelHold(), checks));
+            }
+            runProgramming(image_, port_, dialogs, view, mode, speed, chipFamily(), &end, checks);
+        },
+        [&](const RunEnd& end) { noteRunEnd(end, file); });
+}
+
+// The window stays alive meanwhile: it paints and answers the desktop, but takes no input.
+void TForm1::onRunThread(RunMode mode, const std::function<void(Dialogs&, RunView&, RunEnd&)>& work,
+                         const std::function<void(const RunEnd&)>& ended) {
     RunState run(*this, mode);
     // Checked again on this thread, where a stop closes the dialogs: one that a stop came before
     // does not open.
     StopCheckedDialogs windowDialogs(dialogs_, port_);
     try {
-        runOffWindowThread(*this, windowDialogs, *this, [&](Dialogs& dialogs, RunView& view) {
-            if (mode == RunMode::Device) {
-                run.countdown.plan(
-                    askedWaits(image_, mode, speed, chipFamily(), port_.levelHold(), checks));
-            }
-            runProgramming(image_, port_, dialogs, view, mode, speed, chipFamily(), &run.end,
-                           checks);
-        });
+        runOffWindowThread(*this, windowDialogs, *this,
+                           [&](Dialogs& dialogs, RunView& view) { work(dialogs, view, run.end); });
     } catch (const std::exception& failure) {
-        // After a stop signal nothing is shown: the program ends.
         if (run.stopSignalCame()) {
             quitOnStopSignal(run.end);
             return;
@@ -614,7 +665,7 @@ void TForm1::runOnItsThread(RunMode mode, RunSpeed speed, SourceFileState file,
         if (run.end.reached != RunEnd::Reached::Nothing) {
             tellRunFailure(programName(), failure.what(), run.end);
         }
-        noteRunEnd(run.end, file);
+        ended(run.end);
         if (const auto* different = dynamic_cast<const VerificationFailed*>(&failure)) {
             showDifferences(different->differences());
         }
@@ -624,7 +675,7 @@ void TForm1::runOnItsThread(RunMode mode, RunSpeed speed, SourceFileState file,
         quitOnStopSignal(run.end);
         return;
     }
-    noteRunEnd(run.end, file);
+    ended(run.end);
 }
 
 void TForm1::showDifferences(const std::vector<Difference>& differences) {

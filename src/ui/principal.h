@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
 #include "device/ParallelPort.h"
 #include "image/ProgramImage.h"
 #include "image/SourceFile.h"
 #include "platform/Dialogs.h"
 #include "programming/ChipIdentity.h"
+#include "programming/ChipSessions.h"
 #include "programming/ProgrammingRun.h"
 #include "programming/Verification.h"
 #include "ui/StatusLine.h"
@@ -48,6 +50,8 @@ public:
     bool fastMode() const { return fastMode_; }
     // The check state of "Vérifier après programmation", kept between starts.
     bool verifyAfterProgramming() const { return verify_; }
+    // The check state of "Conserver l'EEPROM de la puce", kept between starts.
+    bool keepEeprom() const { return keepEeprom_; }
     // All the menus set for the next run, as the status line shows it.
     RunSetup runSetup() const;
 
@@ -63,11 +67,18 @@ public slots:
     void pic87xAClick();
     void horlogeLenteClick();
     void verifier_menuClick();
+    void conserverEeprom_menuClick();
     void TestLignes1Click();
     void proginfile_menuClick();
     void prograpide_menuClick();
     void OuvrirFichier1Click();
     void prog_btnClick();
+    // The items after "Lancer programmation": each reads the chip on the run's thread as a run
+    // goes, and writes nothing to it (ChipReadActions.cpp).
+    void LirePuce1Click();
+    void EnregistrerPuce1Click();
+    void VerifierPuce1Click();
+    void VerifierVierge1Click();
     void Apropos1Click();
 
 protected:
@@ -83,6 +94,7 @@ private:
 
     void createControls();
     void createMenu();
+    void addChipReadItems(QMenu& menu);
     void showGrid();
     void showStatus();
     // Reads the kernel's list of ports again and shows it in the port items.
@@ -104,17 +116,44 @@ private:
     // that has changed since), or that the chip no longer holds it; where no family was kept,
     // that of the chip it identified.
     void noteRunEnd(const RunEnd& end, SourceFileState file);
+    // Where no family was kept, that of the chip a device run identified.
+    void keepFamilyOf(const RunEnd& end);
     void loadFile(const std::string& path);
+    // Before a run: the file the image came from loaded again if the user says so, as
+    // confirmImageIsCurrent asks; none when nothing should follow.
+    std::optional<SourceFileState> imageConfirmedCurrent();
+    // The image loaded last, in the raw text view, the grid and the status line.
+    void showImage();
     // Loads the text just read from the file at path and shows it.
     void showFile(const std::filesystem::path& path, std::string text);
     // A device run; a chip of the other family stops it before the erase, and it starts again for
-    // that chip's part if the user switches the family.
+    // that chip's part if the user switches the family and accepts the notices of that part.
     void runDevice(RunSpeed speed, SourceFileState file);
-    // Asks the user whether to switch to the family of the chip found (where one was kept), then
-    // whether to program a file with words past that part's memory; false on Annuler.
-    bool familySwitched(ChipPart found, const std::string& refusal);
+    // Calls `attempt` for any part of the family kept, and again for the part found where it
+    // finds a chip of the other family and the user switches to it; `then` says what the switch
+    // goes on to ("programmer"). A chip that does not answer ends it: the box that offered
+    // another try said it all.
+    void onChipOfTheFamily(std::string_view then,
+                           const std::function<void(std::optional<ChipPart>)>& attempt);
+    // Asks the user whether to switch to the family of the chip found (where one was kept);
+    // false on Annuler.
+    bool familySwitched(ChipPart found, const std::string& refusal, std::string_view then);
+    // The notices of a file with words past the part's memory; false on Annuler.
+    bool partFitAccepted(ChipPart part);
     void runOnItsThread(RunMode mode, RunSpeed speed, SourceFileState file,
                         const ChipChecks& checks);
+    // Runs `work` on the run's thread as a run goes (RunState), with the dialogs and view it
+    // gets there and the run's end to fill in; `ended` sees that end, also when `work` fails, which
+    // is then raised again once the differences of a failed verification are shown. After a stop
+    // signal nothing is shown: the program ends.
+    void onRunThread(RunMode mode, const std::function<void(Dialogs&, RunView&, RunEnd&)>& work,
+                     const std::function<void(const RunEnd&)>& ended);
+    // Runs a handler of the items that read the chip, unless a run is on.
+    void chipCommand(const std::function<void()>& command);
+    // A command that reads the chip, for `task` ("Lire la puce"), on the run's thread.
+    void onChip(std::string_view task, const std::function<void(const ChipSession&)>& session);
+    // A chip read shown as a loaded file's image is, its time in the caption.
+    void showChipRead(const ChipRead& read);
     // The words the chip read back otherwise than written: marked in the grid, listed in the
     // listing window.
     void showDifferences(const std::vector<Difference>& differences);
@@ -137,6 +176,12 @@ private:
     std::optional<ChipFamily> chosenFamily_ = UserSettings().chipFamily();
     bool fastMode_ = UserSettings().fastMode();
     bool verify_ = UserSettings().verifyAfterProgramming();
+    bool keepEeprom_ = UserSettings().keepEeprom();
+    // The chip read last, for "Enregistrer la puce sous…".
+    std::optional<ChipRead> chipRead_;
+    // What the status line says of the image shown besides its configuration word: that it is
+    // the read of a protected chip.
+    QString imageNote_;
     std::string lastPath_;
     QString lastProgramming_;
     RunState* run_ = nullptr;
@@ -158,6 +203,8 @@ private:
     QAction* N2 = nullptr;
     QAction* horlogeLente_menu = nullptr;
     QAction* verifier_menu = nullptr;
+    QAction* conserverEeprom_menu = nullptr;
+    QAction* EnregistrerPuce1 = nullptr;
     QAction* PIC87x = nullptr;
     QAction* PIC87xA = nullptr;
     QAction* proginfile_menu = nullptr;

@@ -17,7 +17,11 @@
 #   window_toggle_verify          "Configuration" > "Vérifier après programmation"
 #                                 ($card_items: how many card ports the menu lists, 0 by default)
 #   window_check_fast             "Programmation" > "Programmation rapide"
+#   window_toggle_keep_eeprom     "Configuration" > "Conserver l'EEPROM de la puce"
 #   window_start_device_run       "Programmation" > "Lancer programmation"
+#   window_read_chip              "Programmation" > "Lire la puce"
+#   window_save_chip FILE         "Programmation" > "Enregistrer la puce sous…", FILE typed
+#   programmation_item N          "Programmation" > the Nth item after "Lancer programmation"
 #   window_open_line_test         "Configuration" > "Test des lignes…" (its window, if any: $found)
 #   dialog_wait CAPTION           waits for a dialog box ($dialog) and reads its text ($dialog_text)
 #   dialog_wait_text CAPTION TEXT the same until the text read is TEXT, even after a box that said
@@ -105,6 +109,10 @@ main_window_named() {
     [[ "$(xdotool getwindowname "$main" 2>/dev/null)" == "$1" ]]
 }
 
+main_window_named_like() {
+    [[ "$(xdotool getwindowname "$main" 2>/dev/null)" =~ $1 ]]
+}
+
 window_menu() {
     xdotool windowfocus --sync "$main"
     xdotool key --clearmodifiers "$@"
@@ -161,9 +169,14 @@ window_toggle_verify() {
     configuration_item $((5 + ${card_items:-0}))
 }
 
-window_open_line_test() {
-    # … PIC16F87xA, "Horloge lente", "Vérifier après programmation", then "Test des lignes…".
+window_toggle_keep_eeprom() {
     configuration_item $((6 + ${card_items:-0}))
+}
+
+window_open_line_test() {
+    # … PIC16F87xA, "Horloge lente", "Vérifier après programmation", "Conserver l'EEPROM de la
+    # puce", then "Test des lignes…".
+    configuration_item $((7 + ${card_items:-0}))
 }
 
 window_check_fast() {
@@ -174,6 +187,30 @@ window_start_device_run() {
     # The menu opens on its first entry, "Programmer dans un fichier"; "Programmation rapide"
     # comes next, then the separator.
     window_menu alt+p Down Down Return
+}
+
+# "Programmation" > the $1th item after "Lancer programmation" that is enabled: "Lire la puce",
+# "Enregistrer la puce sous…" (disabled, and passed over, until a read), "Vérifier la puce",
+# "Vérifier vierge".
+programmation_item() {
+    local downs=(Down Down) i
+    for ((i = 0; i < $1; i++)); do downs+=(Down); done
+    window_menu alt+p "${downs[@]}" Return
+}
+
+window_read_chip() {
+    programmation_item 1
+}
+
+# The save dialog, the path typed in its name field ($1, a new file).
+window_save_chip() {
+    programmation_item 2
+    within 20 visible_window "^Enregistrer sous\$" || driver_fail "pas de dialogue d'enregistrement"
+    xdotool windowfocus --sync "$found"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 2 "$1"
+    xdotool key Return
+    within 20 test -s "$1" || driver_fail "$1 non écrit"
 }
 
 # The text of a message box, selected by a triple click on its first line (the selection that X

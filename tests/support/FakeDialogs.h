@@ -65,6 +65,10 @@ public:
         lastPathOffered = lastPath;
         return nextListingFile;
     }
+    std::optional<std::string> chooseChipHexFile(const std::string& proposedPath) override {
+        lastPathOffered = proposedPath;
+        return nextChipFile;
+    }
 
     std::vector<std::string> errors() const { return textsOf(Shown::Kind::Error); }
     std::vector<std::string> messages() const { return textsOf(Shown::Kind::Message); }
@@ -73,6 +77,7 @@ public:
     std::vector<Shown> shown;
     std::optional<std::string> nextFile;  // what the open-file dialog answers; empty = cancel
     std::optional<std::string> nextListingFile;  // the same for the save-file dialog
+    std::optional<std::string> nextChipFile;     // and for the chip's HEX file
     bool acceptsNotices = true;                  // "Programmer", or Annuler
     bool acceptsPrompts = true;                  // OK, or Annuler (Escape, the close box)
     Answer answer = Answer::Yes;                 // Oui, Non or Annuler

@@ -59,7 +59,10 @@ TEST_F(MainWindow, HasItsCaptionControlsAndMenu) {
         programmation << item->objectName();
     }
     EXPECT_EQ(programmation,
-              (QStringList{"proginfile_menu", "prograpide_menu", "N1", "Programmation_PIC"}));
+              (QStringList{"proginfile_menu", "prograpide_menu", "N1", "Programmation_PIC",
+                           "LirePuce1", "EnregistrerPuce1", "VerifierPuce1", "VerifierVierge1"}));
+    EXPECT_EQ(action("EnregistrerPuce1")->text(), QStringLiteral("Enregistrer la puce sous…"));
+    EXPECT_FALSE(action("EnregistrerPuce1")->isEnabled()) << "enabled before any read";
     EXPECT_EQ(action("prograpide_menu")->text(), QStringLiteral("Programmation rapide"));
     EXPECT_EQ(action("prograpide_menu")->statusTip(),
               QStringLiteral("PIC16F87x : seuls les mots non vierges, 4 ms chacun au lieu de 27 "
@@ -234,9 +237,9 @@ TEST_F(MainWindow, FamilyItemsFollowThePortItemsAndStartOnThePic16F87x) {
          form.findChild<QMenu*>(QStringLiteral("Configuration1"))->actions()) {
         items << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    EXPECT_EQ(items,
-              (QStringList{"LPT1", "LPT2", "-", "PIC16F87x", "PIC16F87xA", "-", "Horloge lente",
-                           "Vérifier après programmation", "-", "Test des lignes…"}));
+    EXPECT_EQ(items, (QStringList{"LPT1", "LPT2", "-", "PIC16F87x", "PIC16F87xA", "-",
+                                  "Horloge lente", "Vérifier après programmation",
+                                  "Conserver l'EEPROM de la puce", "-", "Test des lignes…"}));
     EXPECT_EQ(
         action("PIC87x")->statusTip(),
         QStringLiteral("PIC16F873, PIC16F874, PIC16F876 et PIC16F877, sans A après le numéro"));

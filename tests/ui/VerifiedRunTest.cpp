@@ -13,6 +13,7 @@
 #include "platform/VirtualTickClock.h"
 #include "programming/ProgrammingRun.h"
 #include "simulator/SimulatedBoard.h"
+#include "support/BoardWindows.h"
 #include "support/FakeDialogs.h"
 #include "support/Fixtures.h"
 #include "support/TemporarySettings.h"
@@ -22,67 +23,18 @@
 namespace varnok {
 namespace {
 
+using testing::BoardWindows;
 using testing::FakeDialogs;
+using testing::kPrompt;
 using Kind = FakeDialogs::Shown::Kind;
 using Shown = FakeDialogs::Shown;
 
-const std::string kPrompt = "Placer le cavalier en mode PRGM et appuyez sur OK !";
 const std::string kPrompt87x = kPrompt + " (PIC16F87x)";
 const std::string kPrompt87xA = kPrompt + " (PIC16F87xA)";
 // plain_config.hex read back whole from a PIC16F877 or 877A.
 const std::string kVerified =
     "Programmation terminée et vérifiée : 32 mots, 256 octets d'EEPROM, 4 mots ID et la "
     "configuration relus identiques. Enlever le cavalier PRGM et le placer en mode NORMAL.";
-
-// The windows over a board of the given part; the user moves its jumper as the dialogs say, and
-// the progress bar's text is kept as the final message comes.
-struct BoardWindows {
-    explicit BoardWindows(ChipPart part) : board(part, clock), program(dialogs, board, clock) {
-        dialogs.onShown = [this](const Shown& shown) {
-            if (shown.kind == Kind::Confirmation) {
-                barAtTheEnd =
-                    form.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"))->format();
-                board.setJumper(Jumper::Normal);
-            } else if (shown.text.starts_with(kPrompt) && jumperMovedAtPrompt) {
-                board.setJumper(Jumper::Prgm);
-            }
-        };
-    }
-
-    void trigger(const char* item) {
-        form.findChild<QAction*>(QString::fromLatin1(item))->trigger();
-    }
-    // Chooses the family first, unless none.
-    void run(const char* family, const char* file) {
-        if (family != nullptr) {
-            trigger(family);
-        }
-        dialogs.nextFile = testing::fixture(file);
-        trigger("OuvrirFichier1");
-        trigger("Programmation_PIC");
-    }
-    QString statusLine() { return form.findChild<QLabel*>(QStringLiteral("StatusLine"))->text(); }
-    QPlainTextEdit& grid() { return *form.findChild<QPlainTextEdit*>(QStringLiteral("Memo2")); }
-    // The tooltip of the digits of a word of the grid's program rows.
-    QString tipOfWord(int address) {
-        const QTextBlock row =
-            grid().document()->findBlockByNumber(address / WordGrid::kWordsPerRow);
-        QTextCursor digit(row);
-        digit.setPosition(row.position() +
-                          static_cast<int>(WordGrid::cellStart(address % WordGrid::kWordsPerRow)) +
-                          1);
-        return digit.charFormat().toolTip();
-    }
-    bool chipErased() { return board.chip().memory() == ChipMemory::erased(board.chip().part()); }
-
-    FakeDialogs dialogs;
-    VirtualTickClock clock;
-    SimulatedBoard board;
-    ApplicationWindows program;
-    TForm1& form = program.Form1;
-    bool jumperMovedAtPrompt = true;
-    QString barAtTheEnd;
-};
 
 // Both families; with "Vérifier après programmation" unchecked only the device ID is read, and the
 // final message is a run's without a return line.

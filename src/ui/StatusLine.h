@@ -41,9 +41,9 @@ QString statusLineText(const ProgramImage& image, const RunSetup& setup);
 QString familyName(ChipFamily family);
 
 // The line a finished device run adds: the file programmed (or the image shown of it, when the
-// file had changed since its loading; "la puce lue" for an image from no file), when, and what checked it: every word read back from the
-// chip found (`chip`, `verified`), its device ID alone, or nothing on a board without a return
-// line.
+// file had changed since its loading; "la puce lue" for an image from no file), when, and what
+// checked it: every word read back from the chip found (`chip`, `verified`), its device ID alone,
+// or nothing on a board without a return line.
 QString lastProgrammingLine(const std::filesystem::path& file, SourceFileState state, QTime at,
                             const std::optional<ChipIdentity>& chip, bool verified);
 

@@ -98,10 +98,8 @@ void TForm1::VerifierPuce1Click() {
         if (!image_.fileLoaded()) {
             throw UserError("Aucun fichier à comparer : ouvrez d'abord un fichier HEX");
         }
-        if (imageConfirmedCurrent()) {
-            onChip(kVerifyChip,
-                   [this](const ChipSession& session) { verifyChip(image_, session); });
-        }
+        // The image shown, whose grid marks the differences: a file changed since stays as loaded.
+        onChip(kVerifyChip, [this](const ChipSession& session) { verifyChip(image_, session); });
     });
 }
 

@@ -553,18 +553,15 @@ void TForm1::showImage() {
     Memo2->setFocus();
 }
 
-std::optional<SourceFileState> TForm1::imageConfirmedCurrent() {
-    return confirmImageIsCurrent(image_, dialogs_, [this](std::string text) {
-        // A copy: the load replaces the image's own path.
-        const std::filesystem::path path = image_.sourcePath();
-        showFile(path, std::move(text));
-    });
-}
-
 void TForm1::prog_btnClick() {
     if (run_ == nullptr) {
         runHandler(dialogs_, [this] {
-            const std::optional<SourceFileState> file = imageConfirmedCurrent();
+            const std::optional<SourceFileState> file =
+                confirmImageIsCurrent(image_, dialogs_, [this](std::string text) {
+                    // A copy: the load replaces the image's own path.
+                    const std::filesystem::path path = image_.sourcePath();
+                    showFile(path, std::move(text));
+                });
             if (!file || !familyChosenOrAsked()) {
                 return;
             }

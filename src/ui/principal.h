@@ -119,9 +119,6 @@ private:
     // Where no family was kept, that of the chip a device run identified.
     void keepFamilyOf(const RunEnd& end);
     void loadFile(const std::string& path);
-    // Before a run: the file the image came from loaded again if the user says so, as
-    // confirmImageIsCurrent asks; none when nothing should follow.
-    std::optional<SourceFileState> imageConfirmedCurrent();
     // The image loaded last, in the raw text view, the grid and the status line.
     void showImage();
     // Loads the text just read from the file at path and shows it.

@@ -301,6 +301,7 @@ TEST(KeptBetweenStarts, ADamagedSettingsFileGivesTheDefaults) {
         EXPECT_EQ(start.form.chipFamily(), ChipFamily::PIC16F87x) << damaged.toStdString();
         EXPECT_FALSE(start.form.fastMode()) << damaged.toStdString();
         EXPECT_TRUE(start.form.verifyAfterProgramming()) << damaged.toStdString();
+        EXPECT_FALSE(start.form.keepEeprom()) << damaged.toStdString();
     }
 }
 

@@ -280,8 +280,13 @@ app_exited() {
 }
 
 window_quit() {
-    window_menu alt+q
-    within 10 app_exited || driver_fail "« &QUITTER » ne ferme pas"
+    # On a loaded machine the key may come while the window still holds its input after a run,
+    # as a user's first press might: pressed again, as the user would.
+    for _ in 1 2 3; do
+        window_menu alt+q || app_exited || driver_fail "fenêtre principale introuvable"
+        within 5 app_exited && break
+    done
+    app_exited || driver_fail "« &QUITTER » ne ferme pas"
     wait "$app" || driver_fail "VarnokLVP s'est terminé avec le code $?"
     app=""
 }

@@ -280,8 +280,8 @@ app_exited() {
 }
 
 window_quit() {
-    # On a loaded machine the key may come while the window still holds its input after a run,
-    # as a user's first press might: pressed again, as the user would.
+    # On a loaded machine the key was once seen lost, the window left open after a finished run:
+    # pressed again, as a user would.
     for _ in 1 2 3; do
         window_menu alt+q || app_exited || driver_fail "fenêtre principale introuvable"
         within 5 app_exited && break

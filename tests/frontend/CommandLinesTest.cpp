@@ -123,6 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
                         kProg,
                         {"--part", "877", "--slow-clock", "0", "p.hex"},
                         "part=877 file=p.hex"},
+        CommandLineCase{"TheSlowestClockTheHelpPromises",
+                        kProg,
+                        {"--part", "877", "--slow-clock", "10000", "p.hex"},
+                        "part=877 slow-clock=10000 file=p.hex"},
         CommandLineCase{
             "DoubleDashEndsTheOptions", kSim, {"--lpt2", "--", "-h"}, "port=0x0278 file=-h"},
         CommandLineCase{"Help", kSim, {"--help"}, "help file="},
@@ -147,6 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
                         kProg,
                         {"--part", "877", "--slow-clock", "100us", "p.hex"},
                         "--slow-clock attend un nombre de microsecondes de 0 à 10000 : 100us"},
+        CommandLineCase{"ASlowClockPastItsLimit",
+                        kProg,
+                        {"--part", "877", "--slow-clock", "10001", "p.hex"},
+                        "--slow-clock attend un nombre de microsecondes de 0 à 10000 : 10001"},
         // A value given twice: none of them silently taken.
         CommandLineCase{"ProgPartTwice",
                         kProg,

@@ -4,8 +4,9 @@
 # reason on the first fault.
 # Usage: window-chip-reads.sh CASE VARNOKLVP PRELOAD_LIBRARY
 #   read-save     a chip holding a program, ID words and EEPROM bytes: "Lire la puce" shows it
-#                 and names it in the caption, "Enregistrer la puce sous…" writes a file whose
-#                 cells are the chip's; nothing is written to the chip
+#                 and names it in the caption, "Enregistrer la puce sous…" replaces a file
+#                 there (the dialog asking first) by one whose cells are the chip's; nothing is
+#                 written to the chip
 #   blank-erased  "Vérifier vierge" on an erased chip: "Puce vierge"
 #   no-line-read  a board without the return line: "Lire la puce" refused with the README's
 #                 section named, nothing but the search for the line on the port
@@ -88,6 +89,8 @@ case $case in
         [[ "${grid_text:0:45}" == "0000: 2805 0000 3FFF 3FFF 3FFF 1683 3FFF 3FFF" ]] ||
             driver_fail "grille de la puce attendue, lu : $grid_text"
         [[ -z "${SCREENSHOTS:-}" ]] || import -window "$main" "$SCREENSHOTS/window-chip-read.png"
+        # An existing file: the dialog's own question, answered "Oui", replaces it.
+        echo garder >"$work/copie.hex"
         window_save_chip "$work/copie.hex"
         window_quit
         [[ "$(chip_cells "$work/copie.hex")" == "$(chip_cells "$work/held.hex")" ]] ||

@@ -21,6 +21,7 @@
 #   window_start_device_run       "Programmation" > "Lancer programmation"
 #   window_read_chip              "Programmation" > "Lire la puce"
 #   window_save_chip FILE         "Programmation" > "Enregistrer la puce sous…", FILE typed
+#                                 (one already there replaced, the dialog asking first)
 #   programmation_item N          "Programmation" > the Nth item after "Lancer programmation"
 #   window_open_line_test         "Configuration" > "Test des lignes…" (its window, if any: $found)
 #   dialog_wait CAPTION           waits for a dialog box ($dialog) and reads its text ($dialog_text)
@@ -202,15 +203,35 @@ window_read_chip() {
     programmation_item 1
 }
 
-# The save dialog, the path typed in its name field ($1, a new file).
+# The save dialog, the path typed in its name field ($1); a file already there is replaced, the
+# dialog's question answered "Oui".
 window_save_chip() {
     programmation_item 2
     within 20 visible_window "^Enregistrer sous\$" || driver_fail "pas de dialogue d'enregistrement"
-    xdotool windowfocus --sync "$found"
+    local chooser=$found
+    xdotool windowfocus --sync "$chooser"
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 2 "$1"
-    xdotool key Return
-    within 20 test -s "$1" || driver_fail "$1 non écrit"
+    if [[ -e $1 ]]; then
+        xdotool key Return
+        within 20 visible_window_besides "$chooser" "^Enregistrer sous\$" ||
+            driver_fail "pas de question avant de remplacer $1"
+        xdotool windowfocus --sync "$found"
+        xdotool key --clearmodifiers alt+o
+    else
+        xdotool key Return
+    fi
+    within 20 hex_file_written "$1" || driver_fail "$1 non écrit"
+}
+
+# Another visible window than $1 whose name matches $2: $found.
+visible_window_besides() {
+    found=$(xdotool search --onlyvisible --name "$2" 2>/dev/null | grep -vx "$1" | grep -vx "${main:-0}" | head -n 1)
+    [[ -n "$found" ]]
+}
+
+hex_file_written() {
+    [[ "$(head -c 1 "$1" 2>/dev/null)" == ":" ]]
 }
 
 # The text of a message box, selected by a triple click on its first line (the selection that X

@@ -50,6 +50,9 @@ Usage: prog-device-run.py CASE VARNOK_PROG PRELOAD_LIBRARY FIXTURES_DIR
   jumper-normal the jumper left on NORMAL, the second try declined: status 5, the chip unchanged
   sigterm-fast-a SIGTERM right after the tenth Begin Programming Only of a fast PIC16F877A run:
                 status 143, its block (words 72-79) written all the same, no violation
+  sigterm-read-back
+                SIGTERM in the read back of a fast PIC16F877A run: status 143, reset held, the
+                port released, every word written but no configuration word, no violation
 """
 
 import fcntl
@@ -230,6 +233,16 @@ def summary_duration(err):
     minutes, amount, unit = parts.groups()
     seconds = float(amount.replace(",", ".")) / (1000 if unit == "ms" else 1)
     return int(minutes or 0) * 60 + seconds
+
+
+def chip_config(work, node="parport0"):
+    """The chip's configuration word, from its Intel HEX image."""
+    with open(os.path.join(work, node + ".hex")) as chip:
+        for line in chip:
+            data = bytes.fromhex(line.strip()[1:])
+            if data[3] == 0 and int.from_bytes(data[1:3], "big") == 0x400E:
+                return data[4] | data[5] << 8
+    return None
 
 
 def chip_words(work, node="parport0"):
@@ -621,6 +634,23 @@ def main(case, program, preload, fixtures):
             for n in range(72, 80):
                 check(words.get(n) == 53 * n & 0x3FFF, f"mot {n} : {words.get(n)}")
             check(words.get(80, 0x3FFF) == 0x3FFF, "programmation poursuivie après le signal")
+        elif case == "sigterm-read-back":
+            # About two thirds of the run's 41,577 writes: the read back begins at write 15,357.
+            env.update(VARNOK_EMULATED_PART="877A", VARNOK_EMULATED_JUMPER="prgm",
+                       VARNOK_EMULATED_SIGNAL_AT="TERM@25000")
+            run = start(["--part", "877A", "--fast", "--yes"], "words_256.hex", terminal=False)
+            expect_status(run.finish(), 143, run)
+            check("(Vérification)" in run.text("err"),
+                  f"signal reçu avant la relecture :\n{run.text('err')}")
+            wanted = "varnok-prog : signal SIGTERM reçu, programmation arrêtée"
+            check(wanted in run.text("err"), f"« {wanted} » attendu :\n{run.text('err')}")
+            log = read_log(work)
+            expect_released(log)
+            check(log["violations"] == "0", f"violations : {log}")
+            check(int(log["control"], 16) & 1 and log["data"] == "0x00", f"pas en reset : {log}")
+            words = chip_words(work)
+            check(all(words.get(n) == 53 * n & 0x3FFF for n in range(256)), "mots non écrits")
+            check(chip_config(work) == 0x3FFF, f"configuration écrite : {chip_config(work):#06x}")
         else:
             raise Fault(f"cas inconnu : {case}")
         print(f"{case} : en ordre")

@@ -254,7 +254,8 @@ TEST(LiveRun, WindowTurnsItsEventLoopTakesNoInputAndRefusesToCloseWhileTheChipIs
 // --- Stop signals: each case runs in a process of its own, which the signal ends ---------------
 
 // RowsPortLost: the port is lost right after the signal, so the run also fails on its own.
-enum class Moment { Rows, RowsPortLost, Prompt, Notice };
+// ReadPrompt: at the jumper prompt of "Lire la puce" rather than of a run.
+enum class Moment { Rows, RowsPortLost, Prompt, Notice, ReadPrompt };
 
 struct StopCase {
     int signal;
@@ -297,9 +298,9 @@ private:
 };
 
 // Runs words_256.hex on the board (at the notice: a file whose configuration word protects all of
-// a PIC16F87xA, for one) and sends the process `signal` at the moment asked. Exits with the event
-// loop's status if the board ended as it should; otherwise says what is wrong and exits with
-// status 3.
+// a PIC16F87xA, for one; at a read's prompt, reads the chip instead) and sends the process `signal`
+// at the moment asked. Exits with the event loop's status if the board ended as it should;
+// otherwise says what is wrong and exits with status 3.
 [[noreturn]] void runUntilStopped(const StopCase& c) {
     // The death test's child runs no test listener: settings of its own, not the user's.
     const testing::TemporarySettings settings;
@@ -338,7 +339,9 @@ private:
             w.hooked.lostAfter = kWriteInTheRows;
         }
     }
-    QTimer::singleShot(0, [&] { w.action("Programmation_PIC")->trigger(); });
+    QTimer::singleShot(0, [&] {
+        w.action(c.moment == Moment::ReadPrompt ? "LirePuce1" : "Programmation_PIC")->trigger();
+    });
     int status = QApplication::exec();
 
     const std::vector<PortEvent>& events = w.recording.events();
@@ -385,7 +388,8 @@ std::string stopCaseName(const ::testing::TestParamInfo<StopCase>& info) {
     static const std::map<Moment, std::string> moments{{Moment::Rows, "InTheRows"},
                                                        {Moment::RowsPortLost, "ThenPortLost"},
                                                        {Moment::Prompt, "AtThePrompt"},
-                                                       {Moment::Notice, "AtTheNotice"}};
+                                                       {Moment::Notice, "AtTheNotice"},
+                                                       {Moment::ReadPrompt, "AtAReadsPrompt"}};
     return std::string(StopSignals::name(info.param.signal)) + "_" + moments.at(info.param.moment);
 }
 
@@ -410,7 +414,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "reset, port libéré"},
         // The notice is closed, which cancels the run before the port: nothing else opens.
         StopCase{SIGTERM, Moment::Notice,
-                 "signal SIGTERM reçu, programmation non commencée, port non ouvert\\.\n"}),
+                 "signal SIGTERM reçu, programmation non commencée, port non ouvert\\.\n"},
+        StopCase{SIGTERM, Moment::ReadPrompt,
+                 "signal SIGTERM reçu, programmation non commencée, puce inchangée et maintenue en "
+                 "reset, port libéré"}),
     stopCaseName);
 
 }  // namespace

@@ -6,7 +6,8 @@
 #   read-save     a chip holding a program, ID words and EEPROM bytes: "Lire la puce" shows it
 #                 and names it in the caption, "Enregistrer la puce sous…" replaces a file
 #                 there (the dialog asking first) by one whose cells are the chip's; nothing is
-#                 written to the chip
+#                 written to the chip; that file loaded, "Vérifier la puce" finds the chip
+#                 identical
 #   blank-erased  "Vérifier vierge" on an erased chip: "Puce vierge"
 #   no-line-read  a board without the return line: "Lire la puce" refused with the README's
 #                 section named, nothing but the search for the line on the port
@@ -46,14 +47,16 @@ expect_log() {
 $(cat "$work/$node.log" 2>/dev/null)"
 }
 
-# The session's jumper prompt, then its final message answered with the jumper back in NORMAL.
+# The session's jumper prompt, then its final message ($1, a pattern) answered with the jumper
+# back in NORMAL.
 session_answered() {
     dialog_wait "$caption"
     [[ "$dialog_text" == "$prompt" ]] || driver_fail "invite du cavalier attendue, lu : $dialog_text"
     jumper_to prgm
     dialog_answer Return
     dialog_wait "($caption|Confirmation)"
-    [[ "$dialog_text" == "$1 $removed" ]] || driver_fail "« $1 » attendu, lu : $dialog_text"
+    # shellcheck disable=SC2053  # a pattern
+    [[ "$dialog_text" == $1" $removed" ]] || driver_fail "« $1 » attendu, lu : $dialog_text"
     jumper_to normal
     dialog_answer Return
 }
@@ -92,13 +95,18 @@ case $case in
         # An existing file: the dialog's own question, answered "Oui", replaces it.
         echo garder >"$work/copie.hex"
         window_save_chip "$work/copie.hex"
-        window_quit
+        # The file saved, loaded, is what the chip holds.
+        window_open_hex "$work/copie.hex"
+        programmation_item 3
+        session_answered "Puce identique au fichier : * mots, 256 octets d'EEPROM, 4 mots ID et la configuration relus."
+        quit_after_session
         [[ "$(chip_cells "$work/copie.hex")" == "$(chip_cells "$work/held.hex")" ]] ||
             driver_fail "fichier enregistré : $(chip_cells "$work/copie.hex")"
         [[ "$(chip_cells "$work/$node.hex")" == "$(chip_cells "$work/held.hex")" ]] ||
             driver_fail "puce changée par la lecture : $(chip_cells "$work/$node.hex")"
         expect_log violations=0
-        expect_log claims=1
+        # The read's, then the verification's.
+        expect_log claims=2
         expect_log claimed=0
         ;;
     blank-erased)

@@ -26,6 +26,13 @@ void ProgressLine::closeJumperPicture() {
     }
 }
 
+void ProgressLine::runPlanned(std::chrono::microseconds waits, bool readsBack) {
+    countdown_.plan(waits);
+    if (display_ != ProgressDisplay::None) {
+        err_ << plannedDurationLine(waits, readsBack) << '\n' << std::flush;
+    }
+}
+
 void ProgressLine::setProgressMaximum(int steps) {
     steps_ = steps;
     done_ = 0;

@@ -61,8 +61,7 @@ std::string durationText(std::chrono::microseconds duration) {
     return durationWords(std::chrono::round<std::chrono::seconds>(duration));
 }
 
-std::vector<std::string> runSummary(const ProgramImage& image, const RunPlan& plan,
-                                    std::chrono::microseconds asked) {
+std::vector<std::string> runSummary(const ProgramImage& image, const RunPlan& plan) {
     const FileWords& words = image.fileWords();
     return {
         "fichier : " + terminalText(plan.hexFile),
@@ -71,8 +70,12 @@ std::vector<std::string> runSummary(const ProgramImage& image, const RunPlan& pl
             count(words.id, "mot d'identification", "mots d'identification") + ", " +
             eepromText(plan, words.eeprom),
         describeConfigWord(image.Config_Word(), familyOf(plan.part)),
-        "durée : " + durationText(asked) + " (les attentes de la programmation)",
     };
+}
+
+std::string plannedDurationLine(std::chrono::microseconds waits, bool readsBack) {
+    return "durée : " + durationText(waits) + " (les attentes de la programmation" +
+           (readsBack ? " et de la relecture)" : ")");
 }
 
 std::vector<std::string> chipReadSummary(std::string_view task, std::string_view fileRole,

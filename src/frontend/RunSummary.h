@@ -27,10 +27,13 @@ std::string durationText(std::chrono::microseconds duration);
 
 // What will be programmed, before anything touches the port, one line each: the file, the part
 // and the port, how many program words (and the addresses the run walks), ID words and EEPROM
-// bytes the file gives, the configuration word decoded for the part's family, and `asked`, the
-// time the run's waits take (askedWaits).
-std::vector<std::string> runSummary(const ProgramImage& image, const RunPlan& plan,
-                                    std::chrono::microseconds asked);
+// bytes the file gives, and the configuration word decoded for the part's family.
+std::vector<std::string> runSummary(const ProgramImage& image, const RunPlan& plan);
+
+// The time a device run's waits take, once its search for the return line has told whether it
+// reads the chip back: "durée : 4,8 s (les attentes de la programmation)", "… (les attentes de la
+// programmation et de la relecture)".
+std::string plannedDurationLine(std::chrono::microseconds waits, bool readsBack);
 
 // What a command that only reads the chip ("Lire la puce") is about to do, before the port: the
 // command and that nothing is erased or written, the file it writes or compares with

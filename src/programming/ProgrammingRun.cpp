@@ -15,6 +15,7 @@
 #include "programming/DeviceSequencesA.h"
 #include "programming/DeviceSession.h"
 #include "programming/ProtectionNotice.h"
+#include "programming/RunWaits.h"
 #include "programming/StopCheckedDialogs.h"
 #include "programming/Verification.h"
 
@@ -140,19 +141,31 @@ void writeConfigurationWord(const ProgramImage& image, ParallelPort& port, ChipF
     end.reached = RunEnd::Reached::Done;
 }
 
+// Tells the view what the run's waits take on this board, once the search for its return line
+// has told whether it reads the chip back; a rehearsal, itself the plan, tells nothing.
+void planRun(const ProgramImage& image, const ParallelPort& port, RunView& view, RunSpeed speed,
+             ChipFamily family, const ChipChecks& checks, const StatusInput* line) {
+    if (checks.rehearsal == ChipChecks::Rehearsal::None) {
+        view.runPlanned(askedWaits(image, RunMode::Device, speed, family, port.levelHold(), checks,
+                                   line != nullptr),
+                        line != nullptr && checks.verify);
+    }
+}
+
 // Everything the file gives reaches the chip before the configuration word, which may protect
 // program memory or the EEPROM from any later write; so does their verification, since a
 // protected chip reads its memory as zeros. Where the board has a return line, the chip's device
 // ID is checked before the erase.
 // False when the user cancels the run at the jumper prompt, before anything is written.
 bool programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                   ChipFamily family, const DevicePace& pace, const ChipChecks& checks,
-                   RunEnd& end) {
+                   RunSpeed speed, ChipFamily family, const ChipChecks& checks, RunEnd& end) {
     const StatusInput* line = returnLineOf(port, checks.rehearsal);
     if (checks.keepEeprom && line == nullptr) {
         throw ReadRefused(returnLineNeeded(kKeepEeprom));
     }
     const bool rehearsal = checks.rehearsal != ChipChecks::Rehearsal::None;
+    planRun(image, port, view, speed, family, checks, line);
+    const DevicePace pace = devicePace(speed, family);
     if (!jumperInPlace(dialogs, view, family)) {
         return false;
     }
@@ -226,10 +239,7 @@ bool runDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, 
                RunSpeed speed, ChipFamily family, const ChipChecks& checks, RunEnd& end) {
     return onClaimedPort(
         port, end, [&] { return configurationAccepted(image, dialogs, family); },
-        [&] {
-            return programDevice(image, port, dialogs, view, family, devicePace(speed, family),
-                                 checks, end);
-        });
+        [&] { return programDevice(image, port, dialogs, view, speed, family, checks, end); });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,10 @@ public:
     // The run goes into a phase after the programming ("Vérification"): the progress goes on
     // through it.
     virtual void phaseBegun(std::string_view /*phase*/) {}
+    // The waits the whole device run asks for (askedWaits), once it knows whether the board
+    // brings PGD back, and so whether it reads the chip back (`readsBack`): before the jumper
+    // prompt.
+    virtual void runPlanned(std::chrono::microseconds /*waits*/, bool /*readsBack*/) {}
 };
 
 // What a device run checks on the chip where its board brings PGD back to the port.

@@ -151,6 +151,9 @@ public:
     void phaseBegun(std::string_view phase) override {
         postToThreadOf(window_, [this, phase = std::string(phase)] { view_.phaseBegun(phase); });
     }
+    void runPlanned(std::chrono::microseconds waits, bool readsBack) override {
+        postToThreadOf(window_, [this, waits, readsBack] { view_.runPlanned(waits, readsBack); });
+    }
     void addListingLines(std::vector<std::string> lines) override {
         viewCallOnThreadOf(window_, [&] { view_.addListingLines(std::move(lines)); });
     }

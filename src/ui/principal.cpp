@@ -635,10 +635,6 @@ void TForm1::runOnItsThread(RunMode mode, RunSpeed speed, SourceFileState file,
     onRunThread(
         mode,
         [&](Dialogs& dialogs, RunView& view, RunEnd& end) {
-            if (mode == RunMode::Device) {
-                run_->countdown.plan(
-                    askedWaits(image_, mode, speed, chipFamily(), port_.levelHold(), checks));
-            }
             runProgramming(image_, port_, dialogs, view, mode, speed, chipFamily(), &end, checks);
         },
         [&](const RunEnd& end) { noteRunEnd(end, file); });
@@ -710,6 +706,11 @@ void TForm1::closeJumperPicture() {
 
 void TForm1::phaseBegun(std::string_view phase) {
     run_->phase = QString::fromUtf8(phase.data(), static_cast<qsizetype>(phase.size()));
+    showTimeLeft();
+}
+
+void TForm1::runPlanned(std::chrono::microseconds waits, bool /*readsBack*/) {
+    run_->countdown.plan(waits);
     showTimeLeft();
 }
 

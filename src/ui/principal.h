@@ -161,6 +161,7 @@ private:
     void showJumperPicture() override;
     void closeJumperPicture() override;
     void phaseBegun(std::string_view phase) override;
+    void runPlanned(std::chrono::microseconds waits, bool readsBack) override;
     void setProgressMaximum(int rows) override;
     void setProgressPosition(int position) override;
     void addListingLines(std::vector<std::string> lines) override;

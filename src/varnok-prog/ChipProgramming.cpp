@@ -91,7 +91,7 @@ int failedRun(std::ostream& err, const std::exception& failure, const RunEnd& en
 }
 
 int listingRun(ProgramImage& image, ProgServices& services, TerminalDialogs& dialogs) {
-    const WaitCountdown noWaits;
+    WaitCountdown noWaits;
     ProgressLine view(services.out, services.err, ProgressDisplay::None, services.clock, noWaits);
     try {
         ParallelPort untouched(services.port, services.clock);
@@ -127,17 +127,15 @@ std::optional<PortChoice> chosenPort(ParallelPort& port, const ProgOptions& opti
     }
 }
 
-// Runs `session` on the chosen port with the progress on `err`, the waits it asks for counted
-// down from `asked`; the exit status of one that fails or is stopped, none otherwise.
-std::optional<int> onDevice(ParallelPort& port, const RunPlan& plan,
-                            std::chrono::microseconds asked, ProgServices& services,
+// Runs `session` on the chosen port with the progress on `err`, the waits a run plans counted
+// down; the exit status of one that fails or is stopped, none otherwise.
+std::optional<int> onDevice(ParallelPort& port, const RunPlan& plan, ProgServices& services,
                             TerminalDialogs& dialogs, RunEnd& end,
                             const std::function<void(RunView&)>& session) {
     port.select(plan.port);
     port.setLevelHold(plan.levelHold);
     port.setStopFlag(&StopSignals::requested());
     WaitCountdown countdown;
-    countdown.plan(asked);
     port.setWaitListener(&countdown);
     ProgressLine view(services.out, services.err,
                       services.errIsTerminal ? ProgressDisplay::Redrawn : ProgressDisplay::Tenths,
@@ -178,9 +176,7 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
         return kPortFailed;
     }
     plan.port = *chosen;
-    const std::chrono::microseconds asked =
-        askedWaits(image, RunMode::Device, plan.speed, familyOf(part), plan.levelHold, checks);
-    for (const std::string& line : runSummary(image, plan, asked)) {
+    for (const std::string& line : runSummary(image, plan)) {
         services.err << line << '\n';
     }
     RunEnd end;
@@ -189,7 +185,7 @@ int deviceRun(ProgramImage& image, const ProgOptions& options, ProgServices& ser
         return endedRun(services.err, dialogs.declined(), end);
     }
     if (const std::optional<int> ended =
-            onDevice(port, plan, asked, services, dialogs, end, [&](RunView& view) {
+            onDevice(port, plan, services, dialogs, end, [&](RunView& view) {
                 runProgramming(image, port, dialogs, view, RunMode::Device, plan.speed,
                                familyOf(part), &end, checks);
             })) {
@@ -240,7 +236,7 @@ int chipReadCommand(const ProgramImage& image, const ProgOptions& options, ProgS
     std::optional<ChipRead> read;
     std::optional<BlankCheck> blank;
     if (const std::optional<int> ended =
-            onDevice(port, plan, {}, services, dialogs, end, [&](RunView& view) {
+            onDevice(port, plan, services, dialogs, end, [&](RunView& view) {
                 const ChipSession session{
                     port, dialogs, view, {familyOf(*options.part), options.part}, &end};
                 if (options.readFile) {

@@ -182,10 +182,6 @@ int dryRun(const DryRunOptions& options, std::ostream& out, std::ostream& err) {
         const RunMode mode = options.listing ? RunMode::Listing : RunMode::Device;
         const RunSpeed speed = options.fast ? RunSpeed::Fast : RunSpeed::Standard;
         const ChipChecks checks{part};
-        if (progressShown) {
-            countdown.plan(askedWaits(image, mode, speed, family, options.levelHold, checks,
-                                      options.returnLine));
-        }
         if (!options.listing) {
             for (const std::string& warning : dataPastThePart(image, part)) {
                 err << "avertissement: " << warning << '\n';

@@ -224,10 +224,12 @@ def write_times(work, node="parport0"):
                 if line.split()[1:2] == ["W"]]
 
 
-def summary_duration(err):
-    """The seconds of the summary's "durée : 4,8 s (les attentes de la programmation)"."""
-    shown = re.search(r"^durée : (.*) \(les attentes de la programmation\)$", err, re.M)
-    check(shown, f"résumé sans durée :\n{err}")
+def planned_duration(err):
+    """The seconds of the plan's "durée : 4,8 s (les attentes de la programmation et de la
+    relecture)", given once the run has looked for the return line."""
+    shown = re.search(r"^durée : (.*) \(les attentes de la programmation et de la relecture\)$",
+                      err, re.M)
+    check(shown, f"plan sans durée :\n{err}")
     parts = re.fullmatch(r"(?:(\d+) min )?(\d+(?:,\d)?) (s|ms)", shown.group(1))
     check(parts, f"durée illisible : {shown.group(1)}")
     minutes, amount, unit = parts.groups()
@@ -332,6 +334,12 @@ def main(case, program, preload, fixtures):
                     f"vérifiée (PIC16F{part} rév. 8)")
             check(run.text("err").endswith(f"varnok-prog : programmation {last}\n"),
                   f"fin de l'erreur standard :\n{run.text('err')}")
+            # The plan, once the run has looked for the line, counts the read back where the
+            # board has one.
+            waits = ("programmation" if case == "no-line" else
+                     "programmation et de la relecture")
+            check(re.search(rf"^durée : .* \(les attentes de la {waits}\)$", run.text("err"), re.M),
+                  f"durée de la programmation attendue :\n{run.text('err')}")
         elif case == "many-differences":
             env.update(VARNOK_EMULATED_JUMPER="prgm", VARNOK_EMULATED_CHIP="protected",
                        VARNOK_EMULATED_ERASE="none")
@@ -580,13 +588,12 @@ def main(case, program, preload, fixtures):
             times = write_times(work)
             closest = min(b - a for a, b in zip(times, times[1:]))
             check(closest >= 100, f"deux écritures à {closest} µs l'une de l'autre")
-            # The summary's duration holds every write of the run 100 µs: the same run without
-            # the slow clock, its summary printed before a busy port refuses it, takes that less.
-            held = summary_duration(run.text("err"))
-            env["VARNOK_EMULATED_FAULT"] = "busy"
+            # The planned duration holds every write of the run 100 µs: the same run without the
+            # slow clock takes that less.
+            held = planned_duration(run.text("err"))
             plain = start(["--part", "877", "--yes"], "one_record.hex", terminal=False)
-            expect_status(plain.finish(), 2, plain)
-            added = held - summary_duration(plain.text("err"))
+            expect_status(plain.finish(), 0, plain)
+            added = held - planned_duration(plain.text("err"))
             check(abs(added - len(times) * 100e-6) <= 0.1,
                   f"durée allongée de {added:.2f} s pour {len(times)} écritures tenues 100 µs")
         elif case == "sigint-notice":

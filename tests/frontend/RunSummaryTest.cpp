@@ -16,8 +16,7 @@ TEST(RunSummary, SaysWhatTheRunWillProgramBeforeThePort) {
     ProgramImage image(dialogs);
     image.load(fixture("id_eeprom.hex"));
     const RunPlan plan{fixture("id_eeprom.hex"), ChipPart::PIC16F877A, kLpt2Port, RunSpeed::Fast};
-    const std::vector<std::string> lines =
-        runSummary(image, plan, std::chrono::microseconds(8'250'400));
+    const std::vector<std::string> lines = runSummary(image, plan);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "fichier : " + fixture("id_eeprom.hex"),
                          "composant : PIC16F877A, port LPT2 (0x0278), programmation rapide "
@@ -25,8 +24,14 @@ TEST(RunSummary, SaysWhatTheRunWillProgramBeforeThePort) {
                          "à écrire : 14 mots de programme (0x0000 à 0x000D), 4 mots "
                          "d'identification, 10 octets EEPROM",
                          describeConfigWord(0x0E42, ChipFamily::PIC16F87xA),
-                         "durée : 8,3 s (les attentes de la programmation)",
                      }));
+}
+
+TEST(RunSummary, PlannedDurationSaysWhetherTheRunReadsTheChipBack) {
+    EXPECT_EQ(plannedDurationLine(std::chrono::microseconds(8'250'400), false),
+              "durée : 8,3 s (les attentes de la programmation)");
+    EXPECT_EQ(plannedDurationLine(std::chrono::milliseconds(45), true),
+              "durée : 45 ms (les attentes de la programmation et de la relecture)");
 }
 
 TEST(RunSummary, SaysWhatAFastRunDoesOnAPic16F87x) {
@@ -34,7 +39,7 @@ TEST(RunSummary, SaysWhatAFastRunDoesOnAPic16F87x) {
     ProgramImage image(dialogs);
     image.load(fixture("two_rows.hex"));
     const RunPlan plan{fixture("two_rows.hex"), ChipPart::PIC16F873, kLpt1Port, RunSpeed::Fast};
-    EXPECT_EQ(runSummary(image, plan, std::chrono::seconds(1)).at(1),
+    EXPECT_EQ(runSummary(image, plan).at(1),
               "composant : PIC16F873, port LPT1 (0x0378), programmation rapide (seuls les mots "
               "non vierges, 4 ms chacun au lieu de 27 ms)");
 }
@@ -46,7 +51,7 @@ TEST(RunSummary, NamesACardsPortAndTheSlowClock) {
     const RunPlan plan{fixture("two_rows.hex"), ChipPart::PIC16F876,
                        PortChoice{"parport0", {0xD010, 0xD012}, {}}, RunSpeed::Standard,
                        std::chrono::microseconds(100)};
-    EXPECT_EQ(runSummary(image, plan, std::chrono::seconds(2)).at(1),
+    EXPECT_EQ(runSummary(image, plan).at(1),
               "composant : PIC16F876, port parport0 (0xD010), horloge lente (100 µs par niveau)");
 }
 
@@ -56,7 +61,7 @@ TEST(RunSummary, SaysWhenTheChipKeepsItsEeprom) {
     image.load(fixture("id_eeprom.hex"));
     RunPlan plan{fixture("id_eeprom.hex")};
     plan.keepEeprom = true;
-    EXPECT_EQ(runSummary(image, plan, std::chrono::seconds(1)).at(2),
+    EXPECT_EQ(runSummary(image, plan).at(2),
               "à écrire : 14 mots de programme (0x0000 à 0x000D), 4 mots d'identification, "
               "l'EEPROM de la puce conservée (les octets du fichier ignorés)");
 }
@@ -92,9 +97,7 @@ TEST(RunSummary, CountsTheWordsTheFileGives) {
     ProgramImage image(dialogs);
     for (const Case& c : cases) {
         image.loadText(c.text);
-        EXPECT_EQ(runSummary(image, RunPlan{"case.hex"}, std::chrono::seconds(1)).at(2),
-                  "à écrire : " + c.counts)
-            << c.text;
+        EXPECT_EQ(runSummary(image, RunPlan{"case.hex"}).at(2), "à écrire : " + c.counts) << c.text;
     }
 }
 

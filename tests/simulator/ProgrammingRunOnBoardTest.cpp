@@ -145,6 +145,35 @@ TEST(PlannedWaits, AreThoseOfAVerifiedRunOnTheBoardEachWriteHeld) {
     }
 }
 
+// The plan a run gives once it has looked for the return line is the waits it then asks for: on a
+// board with the line, without it, and with the read back turned off, each at full speed and
+// with every write held by the slow clock.
+TEST(PlannedWaits, GivenByTheRunAreTheWaitsItAsksForOnItsBoard) {
+    using std::chrono::microseconds;
+    enum class Board { Line, NoLine, VerifyOff };
+    for (const Board kind : {Board::Line, Board::NoLine, Board::VerifyOff}) {
+        for (const microseconds hold : {microseconds(0), microseconds(100)}) {
+            BoardAndUser b(ChipPart::PIC16F877A);
+            b.image.load(testing::fixture("id_eeprom.hex"));
+            if (kind == Board::NoLine) {
+                b.board.setReturnLine(std::nullopt);
+            }
+            const ChipChecks checks{.part = ChipPart::PIC16F877A,
+                                    .verify = kind != Board::VerifyOff};
+            b.port.setWaitListener(&b.recording);
+            b.port.setLevelHold(hold);
+            runProgramming(b.image, b.port, b.user, b.view, RunMode::Device, RunSpeed::Standard,
+                           ChipFamily::PIC16F87xA, nullptr, checks);
+            const std::string name =
+                std::to_string(static_cast<int>(kind)) + ", " + std::to_string(hold.count());
+            ASSERT_TRUE(b.board.violations().empty()) << name;
+            ASSERT_TRUE(b.view.planned) << name;
+            EXPECT_EQ(*b.view.planned, b.recording.waitsRecorded()) << name;
+            EXPECT_EQ(b.view.plannedReadBack, kind == Board::Line) << name;
+        }
+    }
+}
+
 // The first address where two chip memories differ, or empty text when they are the same.
 std::string firstDifference(const ChipMemory& actual, const ChipMemory& expected) {
     char text[80];

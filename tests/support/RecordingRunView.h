@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +34,10 @@ public:
         listing.insert(listing.end(), lines.begin(), lines.end());
     }
     void showListing() override { note("listing shown"); }
+    void runPlanned(std::chrono::microseconds waits, bool readsBack) override {
+        planned = waits;
+        plannedReadBack = readsBack;
+    }
 
     // The journal up to now, with what happened after the last call to the view.
     const std::vector<std::string>& journal() {
@@ -41,6 +47,9 @@ public:
 
     // Every listing line given so far, as a listing window keeps them.
     std::vector<std::string> listing;
+    // The plan the run gave, and whether it said it reads the chip back.
+    std::optional<std::chrono::microseconds> planned;
+    bool plannedReadBack = false;
 
 private:
     void note(std::string entry) {

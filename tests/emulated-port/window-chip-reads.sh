@@ -9,6 +9,8 @@
 #                 written to the chip; that file loaded, "Vérifier la puce" finds the chip
 #                 identical
 #   blank-erased  "Vérifier vierge" on an erased chip: "Puce vierge"
+#   keep-eeprom   "Conserver l'EEPROM de la puce" checked, a run of the chip's program without its
+#                 EEPROM bytes: the chip keeps them, verified, and the item is kept
 #   no-line-read  a board without the return line: "Lire la puce" refused with the README's
 #                 section named, nothing but the search for the line on the port
 # With SCREENSHOTS=FOLDER, the window is captured there once the chip is read.
@@ -24,8 +26,9 @@ node=parport0
 prompt="Placer le cavalier en mode PRGM et appuyez sur OK ! (PIC16F87x)"
 removed="Enlever le cavalier PRGM et le placer en mode NORMAL."
 
-# The cells of varnok-prog's read tests, by the same reader: "python3 - FILE…" prints those each
-# file gives that are not erased, the configuration word always.
+# The cells of varnok-prog's read tests, by the same reader: "chip_cells FILE…" prints those each
+# file gives that are not erased, the configuration word always; "chip_cells --held" writes the
+# image those tests put on the chip, "--held-program" the same without its EEPROM bytes.
 chip_cells() {
     python3 - "$@" <<'PY'
 import importlib.util, os, sys
@@ -35,6 +38,8 @@ reads = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(reads)
 if sys.argv[1] == "--held":
     sys.stdout.write(reads.held_image(**reads.HELD))
+elif sys.argv[1] == "--held-program":
+    sys.stdout.write(reads.held_image(**dict(reads.HELD, eeprom={})))
 else:
     for path in sys.argv[1:]:
         print(sorted(reads.programmed(path).items()))
@@ -131,6 +136,25 @@ case $case in
         [[ -z "$others" ]] || driver_fail "écritures hors de la recherche de la ligne : $others"
         expect_log claims=1
         expect_log claimed=0
+        ;;
+    keep-eeprom)
+        chip_cells --held >"$work/held.hex"
+        chip_cells --held-program >"$work/program.hex"
+        export VARNOK_EMULATED_CHIP="$work/held.hex"
+        window_start "$binary" "$preload"
+        window_toggle_keep_eeprom
+        # Only the words that are not blank: the program's ends are 4K apart.
+        window_check_fast
+        window_open_hex "$work/program.hex"
+        window_start_device_run
+        session_answered "Programmation terminée et vérifiée : * mots, 256 octets d'EEPROM, 4 mots ID et la configuration relus identiques."
+        quit_after_session
+        # The file's words, the chip's EEPROM bytes.
+        [[ "$(chip_cells "$work/$node.hex")" == "$(chip_cells "$work/held.hex")" ]] ||
+            driver_fail "puce après la programmation : $(chip_cells "$work/$node.hex")"
+        expect_log violations=0
+        grep -qx keepEeprom=true "$XDG_CONFIG_HOME/VarnokLVP/VarnokLVP.conf" ||
+            driver_fail "« Conserver l'EEPROM de la puce » non gardé"
         ;;
     *) driver_fail "cas inconnu : $case" ;;
 esac

@@ -30,7 +30,8 @@ removed="Enlever le cavalier PRGM et le placer en mode NORMAL."
 # file gives that are not erased, the configuration word always; "chip_cells --held" writes the
 # image those tests put on the chip, "--held-program" the same without its EEPROM bytes.
 chip_cells() {
-    python3 - "$@" <<'PY'
+    # Debian's own Python, where python3-intelhex puts the module the reader imports.
+    /usr/bin/python3 - "$@" <<'PY'
 import importlib.util, os, sys
 spec = importlib.util.spec_from_file_location(
     "reads", os.path.join(os.environ["here"], "prog-chip-reads.py"))

@@ -67,24 +67,6 @@ session_answered() {
     dialog_answer Return
 }
 
-# The session's thread may still be releasing the port as its final message closes: a quit refused
-# meanwhile, its box answered, is asked again.
-quit_after_session() {
-    for _ in 1 2 3; do
-        window_menu alt+q
-        if within 5 app_exited; then
-            wait "$app" || driver_fail "VarnokLVP s'est terminé avec le code $?"
-            app=""
-            return 0
-        fi
-        if visible_window "^$caption\$"; then
-            dialog=$found
-            dialog_answer Return
-        fi
-    done
-    driver_fail "« &QUITTER » ne ferme pas"
-}
-
 case $case in
     read-save)
         chip_cells --held >"$work/held.hex"
@@ -105,7 +87,7 @@ case $case in
         window_open_hex "$work/copie.hex"
         programmation_item 3
         session_answered "Puce identique au fichier : * mots, 256 octets d'EEPROM, 4 mots ID et la configuration relus."
-        quit_after_session
+        window_quit
         [[ "$(chip_cells "$work/copie.hex")" == "$(chip_cells "$work/held.hex")" ]] ||
             driver_fail "fichier enregistré : $(chip_cells "$work/copie.hex")"
         [[ "$(chip_cells "$work/$node.hex")" == "$(chip_cells "$work/held.hex")" ]] ||
@@ -120,7 +102,7 @@ case $case in
         # "Enregistrer la puce sous…", disabled before a read, is passed over.
         programmation_item 3
         session_answered "Puce vierge."
-        quit_after_session
+        window_quit
         expect_log violations=0
         ;;
     no-line-read)
@@ -149,7 +131,7 @@ case $case in
         window_open_hex "$work/program.hex"
         window_start_device_run
         session_answered "Programmation terminée et vérifiée : * mots, 256 octets d'EEPROM, 4 mots ID et la configuration relus identiques."
-        quit_after_session
+        window_quit
         # The file's words, the chip's EEPROM bytes.
         [[ "$(chip_cells "$work/$node.hex")" == "$(chip_cells "$work/held.hex")" ]] ||
             driver_fail "puce après la programmation : $(chip_cells "$work/$node.hex")"

@@ -301,11 +301,15 @@ app_exited() {
 }
 
 window_quit() {
-    # On a loaded machine the key was once seen lost, the window left open after a finished run:
-    # pressed again, as a user would.
+    # Right after a run's last message closes, the run may still be giving the port back: QUITTER
+    # then says the run goes on. That box answered, QUITTER is pressed again, as a user would.
     for _ in 1 2 3; do
         window_menu alt+q || app_exited || driver_fail "fenêtre principale introuvable"
         within 5 app_exited && break
+        if visible_window "^$caption\$"; then
+            dialog=$found
+            dialog_answer Return
+        fi
     done
     app_exited || driver_fail "« &QUITTER » ne ferme pas"
     wait "$app" || driver_fail "VarnokLVP s'est terminé avec le code $?"

@@ -20,9 +20,10 @@ std::string hexWord(std::int32_t word) {
 std::string otherPartText(std::int32_t word, std::optional<ChipPart> found,
                           const ExpectedChip& expected) {
     if (!found) {
-        return "l'identifiant " + hexWord(word) +
-               " n'est celui d'aucun PIC16F87x ni PIC16F87xA : la puce n'est pas un " +
-               expected.name();
+        const std::string unknown =
+            "l'identifiant " + hexWord(word) + " n'est celui d'aucun PIC16F87x ni PIC16F87xA";
+        return expected.name().empty() ? unknown
+                                       : unknown + " : la puce n'est pas un " + expected.name();
     }
     return "la puce est un " + partName(*found) + " (identifiant " + hexWord(word) + ", révision " +
            std::to_string(word & kRevisionBits) + "), pas un " + expected.name();
@@ -46,7 +47,13 @@ ChipPart rehearsedPart(const ExpectedChip& expected) {
 }  // namespace
 
 std::string ExpectedChip::name() const {
-    return part ? partName(*part) : family == ChipFamily::PIC16F87xA ? "PIC16F87xA" : "PIC16F87x";
+    if (part) {
+        return partName(*part);
+    }
+    if (!family) {
+        return {};
+    }
+    return *family == ChipFamily::PIC16F87xA ? "PIC16F87xA" : "PIC16F87x";
 }
 
 ChipNotAnswering::ChipNotAnswering(std::int32_t word)

@@ -12,13 +12,16 @@
 
 namespace varnok {
 
-// The chip a run expects: the part the user named, or any part of the run's family.
+// The chip a run expects: the part the user named, or any part of the run's family; with
+// neither, any part (the device ID chooses the family).
 struct ExpectedChip {
-    ChipFamily family;
+    std::optional<ChipFamily> family;
     std::optional<ChipPart> part;
 
-    bool isMetBy(ChipPart found) const { return part ? found == *part : familyOf(found) == family; }
-    // "PIC16F877", or the family: "PIC16F87xA".
+    bool isMetBy(ChipPart found) const {
+        return part ? found == *part : !family || familyOf(found) == *family;
+    }
+    // "PIC16F877", or the family: "PIC16F87xA"; empty for any part.
     std::string name() const;
 };
 

@@ -51,12 +51,12 @@ void settleUnfinished(ParallelPort& port, std::optional<PortClaim>& claim, RunEn
 
 }  // namespace
 
-bool jumperInPlace(Dialogs& dialogs, RunView& view, ChipFamily family) {
+bool jumperInPlace(Dialogs& dialogs, RunView& view, std::optional<ChipFamily> family) {
+    const std::string_view prompt = !family                            ? kJumperPrompt
+                                    : family == ChipFamily::PIC16F87xA ? kJumperPromptA
+                                                                       : kJumperPrompt87x;
     bool goOn = false;
-    withJumperPicture(view, [&] {
-        goOn = dialogs.promptWithCancel(
-            std::string(family == ChipFamily::PIC16F87xA ? kJumperPromptA : kJumperPrompt87x));
-    });
+    withJumperPicture(view, [&] { goOn = dialogs.promptWithCancel(std::string(prompt)); });
     return goOn;
 }
 

@@ -28,9 +28,9 @@ private:
     int done_ = 0;
 };
 
-// The jumper prompt of the family, the jumper picture shown: false when the user cancels there,
-// before anything is written.
-bool jumperInPlace(Dialogs& dialogs, RunView& view, ChipFamily family);
+// The jumper prompt of the family (none: the prompt names none), the jumper picture shown: false
+// when the user cancels there, before anything is written.
+bool jumperInPlace(Dialogs& dialogs, RunView& view, std::optional<ChipFamily> family);
 
 // The final message, the jumper picture shown while the user reads it.
 void confirmWithJumperPicture(Dialogs& dialogs, RunView& view, const std::string& text);

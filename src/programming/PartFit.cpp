@@ -33,6 +33,15 @@ void addPast(std::vector<std::string>& texts, Unit unit, std::int32_t fileEnd, s
 
 }  // namespace
 
+std::string partFitQuestion(const std::string& notice) {
+    std::string question = notice + ". Programmer quand même ?";
+    // The texts begin with a lower-case ASCII letter, as the terminal gives them.
+    if (!question.empty() && question.front() >= 'a' && question.front() <= 'z') {
+        question.front() = static_cast<char>(question.front() - 'a' + 'A');
+    }
+    return question;
+}
+
 std::string addressRange(std::int32_t first, std::int32_t last) {
     return first == last ? address(first) : address(first) + " à " + address(last);
 }

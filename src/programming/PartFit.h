@@ -15,6 +15,10 @@ namespace varnok {
 // 0x0000 à 0x0FFF"; a single word or byte is named alone.
 std::vector<std::string> dataPastThePart(const ProgramImage& image, ChipPart part);
 
+// A text of dataPastThePart as a notice that asks its question: "Les mots du fichier vont … .
+// Programmer quand même ?"
+std::string partFitQuestion(const std::string& notice);
+
 // "0x0000 à 0x0FFF", or "0x0000" alone: addresses as the terminal's texts give them.
 std::string addressRange(std::int32_t first, std::int32_t last);
 

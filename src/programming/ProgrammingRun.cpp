@@ -14,6 +14,8 @@
 #include "programming/DeviceSequences.h"
 #include "programming/DeviceSequencesA.h"
 #include "programming/DeviceSession.h"
+#include "programming/FamilyQuestion.h"
+#include "programming/PartFit.h"
 #include "programming/ProtectionNotice.h"
 #include "programming/RunWaits.h"
 #include "programming/StopCheckedDialogs.h"
@@ -46,13 +48,24 @@ DevicePace devicePace(RunSpeed speed, ChipFamily family) {
     return {fixedPacing(), programmation, kBeginEraseProgramming};
 }
 
-// False when the user cancels the run at the notice on its configuration word: a file without
-// one, or a word that protects the family's chip otherwise than its bits say.
-bool configurationAccepted(const ProgramImage& image, Dialogs& dialogs, ChipFamily family) {
+// False when the user cancels the run at the notice on a configuration word that protects the
+// family's chip otherwise than its bits say.
+bool protectionAccepted(const ProgramImage& image, Dialogs& dialogs, ChipFamily family) {
     const std::optional<std::int32_t> fileWord = image.Config_Word();
     const std::optional<std::string> notice =
-        fileWord ? protectionNotice(*fileWord, family) : std::string(kNoConfigWordNotice);
+        fileWord ? protectionNotice(*fileWord, family) : std::nullopt;
     return !notice || dialogs.acceptNotice(*notice);
+}
+
+// False when the user cancels the run at the notice on its configuration word: a file without
+// one, the same for both families, or, the family known, a word that protects its chip otherwise
+// than its bits say.
+bool configurationAccepted(const ProgramImage& image, Dialogs& dialogs,
+                           std::optional<ChipFamily> family) {
+    if (!image.Config_Word()) {
+        return dialogs.acceptNotice(std::string(kNoConfigWordNotice));
+    }
+    return !family || protectionAccepted(image, dialogs, *family);
 }
 
 int eepromRows(const std::vector<std::uint8_t>& bytes) {
@@ -152,26 +165,43 @@ void planRun(const ProgramImage& image, const ParallelPort& port, RunView& view,
     }
 }
 
-// Everything the file gives reaches the chip before the configuration word, which may protect
-// program memory or the EEPROM from any later write; so does their verification, since a
-// protected chip reads its memory as zeros. Where the board has a return line, the chip's device
-// ID is checked before the erase.
-// False when the user cancels the run at the jumper prompt, before anything is written.
-bool programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                   RunSpeed speed, ChipFamily family, const ChipChecks& checks, RunEnd& end) {
-    const StatusInput* line = returnLineOf(port, checks.rehearsal);
-    if (checks.keepEeprom && line == nullptr) {
-        throw ReadRefused(returnLineNeeded(kKeepEeprom));
+// With no family given, on a board that cannot read the chip: the user's answer to the family
+// question, then the notice on the configuration word for it; none on Annuler at either.
+std::optional<ChipFamily> askedFamily(const ProgramImage& image, Dialogs& dialogs, RunEnd& end) {
+    const std::optional<ChipFamily> family = askChipFamily(dialogs);
+    if (!family) {
+        return std::nullopt;
     }
-    const bool rehearsal = checks.rehearsal != ChipChecks::Rehearsal::None;
-    planRun(image, port, view, speed, family, checks, line);
-    const DevicePace pace = devicePace(speed, family);
-    if (!jumperInPlace(dialogs, view, family)) {
+    end.family = family;
+    return protectionAccepted(image, dialogs, *family) ? family : std::nullopt;
+}
+
+// With no family given, that of the part the chip's device ID names, once the user accepts the
+// notices it brings (words past a 4K part, the configuration word's protection); false on
+// Annuler, the chip held in reset again.
+bool identifiedFamilyAccepted(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs,
+                              ChipPart part, RunEnd& end) {
+    end.family = familyOf(part);
+    const auto accepted = [&] {
+        for (const std::string& notice : dataPastThePart(image, part)) {
+            if (!dialogs.acceptNotice(partFitQuestion(notice))) {
+                return false;
+            }
+        }
+        return protectionAccepted(image, dialogs, *end.family);
+    };
+    if (!accepted()) {
+        Send_Command(port, kHoldReset);
         return false;
     }
-    if (line != nullptr) {
-        end.chip = identifyChip(port, *line, {family, checks.part}, dialogs, rehearsal);
-    }
+    return true;
+}
+
+void programAndVerify(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs,
+                      RunView& view, RunSpeed speed, ChipFamily family, const ChipChecks& checks,
+                      const StatusInput* line, RunEnd& end) {
+    const bool rehearsal = checks.rehearsal != ChipChecks::Rehearsal::None;
+    const DevicePace pace = devicePace(speed, family);
     const IdEepromImage& data = image.idEeprom();
     const std::vector<std::uint8_t> eeprom =
         checks.keepEeprom ? readKeptEeprom(port, *line, end.chip->part, rehearsal) : data.eeprom();
@@ -213,6 +243,45 @@ bool programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialo
     const std::string done = expected ? verifiedText(*expected) + " " + std::string(kRemoveJumper)
                                       : std::string(kDeviceRunDone);
     confirmWithJumperPicture(dialogs, view, done);
+}
+
+// Everything the file gives reaches the chip before the configuration word, which may protect
+// program memory or the EEPROM from any later write; so does their verification, since a
+// protected chip reads its memory as zeros. Where the board has a return line, the chip's device
+// ID is checked before the erase; with no family given, it chooses the family, and elsewhere the
+// user does.
+// False when the user cancels the run at a question before the erase, before anything is written.
+bool programDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
+                   RunSpeed speed, std::optional<ChipFamily> family, const ChipChecks& checks,
+                   RunEnd& end) {
+    const StatusInput* line = returnLineOf(port, checks.rehearsal);
+    if (checks.keepEeprom && line == nullptr) {
+        throw ReadRefused(returnLineNeeded(kKeepEeprom));
+    }
+    if (!family && line == nullptr) {
+        family = askedFamily(image, dialogs, end);
+        if (!family) {
+            return false;
+        }
+    }
+    if (family) {
+        planRun(image, port, view, speed, *family, checks, line);
+    }
+    if (!jumperInPlace(dialogs, view, family)) {
+        return false;
+    }
+    if (line != nullptr) {
+        end.chip = identifyChip(port, *line, {family, checks.part}, dialogs,
+                                checks.rehearsal != ChipChecks::Rehearsal::None);
+        if (!family) {
+            if (!identifiedFamilyAccepted(image, port, dialogs, end.chip->part, end)) {
+                return false;
+            }
+            family = end.family;
+            planRun(image, port, view, speed, *family, checks, line);
+        }
+    }
+    programAndVerify(image, port, dialogs, view, speed, *family, checks, line, end);
     return true;
 }
 
@@ -236,7 +305,8 @@ void listRows(const WordGrid& grid, int rows, Dialogs& dialogs, RunView& view) {
 // False when the user cancelled the run at a notice, before the port; one cancelled at the jumper
 // prompt gives the port back with nothing written.
 bool runDevice(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-               RunSpeed speed, ChipFamily family, const ChipChecks& checks, RunEnd& end) {
+               RunSpeed speed, std::optional<ChipFamily> family, const ChipChecks& checks,
+               RunEnd& end) {
     return onClaimedPort(
         port, end, [&] { return configurationAccepted(image, dialogs, family); },
         [&] { return programDevice(image, port, dialogs, view, speed, family, checks, end); });
@@ -260,7 +330,7 @@ std::string listingLine(std::string_view rowText, int cell) {
 }
 
 void runProgramming(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
-                    RunMode mode, RunSpeed speed, ChipFamily family, RunEnd* end,
+                    RunMode mode, RunSpeed speed, std::optional<ChipFamily> family, RunEnd* end,
                     const ChipChecks& checks) {
     if (image.End_Address() == 0) {
         throw UserError(std::string(image.fileLoaded() ? kNoProgramWords : kNothingToProgram));

@@ -119,9 +119,14 @@ std::string listingLine(std::string_view rowText, int cell);
 // how far it got; what ended it is raised again. A port failure once the chip has changed says so
 // (kPartlyProgrammed). Once the port's stop flag is set, the run's dialogs end it (RunStopped)
 // instead of opening.
+// With no family given (none kept yet), the run finds it on the claimed port: where the board
+// brings PGD back, the jumper prompt names no family and the chip's device ID chooses it, its
+// notices (a 4K part, the configuration word's protection) following; elsewhere the user answers
+// the family question before the jumper prompt, Annuler giving the port back with nothing written
+// but the search for the return line. `end` then names the family taken.
 void runProgramming(const ProgramImage& image, ParallelPort& port, Dialogs& dialogs, RunView& view,
                     RunMode mode, RunSpeed speed = RunSpeed::Standard,
-                    ChipFamily family = ChipFamily::PIC16F87x, RunEnd* end = nullptr,
+                    std::optional<ChipFamily> family = ChipFamily::PIC16F87x, RunEnd* end = nullptr,
                     const ChipChecks& checks = {});
 
 }  // namespace varnok

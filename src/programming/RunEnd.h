@@ -30,6 +30,9 @@ struct RunEnd {
     // The chip's device ID, where the board brings PGD back; its memories read back identical
     // (the configuration word not yet written: the chip unprotected); every word so.
     std::optional<ChipIdentity> chip;
+    // The family a run with none given took: the chip's device ID's, or the user's answer to the
+    // family question.
+    std::optional<ChipFamily> family;
     bool memoriesReadBack = false;
     bool verified = false;
     std::atomic<bool> settled = false;

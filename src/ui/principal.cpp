@@ -18,7 +18,6 @@
 #include <iostream>
 #include <optional>
 
-#include "device/ReturnLine.h"
 #include "image/LineList.h"
 #include "image/SourceFile.h"
 #include "platform/ErrorReport.h"
@@ -27,7 +26,6 @@
 #include "programming/ProgrammingRun.h"
 #include "programming/RunWaits.h"
 #include "programming/StopCheckedDialogs.h"
-#include "ui/FamilyQuestion.h"
 #include "ui/Fonts.h"
 #include "ui/Geometry.h"
 #include "ui/GridMarks.h"
@@ -354,7 +352,12 @@ void TForm1::showStatus() {
 }
 
 void TForm1::keepFamilyOf(const RunEnd& end) {
-    if (end.chip && !chosenFamily_) {
+    if (chosenFamily_) {
+        return;
+    }
+    if (end.family) {
+        chooseFamily(*end.family);
+    } else if (end.chip) {
         chooseFamily(familyOf(end.chip->part));
     }
 }
@@ -479,26 +482,6 @@ void TForm1::chooseFamily(ChipFamily family) {
     showStatus();
 }
 
-bool TForm1::familyChosenOrAsked() {
-    // It matters once there are words to program on the chip; the chip's device ID tells it where
-    // the board brings PGD back.
-    if (chosenFamily_ || listingMode_ || image_.End_Address() == 0 || boardBringsPgdBack()) {
-        return true;
-    }
-    const std::optional<ChipFamily> family = askChipFamily(dialogs_);
-    if (family) {
-        chooseFamily(*family);
-    }
-    return family.has_value();
-}
-
-bool TForm1::boardBringsPgdBack() {
-    // The port's node and name as the kernel gives them now.
-    refreshPortItems();
-    const PortClaim claim(port_);
-    return probeReturnLine(port_).line() != nullptr;
-}
-
 // Disabled during a run, like every item but "&QUITTER" (InputLock).
 void TForm1::TestLignes1Click() {
     refreshPortItems();
@@ -562,7 +545,7 @@ void TForm1::prog_btnClick() {
                     const std::filesystem::path path = image_.sourcePath();
                     showFile(path, std::move(text));
                 });
-            if (!file || !familyChosenOrAsked()) {
+            if (!file) {
                 return;
             }
             const RunSpeed speed = fastMode_ ? RunSpeed::Fast : RunSpeed::Standard;
@@ -623,7 +606,7 @@ bool TForm1::familySwitched(ChipPart found, const std::string& refusal, std::str
 
 bool TForm1::partFitAccepted(ChipPart part) {
     for (const std::string& notice : dataPastThePart(image_, part)) {
-        if (!dialogs_.acceptNotice(sentence(notice) + ". Programmer quand même ?")) {
+        if (!dialogs_.acceptNotice(partFitQuestion(notice))) {
             return false;
         }
     }
@@ -632,10 +615,12 @@ bool TForm1::partFitAccepted(ChipPart part) {
 
 void TForm1::runOnItsThread(RunMode mode, RunSpeed speed, SourceFileState file,
                             const ChipChecks& checks) {
+    // None kept yet: the run finds the family on the board, and the window keeps it.
+    const std::optional<ChipFamily> family = chosenFamily_;
     onRunThread(
         mode,
         [&](Dialogs& dialogs, RunView& view, RunEnd& end) {
-            runProgramming(image_, port_, dialogs, view, mode, speed, chipFamily(), &end, checks);
+            runProgramming(image_, port_, dialogs, view, mode, speed, family, &end, checks);
         },
         [&](const RunEnd& end) { noteRunEnd(end, file); });
 }

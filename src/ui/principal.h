@@ -106,17 +106,13 @@ private:
     void markPresence(QAction& lpt) const;
     void choosePort(const PortChoice& choice);
     void chooseFamily(ChipFamily family);
-    // Before a device run on a file with no family chosen yet, asks which one is on the board,
-    // unless the board brings PGD back; false on Annuler.
-    bool familyChosenOrAsked();
-    // Claims the port for the search a run makes for its return line, the chip held in reset.
-    bool boardBringsPgdBack();
     void checkPortItems();
     // After a device run: what it programmed (the file's image, or the image shown of a file
     // that has changed since), or that the chip no longer holds it; where no family was kept,
-    // that of the chip it identified.
+    // the one the run took.
     void noteRunEnd(const RunEnd& end, SourceFileState file);
-    // Where no family was kept, that of the chip a device run identified.
+    // Where no family was kept, the one a device run took (from the chip's device ID, or the
+    // user's answer to its question), or that of the chip a read identified.
     void keepFamilyOf(const RunEnd& end);
     void loadFile(const std::string& path);
     // The image loaded last, in the raw text view, the grid and the status line.

@@ -53,15 +53,17 @@
 #   scaled                          the same at scale 2 (QT_SCALE_FACTOR) on a 1600 x 1200 screen
 #   stale-annuler, stale-escape,    the same question answered "Annuler", Escape or the close box
 #   stale-close                     (sent by CLOSE_TOOL): no run, the port never opened
-#   first-start                     no family kept, a board without the return line: the run
-#                                   asks which is on the board, answered "PIC16F87xA" from the
-#                                   keyboard; the A run burns a PIC16F877A, and the window started
-#                                   again runs it without asking
+#   first-start                     no family kept, a board without the return line: the run,
+#                                   once it has looked for the line, asks which is on the board,
+#                                   answered "PIC16F87xA" from the keyboard, and burns a
+#                                   PIC16F877A as an A run; the window started again runs it
+#                                   without asking
 #   first-start-annuler             the same question answered by Return, its default "Annuler":
-#                                   no run, the port claimed only to look for the line, nothing kept
-#   first-start-id                  no family kept, a board with the line: no question, the
-#                                   PIC16F877A's device ID chooses its family after the first
-#                                   prompt, the A run burns it and the family is kept
+#                                   nothing written but the search for the line, the port released,
+#                                   nothing kept, nothing on stderr
+#   first-start-id                  no family kept, a board with the line: no question, one jumper
+#                                   prompt that names no family, the PIC16F877A's device ID
+#                                   chooses it, the run burns the chip and the family is kept
 #   no-line                         a board without the return line: burnt, today's final message
 #   stuck-bit                       a bit of word 0x0001 stuck at 1: the verification's failure,
 #                                   the configuration word not written, the difference in the
@@ -224,6 +226,8 @@ family_question="Quel PIC est sur la carte ? Lisez son boîtier : un A juste apr
 no_config_notice="Le fichier ne contient pas de mot de configuration : la puce recevra 0x3FFF (oscillateur RC, chien de garde actif). Programmer quand même ?"
 prompt_words="Placer le cavalier en mode PRGM et appuyez sur OK !"
 prompt="$prompt_words (PIC16F87x)"
+# With no family kept, the prompt of a board with the line names none.
+[[ $case != first-start-id ]] || prompt=$prompt_words
 
 if [[ -n "$source" ]]; then
     cp "$fixtures/lvp_off.hex" "$source"
@@ -341,13 +345,11 @@ case $case in
         # The default A run's 2026, End Programming (12) after the two blocks and the ID words,
         # and the same read back.
         [[ $case != fast-a ]] || expect_log writes=$((8 + 163 + 2026 + 3 * 12 + read_back))
-        # The run cancelled at the notice never claimed the port; with no family kept, the search for
-        # the return line claims it before the question.
-        claims=1
-        [[ $case != first-start ]] || claims=2
-        expect_log "releases=$claims"
+        # The run cancelled at the notice never claimed the port; with no family kept, the run
+        # asks its question on the port it claimed.
+        expect_log releases=1
         expect_log claimed=0
-        expect_log "claims=$claims"
+        expect_log claims=1
         [[ $case != lpt2 || ! -e "$work/parport0.log" ]] || driver_fail "parport0 ouvert pour LPT2"
         [[ ! -e "$work/parport1.log" || $case == lpt2 ]] || driver_fail "parport1 ouvert"
         if [[ $case == slow-clock ]]; then
@@ -379,33 +381,37 @@ case $case in
     first-start-annuler)
         dialog_answer
         window_quit
-        # Claimed for the search for the return line alone, which found none.
+        # Claimed for the search for the return line alone, which found none, and given back.
         expect_log claims=1
+        expect_log releases=1
+        expect_log claimed=0
         expect_log writes=8
+        ! grep -qi "^varnoklvp : " "$work/stderr" ||
+            driver_fail "ligne de fin sur stderr : $(cat "$work/stderr")"
         ! grep -q family "$XDG_CONFIG_HOME/VarnokLVP/VarnokLVP.conf" 2>/dev/null ||
             driver_fail "famille gardée après Annuler"
         ;;
     first-start-id | other-part)
-        # The run starts for the PIC16F87x, finds a PIC16F877A and stops before the erase.
-        prompt_answered
-        prompt="$prompt_words (PIC16F87xA)"
         if [[ $case == other-part ]]; then
+            # The run starts for the PIC16F87x, finds a PIC16F877A and stops before the erase.
+            prompt_answered
             dialog_wait "$caption"
             [[ "$dialog_text" == "La puce est un PIC16F877A (identifiant 0x0E28, révision 8), pas un PIC16F87x. Passer à PIC16F87xA et programmer ?" ]] ||
                 driver_fail "question de la famille de la puce attendue, lu : $dialog_text"
             [[ -z "${SCREENSHOTS:-}" ]] || import -window root "$SCREENSHOTS/window-$case-question.png"
             dialog_answer alt+p
+            # The same words as the first prompt's but for the family.
+            prompt="$prompt_words (PIC16F87xA)"
+            dialog_wait_text "$caption" "$prompt"
         fi
-        # The same words as the first prompt's but for the family.
-        dialog_wait_text "$caption" "$prompt"
         burn_answered
         window_quit
         diff -u "$fixtures/$image.expected.hex" "$work/$node.hex" ||
             driver_fail "mémoire du composant inattendue"
         expect_log violations=0
-        # The first run's and the A run's, after the search for the line where no family is kept.
+        # The first run's and the A run's; with no family kept, one run.
         claims=2
-        [[ $case != first-start-id ]] || claims=3
+        [[ $case != first-start-id ]] || claims=1
         expect_log "claims=$claims"
         expect_log claimed=0
         grep -qx family=PIC16F87xA "$XDG_CONFIG_HOME/VarnokLVP/VarnokLVP.conf" ||

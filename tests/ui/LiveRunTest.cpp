@@ -113,6 +113,7 @@ struct MidRun {
 TEST(LiveRun, WindowTurnsItsEventLoopTakesNoInputAndRefusesToCloseWhileTheChipIsProgrammed) {
     FakeDialogs dialogs;
     BoardWindows w(dialogs);
+    w.action("PIC87x")->trigger();
     w.open(dialogs, testing::fixture("words_256.hex"));  // 32 rows
     w.form.show();
     w.followDialogs(dialogs);

@@ -273,8 +273,9 @@ void startDeviceRun(testing::WindowsRig& rig) {
     actionOf(rig, "Programmation_PIC")->trigger();
 }
 
-// Until a family is chosen, a device run asks which one is on the board, and keeps the answer;
-// Annuler runs nothing and asks again the next time.
+// Until a family is chosen, a device run on a board without the return line asks which one is on
+// the board, once it has claimed the port and looked for the line, and keeps the answer; Annuler
+// gives the port back, nothing written after the search, and asks again the next time.
 TEST(FirstDeviceRun, AsksTheFamilyOnTheBoardAndKeepsTheAnswer) {
     const struct {
         const char* answer;
@@ -298,11 +299,12 @@ TEST(FirstDeviceRun, AsksTheFamilyOnTheBoardAndKeepsTheAnswer) {
             << asked.text;
         EXPECT_EQ(asked.choices, (std::vector<std::string>{"&PIC16F87x", "PIC16F87&xA"}));
         EXPECT_EQ(rig.dialogs.messages(), c.prompts) << c.answer;
-        // The search for a return line, which finds none, then the run.
-        EXPECT_EQ(
-            std::ranges::count(rig.recording.events(), PortEvent::Kind::Open, &PortEvent::kind),
-            c.kept ? 2 : 1)
-            << c.answer;
+        // One claim: the search for a return line, which finds none, then the run.
+        const auto count = [&](PortEvent::Kind kind) {
+            return std::ranges::count(rig.recording.events(), kind, &PortEvent::kind);
+        };
+        EXPECT_EQ(count(PortEvent::Kind::Open), 1) << c.answer;
+        EXPECT_EQ(count(PortEvent::Kind::Close), 1) << c.answer;
         EXPECT_EQ(UserSettings().chipFamily(), c.kept) << c.answer;
         EXPECT_EQ(actionOf(rig, "PIC87xA")->isChecked(), c.kept == ChipFamily::PIC16F87xA);
 

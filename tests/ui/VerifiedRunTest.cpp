@@ -161,8 +161,9 @@ TEST(VerifiedRun, SwitchingToA4KPartGivesTheNoticeOfWordsPastItsMemory) {
     EXPECT_TRUE(w.chipErased());
 }
 
-// No family kept yet: where the board brings PGD back the chip's device ID chooses it, and no
-// question is asked; without the line the question comes first.
+// No family kept yet: where the board brings PGD back, one jumper prompt that names no family,
+// and the chip's device ID chooses it, no question asked; without the line the question comes
+// first, and the prompt names the family answered.
 TEST(VerifiedRun, TheChipsDeviceIdChoosesTheFirstFamily) {
     const struct {
         ChipPart part;
@@ -172,13 +173,11 @@ TEST(VerifiedRun, TheChipsDeviceIdChoosesTheFirstFamily) {
     } cases[] = {
         {ChipPart::PIC16F877,
          true,
-         {{Kind::Message, kPrompt87x}, {Kind::Confirmation, kVerified}},
+         {{Kind::Message, kPrompt}, {Kind::Confirmation, kVerified}},
          ChipFamily::PIC16F87x},
         {ChipPart::PIC16F877A,
          true,
-         {{Kind::Message, kPrompt87x},
-          {Kind::Message, kPrompt87xA},
-          {Kind::Confirmation, kVerified}},
+         {{Kind::Message, kPrompt}, {Kind::Confirmation, kVerified}},
          ChipFamily::PIC16F87xA},
         {ChipPart::PIC16F877,
          false,
@@ -198,6 +197,25 @@ TEST(VerifiedRun, TheChipsDeviceIdChoosesTheFirstFamily) {
         EXPECT_EQ(UserSettings().chipFamily(), c.kept) << partName(c.part);
         EXPECT_TRUE(w.board.violations().empty()) << partName(c.part);
     }
+}
+
+// The same first run on a 4K part for a file past its memory: the notice comes once the device
+// ID names the part, before the erase; Annuler leaves the chip in reset, the family kept.
+TEST(VerifiedRun, A4KPartFoundAtTheFirstRunGivesItsNoticeBeforeTheErase) {
+    const testing::TemporarySettings firstStart;
+    BoardWindows w(ChipPart::PIC16F873A);
+    w.dialogs.acceptsNotices = false;
+    w.run(nullptr, "top_of_4k.hex");
+
+    ASSERT_EQ(w.dialogs.shown.size(), 2U);
+    EXPECT_EQ(w.dialogs.shown.front(), (Shown{Kind::Message, kPrompt}));
+    EXPECT_TRUE(w.dialogs.shown.back().text.starts_with(
+        "Les mots du fichier vont jusqu'à 0x1001, au-delà des 4096 mots du PIC16F873A"))
+        << w.dialogs.shown.back().text;
+    EXPECT_TRUE(w.chipErased());
+    EXPECT_FALSE(w.board.chip().inProgrammingMode());
+    EXPECT_EQ(w.board.controlRegister() & 0x01, 0x01) << "MCLR not held low";
+    EXPECT_EQ(UserSettings().chipFamily(), ChipFamily::PIC16F87xA);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ui/FamilyQuestion.h"
+#include "programming/FamilyQuestion.h"
 
 #include <array>
 

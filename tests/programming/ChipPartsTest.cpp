@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "programming/ChipIdentity.h"
 #include "programming/ChipParts.h"
 #include "support/UserErrorOf.h"
 
@@ -45,6 +46,35 @@ TEST(ChipParts, ADeviceIdOfNoPartHereNamesNone) {
     for (const std::int32_t word : {0x3FFF, 0x0000, 0x0D00, 0x09C0, 0x2E20}) {
         EXPECT_EQ(partWithDeviceId(word), std::nullopt) << std::hex << word;
     }
+}
+
+// The refusal names what the run expected: the part, the family, or, with neither (the device ID
+// was to choose the family), nothing more than the unknown ID.
+TEST(ChipParts, AnotherPartIsRefusedNamingWhatTheRunExpected) {
+    const struct {
+        ExpectedChip expected;
+        std::optional<ChipPart> found;
+        std::int32_t word;
+        const char* text;
+    } cases[] = {
+        {{ChipFamily::PIC16F87x, ChipPart::PIC16F877},
+         ChipPart::PIC16F877A,
+         0x0E28,
+         "la puce est un PIC16F877A (identifiant 0x0E28, révision 8), pas un PIC16F877"},
+        {{ChipFamily::PIC16F87xA, std::nullopt},
+         std::nullopt,
+         0x0D00,
+         "l'identifiant 0x0D00 n'est celui d'aucun PIC16F87x ni PIC16F87xA : la puce n'est pas un "
+         "PIC16F87xA"},
+        {{std::nullopt, std::nullopt},
+         std::nullopt,
+         0x0D00,
+         "l'identifiant 0x0D00 n'est celui d'aucun PIC16F87x ni PIC16F87xA"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OtherPart(c.word, c.found, c.expected).what(), std::string(c.text));
+    }
+    EXPECT_TRUE((ExpectedChip{std::nullopt, std::nullopt}.isMetBy(ChipPart::PIC16F873A)));
 }
 
 // As a user reads the chip's marking and types it.

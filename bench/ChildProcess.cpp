@@ -27,9 +27,13 @@ ChildRun runChild(const QString& program, const QStringList& arguments,
 }
 
 std::optional<SimulatorTiming> timedSimulatorRun(const std::filesystem::path& hex,
-                                                 QStringList options, const std::string& figure) {
+                                                 QStringList options, const std::string& figure,
+                                                 ReturnLine line) {
     static const QRegularExpression timing(
         QStringLiteral("timing: asked_ms=([\\d.]+) elapsed_ms=([\\d.]+) writes=(\\d+)"));
+    if (line == ReturnLine::Absent) {
+        options << QStringLiteral("--no-return-line");
+    }
     options << QStringLiteral("--real-time") << QString::fromStdString(hex);
     const ChildRun run = runChild(QStringLiteral(VARNOK_SIM_PATH), options);
     const QRegularExpressionMatch match = timing.match(run.err);

@@ -30,9 +30,14 @@ struct SimulatorTiming {
     long long writes;  // port writes
 };
 
+// Whether a simulated board brings PGD back, so that its runs read the chip back. The programming's
+// own figures are taken without: the read back has a benchmark of its own.
+enum class ReturnLine { Absent, Wired };
+
 // varnok-sim with `options`, then --real-time and `hex`; nothing, reported as a missed `figure`,
 // when it failed or saw a violation.
 std::optional<SimulatorTiming> timedSimulatorRun(const std::filesystem::path& hex,
-                                                 QStringList options, const std::string& figure);
+                                                 QStringList options, const std::string& figure,
+                                                 ReturnLine line = ReturnLine::Absent);
 
 }  // namespace varnok::bench

@@ -133,9 +133,9 @@ bool realTimeAdded(const std::filesystem::path& folder) {
     std::vector<double> added;
     for (int pair = 1; pair <= kPairs; ++pair) {
         const std::optional<SimulatorTiming> verified =
-            timedSimulatorRun(hex, kFastA, "verified run");
+            timedSimulatorRun(hex, kFastA, "verified run", ReturnLine::Wired);
         const std::optional<SimulatorTiming> unverified =
-            timedSimulatorRun(hex, kFastA + QStringList{kNoReturnLine}, "unverified run");
+            timedSimulatorRun(hex, kFastA, "unverified run");
         if (!verified || !unverified) {
             return false;
         }

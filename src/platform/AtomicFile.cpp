@@ -29,9 +29,15 @@ public:
         static std::atomic<unsigned> made{0};
         // A name left by an earlier process of the same number is passed over.
         do {
-            path_ = target.parent_path() /
-                    ("." + target.filename().string() + "." + std::to_string(getpid()) + "-" +
-                     std::to_string(made++) + ".tmp");
+            // Appended piece by piece: GCC 12 takes "." + text for an overlapping copy in Release.
+            std::string name = ".";
+            name += target.filename().string();
+            name += '.';
+            name += std::to_string(getpid());
+            name += '-';
+            name += std::to_string(made++);
+            name += ".tmp";
+            path_ = target.parent_path() / name;
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         } while (fd_ < 0 && errno == EEXIST);
         if (fd_ < 0) {

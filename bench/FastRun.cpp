@@ -55,11 +55,12 @@ const Image kImages[] = {
     {"256-word image", "fast256.hex", {{0, 256}}},
 };
 
-// The waits a device run of the image asks, in virtual time.
+// The waits a device run of the image asks on a board without the return line, in virtual time:
+// the programming alone, as the simulated runs below make it.
 double askedMs(const ProgramImage& image, RunSpeed speed,
                ChipFamily family = ChipFamily::PIC16F87x) {
     return std::chrono::duration<double, std::milli>(
-               askedWaits(image, RunMode::Device, speed, family))
+               askedWaits(image, RunMode::Device, speed, family, {}, {}, false))
         .count();
 }
 

@@ -58,6 +58,18 @@ QAction* addMenuAction(QWidget* menu, const QString& caption, const QString& hin
     return action;
 }
 
+// A setting's item: checkable, checked as the setting stands, `slot` on each change.
+template <typename Slot>
+QAction* addSettingItem(QWidget* menu, const QString& name, const QString& caption,
+                        const QString& hint, bool checked, TForm1* form, Slot slot) {
+    QAction* item = addMenuAction(menu, caption, hint);
+    item->setObjectName(name);
+    item->setCheckable(true);
+    item->setChecked(checked);
+    QObject::connect(item, &QAction::triggered, form, slot);
+    return item;
+}
+
 void makeDefaultItem(QAction* action) {
     QFont bold = action->font();
     bold.setBold(true);
@@ -258,32 +270,25 @@ void TForm1::createMenu() {
     connect(PIC87x, &QAction::triggered, this, &TForm1::pic87xClick);
     connect(PIC87xA, &QAction::triggered, this, &TForm1::pic87xAClick);
     Configuration1->addSeparator()->setObjectName(QStringLiteral("N4"));
-    horlogeLente_menu = addMenuAction(
-        Configuration1, QStringLiteral("Horloge lente"),
+    horlogeLente_menu = addSettingItem(
+        Configuration1, QStringLiteral("horlogeLente_menu"), QStringLiteral("Horloge lente"),
         QStringLiteral(
             "Chaque niveau d'horloge et de données tenu %1\u00A0µs au moins, pour un câble "
             "long ou des lignes chargées")
-            .arg(kSlowClockLevel.count()));
-    horlogeLente_menu->setObjectName(QStringLiteral("horlogeLente_menu"));
-    horlogeLente_menu->setCheckable(true);
-    horlogeLente_menu->setChecked(port_.levelHold().count() > 0);
-    connect(horlogeLente_menu, &QAction::triggered, this, &TForm1::horlogeLenteClick);
-    verifier_menu = addMenuAction(
-        Configuration1, QStringLiteral("Vérifier après programmation"),
+            .arg(kSlowClockLevel.count()),
+        port_.levelHold().count() > 0, this, &TForm1::horlogeLenteClick);
+    verifier_menu = addSettingItem(
+        Configuration1, QStringLiteral("verifier_menu"),
+        QStringLiteral("Vérifier après programmation"),
         QStringLiteral("Relit toute la puce après l'avoir programmée, sur une carte qui a la "
-                       "ligne de retour"));
-    verifier_menu->setObjectName(QStringLiteral("verifier_menu"));
-    verifier_menu->setCheckable(true);
-    verifier_menu->setChecked(verify_);
-    connect(verifier_menu, &QAction::triggered, this, &TForm1::verifier_menuClick);
-    conserverEeprom_menu =
-        addMenuAction(Configuration1, QString::fromUtf8(kKeepEeprom.data(), kKeepEeprom.size()),
-                      QStringLiteral("Les octets d'EEPROM de la puce reprogrammés à la place de "
-                                     "ceux du fichier (ligne de retour nécessaire)"));
-    conserverEeprom_menu->setObjectName(QStringLiteral("conserverEeprom_menu"));
-    conserverEeprom_menu->setCheckable(true);
-    conserverEeprom_menu->setChecked(keepEeprom_);
-    connect(conserverEeprom_menu, &QAction::triggered, this, &TForm1::conserverEeprom_menuClick);
+                       "ligne de retour"),
+        verify_, this, &TForm1::verifier_menuClick);
+    conserverEeprom_menu = addSettingItem(
+        Configuration1, QStringLiteral("conserverEeprom_menu"),
+        QString::fromUtf8(kKeepEeprom.data(), kKeepEeprom.size()),
+        QStringLiteral("Les octets d'EEPROM de la puce reprogrammés à la place de ceux du fichier "
+                       "(ligne de retour nécessaire)"),
+        keepEeprom_, this, &TForm1::conserverEeprom_menuClick);
     Configuration1->addSeparator()->setObjectName(QStringLiteral("N3"));
     QAction* TestLignes1 = addMenuAction(
         Configuration1, QStringLiteral("Test des lignes…"),
@@ -303,15 +308,12 @@ void TForm1::createMenu() {
     proginfile_menu->setObjectName(QStringLiteral("proginfile_menu"));
     proginfile_menu->setCheckable(true);
     connect(proginfile_menu, &QAction::triggered, this, &TForm1::proginfile_menuClick);
-    prograpide_menu = addMenuAction(
-        Programmation1, QStringLiteral("Programmation rapide"),
+    prograpide_menu = addSettingItem(
+        Programmation1, QStringLiteral("prograpide_menu"), QStringLiteral("Programmation rapide"),
         QString::fromStdString(
             "PIC16F87x : " + std::string(fastRunDescription(ChipFamily::PIC16F87x)) +
-            " ; PIC16F87xA : " + std::string(fastRunDescription(ChipFamily::PIC16F87xA))));
-    prograpide_menu->setObjectName(QStringLiteral("prograpide_menu"));
-    prograpide_menu->setCheckable(true);
-    prograpide_menu->setChecked(fastMode_);
-    connect(prograpide_menu, &QAction::triggered, this, &TForm1::prograpide_menuClick);
+            " ; PIC16F87xA : " + std::string(fastRunDescription(ChipFamily::PIC16F87xA))),
+        fastMode_, this, &TForm1::prograpide_menuClick);
     Programmation1->addSeparator()->setObjectName(QStringLiteral("N1"));
     QAction* Programmation_PIC =
         addMenuAction(Programmation1, QStringLiteral("Lancer programmation"));

@@ -1,8 +1,7 @@
 #include "programming/ChipIdentity.h"
 
-#include <cstdio>
-
 #include "device/CommandSender.h"
+#include "image/HexText.h"
 #include "programming/DeviceSequences.h"
 
 namespace varnok {
@@ -12,9 +11,7 @@ namespace {
 constexpr int kIncrementsToDeviceId = 6;
 
 std::string hexWord(std::int32_t word) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(word & kErasedWord));
-    return text;
+    return "0x" + hexWordText(static_cast<std::uint16_t>(word & kErasedWord));
 }
 
 std::string otherPartText(std::int32_t word, std::optional<ChipPart> found,

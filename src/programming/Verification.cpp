@@ -1,9 +1,9 @@
 #include "programming/Verification.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "device/CommandSender.h"
+#include "image/HexText.h"
 #include "programming/ConfigWordSummary.h"
 #include "programming/DeviceSequences.h"
 
@@ -17,9 +17,8 @@ bool isEepromAddress(std::int32_t address) {
 }
 
 std::string hexValue(std::int32_t value, bool byte) {
-    char text[8];
-    std::snprintf(text, sizeof text, byte ? "0x%02X" : "0x%04X", static_cast<unsigned>(value));
-    return text;
+    return "0x" + (byte ? hexByteText(static_cast<std::uint8_t>(value))
+                        : hexWordText(static_cast<std::uint16_t>(value)));
 }
 
 std::string readAndExpected(const Difference& difference) {
